@@ -1,0 +1,18 @@
+# quill_add_test(NAME name SOURCES ... LIBS ... [GUI] [LABELS ...])
+# One GoogleTest executable per library; every test case runs as its own CTest test, so
+# each gets a fresh process. GUI test programs run the real widgets offscreen.
+function(quill_add_test)
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    if(T_GUI)
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quill_testing_gui)
+        list(APPEND T_LABELS gui)
+    else()
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quill_testing GTest::gtest_main)
+        list(APPEND T_LABELS core)
+    endif()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gmock)
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+endfunction()

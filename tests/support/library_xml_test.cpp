@@ -1,0 +1,260 @@
+#include "support/library_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "fixtures/case_name.h"
+#include "fixtures/user_dirs.h"
+#include "support/errors.h"
+#include "support/file_io.h"
+
+namespace quill {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// One text located with SetMainNode, then read node by node.
+struct LocateCase {
+    const char* name;
+    Lines text;
+    std::string node;
+    XML2Modes mode;
+    bool strict;
+    bool ignoreCase;
+    bool result;
+    uint32_t nodes;
+    std::optional<Lines> rewritten;                 // Data after SetMainNode, when it matters
+    std::vector<std::string> nodeData;              // GetNodeData(k) for k = 1..nodes
+    std::vector<std::pair<int, std::pair<std::string, std::string>>> items;  // node, item, value
+};
+
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.name; }
+
+class LocateTest : public ::testing::TestWithParam<LocateCase> {};
+
+TEST_P(LocateTest, LocatesNodesAndReadsItems) {
+    const LocateCase& c = GetParam();
+    TLibXML xml;
+    xml.AssignTS(c.text);
+    EXPECT_EQ(xml.SetMainNode(c.node, c.mode, c.strict, c.ignoreCase), c.result);
+    EXPECT_EQ(xml.Nodes, c.nodes);
+    if (c.rewritten) {
+        EXPECT_EQ(xml.Data, *c.rewritten);
+    }
+    for (size_t k = 0; k < c.nodeData.size(); ++k) {
+        EXPECT_EQ(xml.GetNodeData(static_cast<uint32_t>(k + 1)), c.nodeData[k]) << "node " << k + 1;
+    }
+    for (const auto& [node, item] : c.items) {
+        xml.LoadNode(node);
+        EXPECT_EQ(xml.GetItem(item.first), item.second) << "node " << node << " item " << item.first;
+    }
+}
+
+const Lines kLog = {"<LVItem>", "  <Date>d1</Date>", "  <URL>u1</URL>", "</LVItem>",
+                    "<LVItem>", "  <Date>d2</Date>", "  <URL>u2</URL>", "</LVItem>"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocateTest,
+    ::testing::Values(
+        LocateCase{"LogLayout", kLog, "LVItem", XML2Modes::xmNormal_, false, true, true, 2,
+                   std::nullopt,
+                   {"  <Date>d1</Date>  <URL>u1</URL>", "  <Date>d2</Date>  <URL>u2</URL>"},
+                   {{2, {"url", "u2"}}, {2, {"URL", "u2"}}, {1, {"date", "d1"}}}},
+        LocateCase{"UnpairedTagsFail", {"<a>", "<a>", "<a>", "</a>", "</a>"}, "a",
+                   XML2Modes::xmNormal_, false, true, false, 0, std::nullopt, {}, {}},
+        LocateCase{"NoTagAtAllIsTrueWithoutNodes", {"x", "y"}, "a", XML2Modes::xmNormal_, false,
+                   true, true, 0, std::nullopt, {}, {}},
+        LocateCase{"NoTagAtAllStrictIsFalse", {"x", "y"}, "a", XML2Modes::xmNormal_, true, true,
+                   false, 0, std::nullopt, {}, {}},
+        LocateCase{"StrictIgnoresIndentedPair", {"<a>", "x", "</a>", "  <a>", "y", "  </a>"}, "a",
+                   XML2Modes::xmNormal_, true, false, true, 1, std::nullopt, {"x"}, {}},
+        LocateCase{"AttributesAreNotOpeningTags", {"<a id=1>", "<b>1</b>", "</a>"}, "a",
+                   XML2Modes::xmNormal_, false, true, false, 0, std::nullopt, {}, {}},
+        LocateCase{"ElementOnOneLineHasEmptyRange", {"<a>x</a>"}, "a", XML2Modes::xmNormal_, false,
+                   true, true, 1, std::nullopt, {""}, {{1, {"a", ""}}, {1, {"x", ""}}}},
+        LocateCase{"OneLineElementsRunToNextClosingLine", {"<a>x</a>", "<b>1</b>", "<a>y</a>"},
+                   "a", XML2Modes::xmNormal_, false, true, true, 2, std::nullopt,
+                   {"<b>1</b>", ""}, {{1, {"b", "1"}}}},
+        LocateCase{"CaseMattersWithoutIgnoreCase", {"<A>", "<b>1</b>", "</A>"}, "a",
+                   XML2Modes::xmNormal_, false, false, true, 0, std::nullopt, {}, {}},
+        LocateCase{"TTExpandsOneLineAnswer",
+                   {"<upload><links><original>A</original><imgur_page>B</imgur_page></links>"
+                    "</upload>"},
+                   "links", XML2Modes::xmTT_, false, true, true, 1,
+                   Lines{"<links>", "<original>A</original>", "<imgur_page>B</imgur_page>",
+                         "</upload><//upload>", "</links>"},
+                   {}, {{1, {"original", "A"}}, {1, {"imgur_page", "B"}}}},
+        LocateCase{"TTTakesCDataValues", {"<a><b>1</b><c><![CDATA[x y]]></c></a>"}, "a",
+                   XML2Modes::xmTT_, false, true, true, 1,
+                   Lines{"<a>", "<b>1</b>", "<c>x y</c>", "</a>"}, {}, {{1, {"c", "x y"}}}},
+        LocateCase{"TTDropsMultiLineElements", {"<links>", "<original>A</original>", "</links>"},
+                   "links", XML2Modes::xmTT_, false, true, false, 0, Lines{}, {}, {}},
+        LocateCase{"TTStopsAtUnclosedTag", {"<a><b>1</b>x<y</a>"}, "a", XML2Modes::xmTT_, false,
+                   true, true, 1, Lines{"<a>", "<b>1</b>", "</a>"}, {}, {{1, {"b", "1"}}}},
+        LocateCase{"TTTextBetweenChildrenJoinsNextTag", {"<a>junk<b>1</b></a>"}, "a",
+                   XML2Modes::xmTT_, false, true, true, 1,
+                   Lines{"<a>", "junk<b>1</unk<b>", "1</b></</b>", "</a>"}, {}, {{1, {"b", ""}}}},
+        LocateCase{"GoogleSplitsElementsOnOneLine", {"<e><t>1</t></e><e><t>2</t></e>tail"}, "e",
+                   XML2Modes::xmGoogle_, false, true, true, 2,
+                   Lines{"<e>", "<t>1</t>", "</e>", "<e>", "<t>2</t>", "</e>"}, {},
+                   {{1, {"t", "1"}}, {2, {"t", "2"}}}},
+        LocateCase{"NestedSameNameStartsNodeEach", {"<a>", "<a>", "<v>1</v>", "</a>", "</a>"},
+                   "a", XML2Modes::xmNormal_, false, true, true, 2, std::nullopt,
+                   {"<a><v>1</v>", "<v>1</v>"}, {}}),
+    testing::CaseName());
+
+struct ItemCase {
+    const char* name;
+    std::string line;
+    std::string item;
+    std::string value;
+};
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
+class ItemTest : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(ItemTest, ReadsValueFromFirstLineOfSelection) {
+    TLibXML xml;
+    xml.AssignTS({GetParam().line, "<other>not this</other>"});
+    // A fresh instance selects 0 ... 0: only the first line is searched.
+    EXPECT_EQ(xml.GetItem(GetParam().item), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItemTest,
+    ::testing::Values(ItemCase{"CData", "<v><![CDATA[a b]]></v>", "v", "a b"},
+                      ItemCase{"EmptyCData", "<v><![CDATA[]]></v>", "v", ""},
+                      ItemCase{"NoClosingTag", "<v>text", "v", ""},
+                      ItemCase{"CaseIgnored", "<V>x</v>", "v", "x"},
+                      ItemCase{"SpacesAndEntitiesKept", "<v> a&amp;b </v>", "v", " a&amp;b "},
+                      ItemCase{"RestOfLineIgnored", "<v>1</v><v>2</v>", "v", "1"},
+                      ItemCase{"CDataMarkersMatchedExactly", "<v><![cdata[x]]></v>", "v",
+                               "<![cdata[x"},
+                      ItemCase{"SecondLineNotSearched", "<w>1</w>", "other", ""}),
+    testing::CaseName());
+
+TEST(TLibXML, ThreeOpeningTwoClosingLeavesSelectionUnchanged) {
+    TLibXML xml;
+    xml.AssignTS({"<a>", "<v>1</v>", "</a>"});
+    ASSERT_TRUE(xml.SetMainNode("a", XML2Modes::xmNormal_, false, true));
+    xml.LoadNode(1);
+    xml.AssignTS({"<a>", "<v>x</v>", "<a>", "<a>", "</a>", "</a>"});
+    EXPECT_FALSE(xml.SetMainNode("a", XML2Modes::xmNormal_, false, true));
+    EXPECT_EQ(xml.Nodes, 0u);
+    xml.LoadNode(1);
+    // Still lines 1 ... 1 from the first text's node.
+    EXPECT_EQ(xml.GetItem("v"), "x");
+    xml.LoadNode(0);
+    xml.LoadNode(-3);
+    EXPECT_EQ(xml.GetItem("v"), "x");
+}
+
+TEST(TLibXML, CaseExactGettersMatchTagsExactlyButCDataLoosely) {
+    TLibXML xml;
+    xml.AssignTS({"<Val><![cdata[x]]></Val>"});
+    EXPECT_EQ(xml.GetItemCase("Val"), "x");
+    EXPECT_EQ(xml.GetItemCase("val"), "");
+    EXPECT_EQ(xml.GetItem("val"), "<![cdata[x");
+}
+
+TEST(TLibXML, IntegerGettersTakeWholeStringsOnly) {
+    TLibXML xml;
+    xml.AssignTS({"<r>", "<a>12x</a>", "<b>-5</b>", "<c>4294967296</c>", "<d></d>", "</r>"});
+    ASSERT_TRUE(xml.SetMainNode("r", XML2Modes::xmNormal_, false, true));
+    xml.LoadNode(1);
+    EXPECT_EQ(xml.GetItemInt("a"), 0);
+    EXPECT_EQ(xml.GetItemInt("b"), -5);
+    EXPECT_EQ(xml.GetItemInt("c"), 0);
+    EXPECT_EQ(xml.GetItemInt64("c"), 4294967296LL);
+    EXPECT_EQ(xml.GetItemInt("d"), 0);
+    EXPECT_EQ(xml.GetItemIntCase("B"), 0);
+    EXPECT_EQ(xml.GetItemInt64Case("b"), -5);
+}
+
+TEST(TLibXML, GetNodeDataJoinsLinesAndClearDataKeepsSelection) {
+    TLibXML xml;
+    xml.AssignTS({"<n>", "a", "b", "</n>"});
+    ASSERT_TRUE(xml.SetMainNode("n", XML2Modes::xmNormal_, false, false));
+    EXPECT_EQ(xml.GetNodeData(1), "ab");
+    xml.ClearData();
+    EXPECT_EQ(xml.Nodes, 0u);
+    EXPECT_TRUE(xml.Data.empty());
+    EXPECT_FALSE(xml.SetMainNode("n", XML2Modes::xmNormal_, false, false));
+}
+
+TEST(TLibXML, WriterProducesTheLineLayout) {
+    TLibXML xml;
+    xml.WNew();
+    xml.WOpenNode("log");
+    xml.WOpenSubNode("r");
+    xml.WAddChild("f", "v", true);
+    xml.WAddChild("g", "w", false);
+    xml.WCloseSubNode("r");
+    xml.WCloseNode("log");
+    EXPECT_EQ(xml.Data, (Lines{"<log>", "  <r>", "    <f><![CDATA[v]]></f>", "    <g>w</g>",
+                               "  </r>", "</log>"}));
+}
+
+TEST(TLibXML, LoadFromStreamDecodesAndSplits) {
+    TLibXML xml;
+    std::istringstream in(std::string("\xFF\xFE<\0a\0>\0\r\0\n\0x\0", 14));
+    in.get();  // the stream is rewound first
+    xml.LoadFromStream(in);
+    EXPECT_EQ(xml.Data, (Lines{"<a>", "x"}));
+
+    std::istringstream latin("caf\xE9\rb\nc\r\n");
+    xml.LoadFromStream(latin);
+    EXPECT_EQ(xml.Data, (Lines{"caf\xC3\xA9", "b", "c"}));
+}
+
+TEST(TLibXML, LoadFromStreamFailureEmptiesData) {
+    TLibXML xml;
+    xml.AssignTS({"keep?"});
+    struct FailingBuffer : std::streambuf {
+        int_type underflow() override { throw std::runtime_error("device gone"); }
+    } buffer;
+    std::istream broken(&buffer);
+    xml.LoadFromStream(broken);
+    EXPECT_TRUE(xml.Data.empty());
+}
+
+using TLibXMLFileTest = testing::UserDirsTest;
+
+TEST_F(TLibXMLFileTest, SaveWritesCrLfInTheLoadedEncoding) {
+    TLibXML xml;
+    xml.AssignTS({"<a>", "é"});
+    const std::string plain = dirs_.tempDir() + "/plain.xml";
+    xml.WSave(plain);
+    EXPECT_EQ(ReadFileBytes(plain), "<a>\r\n\xC3\xA9\r\n");
+
+    const std::string utf16 = WriteTempFile("u16.xml", std::string("\xFE\xFF\0x", 4));
+    xml.LoadFromFile(utf16);
+    xml.WSave(utf16);
+    EXPECT_EQ(ReadFileBytes(utf16), std::string("\xFE\xFF\0x\0\r\0\n", 8));
+
+    const std::string latin = WriteTempFile("latin.xml", "caf\xE9");
+    xml.LoadFromFile(latin);
+    xml.WSave(latin);
+    EXPECT_EQ(ReadFileBytes(latin), "caf\xC3\xA9\r\n");
+    xml.WSave(latin, TextEncoding::Windows1252);
+    EXPECT_EQ(ReadFileBytes(latin), "caf\xE9\r\n");
+
+    xml.WNew();
+    xml.WSave(latin);
+    EXPECT_EQ(ReadFileBytes(latin), "");
+}
+
+TEST_F(TLibXMLFileTest, FileErrorsPropagateAndKeepData) {
+    TLibXML xml;
+    xml.AssignTS({"kept"});
+    EXPECT_THROW(xml.LoadFromFile(dirs_.tempDir() + "/missing.xml"), FileError);
+    EXPECT_EQ(xml.Data, (Lines{"kept"}));
+    EXPECT_THROW(xml.WSave(dirs_.tempDir() + "/no/folder/x.xml"), FileError);
+}
+
+}  // namespace
+}  // namespace quill
