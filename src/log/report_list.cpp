@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 
 #include "support/file_io.h"
 #include "support/library_xml.h"
@@ -14,7 +15,6 @@ namespace quill {
 namespace {
 
 constexpr std::string_view kRowName = "LVItem";
-constexpr std::string_view kCDataOpen = "<![CDATA[";
 constexpr std::string_view kCDataClose = "]]>";
 
 std::string Tag(std::string_view name, bool closing) {
@@ -31,31 +31,37 @@ std::string Tag(std::string_view name, bool closing) {
     return tag;
 }
 
-// Inserts a space after byte `offset` of every occurrence of `pattern` (letter case
-// ignored), so the reader no longer sees the pattern there.
-void BreakUp(std::string& s, std::string_view pattern, size_t offset) {
-    size_t from = 0;
-    for (;;) {
-        size_t at = FindText(std::string_view(s).substr(from), pattern, true);
-        if (at == std::string_view::npos) {
-            return;
-        }
-        s.insert(from + at + offset, 1, ' ');
-        from += at + pattern.size() + 1;
+// Inserts a space after byte `offset` of every occurrence of the lower-case `pattern` in
+// `s`, whose ASCII-folded copy is `folded` (both are kept in step), so the reader no longer
+// sees the pattern there.
+void BreakUp(std::string& s, std::string& folded, std::string_view pattern, size_t offset) {
+    for (size_t at = folded.find(pattern); at != std::string::npos;
+         at = folded.find(pattern, at + pattern.size() + 1)) {
+        s.insert(at + offset, 1, ' ');
+        folded.insert(at + offset, 1, ' ');
     }
 }
 
-// True when the value may be written as it stands: no line break, NUL, "<" or "]", and
-// valid UTF-8.
-bool WritableAsIs(std::string_view value) {
-    bool ascii = true;
-    for (char c : value) {
-        if (c == '\r' || c == '\n' || c == '\0' || c == '<' || c == ']') {
-            return false;
-        }
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+// Bytes that make a value need a closer look: line breaks, NUL, "<" and "]".
+constexpr std::array<bool, 256> kSpecialBytes = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'\r', '\n', '\0', '<', ']'}) {
+        table[c] = true;
     }
-    return ascii || IsValidUtf8(value);
+    return table;
+}();
+
+// True when the value may be written as it stands: no special byte, and valid UTF-8.
+// Branch-free over the bytes, since it runs over every value of every save.
+bool WritableAsIs(std::string_view value) {
+    bool special = false;
+    unsigned char high = 0;
+    for (char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        special |= kSpecialBytes[c];
+        high |= c;
+    }
+    return !special && (high < 0x80 || IsValidUtf8(value));
 }
 
 void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
@@ -66,16 +72,18 @@ void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
 // Row markers must alternate: opening, closing, opening, ... A line holding both, two
 // openings in a row or a closing without opening means the rows cannot be told apart.
 bool MarkersPairUp(const std::vector<std::string>& lines) {
-    const std::string open = Tag(kRowName, false);
-    const std::string close = Tag(kRowName, true);
+    const std::string open = AsciiLower(Tag(kRowName, false));
+    const std::string close = AsciiLower(Tag(kRowName, true));
     bool inside = false;
+    std::string folded;
     for (const std::string& line : lines) {
-        bool opens = ContainsText(line, open, true);
-        bool closes = ContainsText(line, close, true);
-        if (opens && closes) {
-            return false;
+        folded.assign(line);
+        for (char& c : folded) {
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         }
-        if ((opens && inside) || (closes && !inside)) {
+        const bool opens = folded.find(open) != std::string::npos;
+        const bool closes = folded.find(close) != std::string::npos;
+        if ((opens && closes) || (opens && inside) || (closes && !inside)) {
             return false;
         }
         inside = opens ? true : closes ? false : inside;
@@ -112,15 +120,17 @@ std::string EscapeListValue(std::string_view value, const std::vector<std::strin
     if (!IsValidUtf8(s)) {
         s = DecodeText(s, TextEncoding::Ansi).text;
     }
-    BreakUp(s, kCDataOpen, 2);
-    BreakUp(s, kCDataClose, 2);
-    auto breakTags = [&s](std::string_view name) {
-        BreakUp(s, Tag(name, false), 1);
-        BreakUp(s, Tag(name, true), 1);
-    };
-    breakTags(kRowName);
+    std::string folded = AsciiLower(s);
+    BreakUp(s, folded, "<![cdata[", 2);
+    BreakUp(s, folded, kCDataClose, 2);
+    if (folded.find('<') == std::string::npos) {
+        return s;
+    }
+    BreakUp(s, folded, AsciiLower(Tag(kRowName, false)), 1);
+    BreakUp(s, folded, AsciiLower(Tag(kRowName, true)), 1);
     for (const std::string& column : columns) {
-        breakTags(column);
+        BreakUp(s, folded, AsciiLower(Tag(column, false)), 1);
+        BreakUp(s, folded, AsciiLower(Tag(column, true)), 1);
     }
     return s;
 }
@@ -142,9 +152,13 @@ std::string ListViewXmlBytes(const ReportList& list) {
         for (size_t c = 0; c < list.columns.size(); ++c) {
             const std::string& caption = list.columns[c];
             const std::string& value = c < row.size() ? row[c] : kEmpty;
-            std::string escaped = EscapeListValue(value, list.columns);
             out.append("  <").append(caption).append(">");
-            AppendLine(out, escaped, "</", caption, ">");
+            if (WritableAsIs(value)) {
+                out.append(value);
+            } else {
+                out.append(EscapeListValue(value, list.columns));
+            }
+            AppendLine(out, "</", caption, ">");
         }
         AppendLine(out, "</", kRowName, ">");
     }
