@@ -10,6 +10,9 @@ public:
     virtual ~Shell() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void OpenFolder(const std::string& path) = 0;
+    // Opens a local file with the desktop's application for its type. Both hand a local
+    // path to the same opener, so adapters need not tell them apart.
+    virtual void OpenDocument(const std::string& path) { OpenFolder(path); }
 };
 
 }  // namespace quill

@@ -27,8 +27,9 @@ bool FakePrompts::AskYesNo(const std::string& text) {
 }
 
 Prompts::InputResult FakePrompts::InputLine(const std::string& caption, const std::string& prompt,
-                                            const std::string& initial, int /*maxLength*/) {
+                                            const std::string& initial, int maxLength) {
     questions.push_back(caption + ": " + prompt);
+    inputMaxLengths.push_back(maxLength);
     return TakeFront(inputAnswers, InputResult{false, initial});
 }
 
@@ -39,9 +40,10 @@ std::vector<std::string> FakePrompts::OpenFiles(const std::string& title,
 }
 
 std::optional<std::string> FakePrompts::SaveFile(const std::string& title,
-                                                 const std::string& /*filter*/,
+                                                 const std::string& filter,
                                                  const std::string& /*suggestedName*/) {
     questions.push_back(title);
+    saveFilters.push_back(filter);
     return TakeFront(saveAnswers, std::optional<std::string>());
 }
 
@@ -64,7 +66,9 @@ std::string FakeLocale::LongTime(const LocalDateTime& t) const {
     return buffer;
 }
 
-std::string FakeLocale::ShortMonthName(int month) const { return LongMonthName(month).substr(0, 3); }
+std::string FakeLocale::ShortMonthName(int month) const {
+    return LongMonthName(month).substr(0, 3);
+}
 
 std::string FakeLocale::LongMonthName(int month) const {
     return month >= 1 && month <= 12 ? kLongMonths[static_cast<size_t>(month - 1)] : "";

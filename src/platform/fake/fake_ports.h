@@ -22,6 +22,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     std::vector<std::string> questions;
+    std::vector<int> inputMaxLengths;      // maxLength of each InputLine
+    std::vector<std::string> saveFilters;  // filter of each SaveFile
     std::deque<bool> yesNoAnswers;
     std::deque<InputResult> inputAnswers;
     std::deque<std::vector<std::string>> openAnswers;
@@ -45,8 +47,10 @@ class FakeShell : public Shell {
 public:
     std::vector<std::string> openedUrls;
     std::vector<std::string> openedFolders;
+    std::vector<std::string> openedDocuments;
     void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
     void OpenFolder(const std::string& path) override { openedFolders.push_back(path); }
+    void OpenDocument(const std::string& path) override { openedDocuments.push_back(path); }
 };
 
 class FakeClipboard : public Clipboard {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QTableView;
+
+namespace quill {
+
+class LogCommands;
+class Prompts;
+class TNImgButton;
+class UploadLog;
+class UploadLogModel;
+
+// The upload log's list `ListView1` (Date, Filename, Comment, URL) with its context menu
+// `PopupMenu2`, double-click (open the link) and Delete key (delete the row). The panel is
+// the list's area of the main window; the show/hide button sits elsewhere on the window and
+// is made by MakeShowHideButton.
+class LogPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // Designed places in the main window's client area.
+    static constexpr QRect kDesignedGeometry{0, 458, 994, 176};
+    static constexpr QPoint kShowHideButtonPos{5, 438};
+
+    // `prompts` shows the text of an error a command raises (a log file that cannot be
+    // written). In an extra instance the list is disabled.
+    LogPanel(UploadLog& log, LogCommands& commands, Prompts& prompts, QWidget* parent = nullptr);
+
+    QTableView* ListView1() const { return listView_; }
+    QMenu* PopupMenu2() const { return popupMenu_; }
+    // The selected row, if any.
+    std::optional<size_t> SelectedRow() const;
+    // Selects `row` (for tests and for the window's start-up).
+    void SelectRow(size_t row);
+
+    // `MNImgButton1`: 15 x 15 at its designed place, hand cursor, hint "Show/Hide Logs",
+    // normal, hover and pressed pictures; disabled (showing nothing) in an extra instance.
+    static TNImgButton* MakeShowHideButton(QWidget* parent, bool extraInstance);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu();
+    QAction* AddEntry(const char* objectName, const char* caption, void (LogPanel::*slot)());
+    // Runs a command; an error it raises is shown in the standard error box.
+    template <typename Command>
+    void Guarded(Command command);
+
+    void OpenUrl();
+    void CopyUrl();
+    void EditComment();
+    void DeleteSelected();
+    void DeleteAll();
+    void CopyAllUrls();
+    void OpenAllUrls();
+    void BuildHtml();
+
+    UploadLog& log_;
+    LogCommands& commands_;
+    Prompts& prompts_;
+    UploadLogModel* model_;
+    QTableView* listView_;
+    QMenu* popupMenu_;
+};
+
+}  // namespace quill

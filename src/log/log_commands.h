@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+class Clipboard;
+class Prompts;
+class Shell;
+class UploadLog;
+
+// What the log list's menu, double-click and Delete key do. Commands that need a row take
+// the selected one and do nothing without it; each change of the rows is saved at once.
+// Only http and https addresses are handed to the desktop; others are ignored.
+class LogCommands {
+public:
+    static constexpr int kCommentMaxLength = 255;
+
+    LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard);
+
+    void OpenURLinbrowser(std::optional<size_t> selected);
+    void CopyURLtoclipboard(std::optional<size_t> selected);
+    void EditComment(std::optional<size_t> selected);
+    void Deleteselected(std::optional<size_t> selected);
+    void DeleteAll();
+    void CopyallURLstoclipboard();
+    void OpenallURLsinbrowser();
+    void BuildhtmlwithURLlinks();
+    // Shows `capturesFolder` in the file manager, whether it exists or not.
+    void OpenCapturesFolder(const std::string& capturesFolder);
+
+private:
+    void OpenWebAddress(const std::string& url);
+
+    UploadLog& log_;
+    Prompts& prompts_;
+    Shell& shell_;
+    Clipboard& clipboard_;
+};
+
+// True for an address whose scheme is http or https (letter case ignored).
+bool IsWebAddress(const std::string& url);
+
+// "&", "<", ">" and the double quote as HTML entities.
+std::string HtmlEscape(const std::string& text);
+
+// The lines of the HTML page of links: one "<a href="U">U (C)</a><p>" per row.
+std::vector<std::string> BuildLinkPageLines(const UploadLog& log);
+
+// Cuts `text` after `maxChars` characters (UTF-8 code points).
+std::string LimitCharacters(const std::string& text, size_t maxChars);
+
+}  // namespace quill
