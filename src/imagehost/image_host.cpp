@@ -206,7 +206,8 @@ struct ImageHost::Impl {
     void UploadImageShack(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& reader) {
         if (TooLargeAnnounced(req)) {
-            reader([](const char*, size_t) { return true; });
+            reader([](const httplib::MultipartFormData&) { return true; },
+                   [](const char*, size_t) { return true; });
             Error(res, 413, "The picture is larger than the limit");
             return;
         }

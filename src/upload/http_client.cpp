@@ -241,6 +241,8 @@ void HttpClient::Perform(HttpAttempt& a) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // One connection per request, as HTTP/1.0 has it: a body is never sent twice.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a.errorText);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
