@@ -361,6 +361,11 @@ struct ImageHost::Impl {
                    [this](const httplib::Request& q, httplib::Response& r) { AskRemoval(q, r); });
         server.Post("/delete/" + hex,
                     [this](const httplib::Request& q, httplib::Response& r) { Remove(q, r); });
+        server.Get("/", [](const httplib::Request&, httplib::Response& r) {
+            Page(r, "Quill Uploader image host",
+                 "<h1>Quill Uploader image host</h1>\n<p>This host stores the pictures sent to "
+                 "it and serves them back.</p>");
+        });
         server.Get("/apps/versioncheck.php",
                    [this](const httplib::Request& q, httplib::Response& r) { Version(q, r); });
         server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
