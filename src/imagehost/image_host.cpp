@@ -1,0 +1,405 @@
+#include "imagehost/image_host.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "imagehost/picture_kind.h"
+#include "imagehost/picture_store.h"
+#include "support/errors.h"
+#include "support/text_search.h"
+
+namespace quill::imagehost {
+
+namespace {
+
+constexpr int64_t kUploadsPerHour = 12500;
+constexpr size_t kMaxFieldBytes = 4096;
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// An upload being received: written to a hidden file in the pictures folder, renamed to
+// its generated name once it has been checked.
+class Incoming {
+public:
+    Incoming(const std::string& folder, uint64_t limit)
+        : path_(folder + "/.incoming-" + RandomHex32()), limit_(limit) {
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (file_ == nullptr) {
+            throw FileError(path_, errno);
+        }
+    }
+    ~Incoming() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    bool Write(const char* data, size_t length) {
+        size_ += length;
+        if (size_ > limit_) {
+            tooLarge_ = true;
+            return false;
+        }
+        if (head_.size() < 16) {
+            head_.append(data, std::min(length, 16 - head_.size()));
+        }
+        return std::fwrite(data, 1, length, file_) == length;
+    }
+    // Closes the file and moves it to `target`; false on failure.
+    bool Keep(const std::string& target) {
+        bool ok = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return ok && std::rename(path_.c_str(), target.c_str()) == 0;
+    }
+    bool tooLarge() const { return tooLarge_; }
+    uint64_t size() const { return size_; }
+    const std::string& head() const { return head_; }
+
+private:
+    std::string path_;
+    uint64_t limit_;
+    std::FILE* file_ = nullptr;
+    uint64_t size_ = 0;
+    bool tooLarge_ = false;
+    std::string head_;
+};
+
+}  // namespace
+
+struct ImageHost::Impl {
+    HostConfig config;
+    httplib::Server server;
+    std::unique_ptr<PictureStore> store;
+    int port = 0;
+
+    bool KeyAccepted(const std::string& key) const {
+        return config.keys.empty() ||
+               std::find(config.keys.begin(), config.keys.end(), key) != config.keys.end();
+    }
+
+    // Links point back at the address the client used, when it is a plain host[:port].
+    std::string Base(const httplib::Request& req) const {
+        std::string host = req.get_header_value("Host");
+        bool plain =
+            !host.empty() && host.size() < 256 &&
+            std::all_of(host.begin(), host.end(), [](unsigned char c) {
+                return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+            });
+        return "http://" + (plain ? host : config.address + ":" + std::to_string(port));
+    }
+
+    static void Error(httplib::Response& res, int status, const std::string& message) {
+        res.status = status;
+        res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<error><message>" +
+                            Escape(message) + "</message></error>\n",
+                        "text/xml");
+    }
+
+    // Checks and files a received picture; answers the error itself and returns nothing
+    // when it is refused.
+    std::optional<PictureRecord> Store(Incoming& incoming, const std::string& service,
+                                       const std::string& name, httplib::Response& res) {
+        if (incoming.tooLarge()) {
+            Error(res, 413, "The picture is larger than the limit");
+            return std::nullopt;
+        }
+        std::optional<PictureKind> kind = SniffPicture(incoming.head());
+        if (!kind) {
+            Error(res, 400, "Not a PNG, JPEG, GIF or BMP picture");
+            return std::nullopt;
+        }
+        PictureRecord r;
+        r.id = RandomHex32();
+        r.deleteHash = RandomHex32();
+        r.fileName = r.id + kind->extension;
+        r.contentType = kind->contentType;
+        r.service = service;
+        r.originalName = name.substr(0, 255);
+        r.size = incoming.size();
+        r.created = Now();
+        if (!incoming.Keep(store->PicturesFolder() + "/" + r.fileName)) {
+            Error(res, 500, "The picture could not be stored");
+            return std::nullopt;
+        }
+        store->Insert(r);
+        return r;
+    }
+
+    bool TooLargeAnnounced(const httplib::Request& req) const {
+        long long announced = 0;
+        return ParseWholeInt64(req.get_header_value("Content-Length"), announced) &&
+               static_cast<unsigned long long>(announced) > config.maxPictureBytes;
+    }
+
+    void UploadImgur(const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& reader) {
+        if (!KeyAccepted(req.get_param_value("key"))) {
+            reader([](const char*, size_t) { return true; });
+            Error(res, 403, "Invalid API key");
+            return;
+        }
+        Incoming incoming(store->PicturesFolder(), config.maxPictureBytes);
+        if (TooLargeAnnounced(req)) {
+            reader([](const char*, size_t) { return true; });
+            Error(res, 413, "The picture is larger than the limit");
+            return;
+        }
+        reader([&](const char* data, size_t length) { return incoming.Write(data, length); });
+        std::optional<PictureRecord> r = Store(incoming, "imgur", req.get_param_value("name"), res);
+        if (!r) {
+            return;
+        }
+        const std::string base = Base(req);
+        const int64_t now = Now();
+        const int64_t remaining =
+            std::max<int64_t>(0, kUploadsPerHour - store->CountSince(now - 3600));
+        res.set_header("X-RateLimit-Limit", std::to_string(kUploadsPerHour));
+        res.set_header("X-RateLimit-Remaining", std::to_string(remaining));
+        res.set_header("X-RateLimit-Reset", std::to_string((now / 3600 + 1) * 3600));
+        res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<upload><image><hash>" +
+                            r->id + "</hash><deletehash>" + r->deleteHash + "</deletehash><type>" +
+                            r->contentType + "</type><size>" + std::to_string(r->size) +
+                            "</size></image><links><original>" + base + "/i/" + r->fileName +
+                            "</original><imgur_page>" + base + "/p/" + r->id +
+                            "</imgur_page><delete_page>" + base + "/delete/" + r->deleteHash +
+                            "</delete_page></links></upload>\n",
+                        "text/xml");
+    }
+
+    void UploadImageShack(const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& reader) {
+        if (TooLargeAnnounced(req)) {
+            reader([](const httplib::MultipartFormData&) { return true; },
+                   [](const char*, size_t) { return true; });
+            Error(res, 413, "The picture is larger than the limit");
+            return;
+        }
+        Incoming incoming(store->PicturesFolder(), config.maxPictureBytes);
+        std::map<std::string, std::string> fields;
+        std::string part;
+        bool isFile = false;
+        bool gotFile = false;
+        std::string fileName;
+        bool ok = reader(
+            [&](const httplib::MultipartFormData& header) {
+                part = header.name;
+                isFile = !header.filename.empty() && !gotFile;
+                if (isFile) {
+                    gotFile = true;
+                    fileName = header.filename;
+                }
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                if (isFile) {
+                    return incoming.Write(data, length);
+                }
+                std::string& value = fields[part];
+                if (value.size() + length > kMaxFieldBytes) {
+                    return false;
+                }
+                value.append(data, length);
+                return true;
+            });
+        if (!KeyAccepted(fields["key"])) {
+            Error(res, 403, "Invalid API key");
+            return;
+        }
+        if (!gotFile || (!ok && !incoming.tooLarge())) {
+            Error(res, 400, "No picture in the form");
+            return;
+        }
+        std::optional<PictureRecord> r = Store(incoming, "imageshack", fileName, res);
+        if (!r) {
+            return;
+        }
+        const std::string base = Base(req);
+        const std::string image = base + "/i/" + r->fileName;
+        const std::string page = base + "/p/" + r->id;
+        res.set_content(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<imginfo>\n<links>\n"
+            "<image_link>" +
+                image +
+                "</image_link>\n"
+                "<image_html>&lt;a href=&quot;" +
+                page + "&quot;&gt;&lt;img src=&quot;" + image +
+                "&quot; border=&quot;0&quot;/&gt;&lt;/a&gt;</image_html>\n"
+                "<done_page>" +
+                base + "/delete/" + r->deleteHash +
+                "?from=imageshack&amp;ask=1</done_page>\n</links>\n</imginfo>\n",
+            "text/xml");
+    }
+
+    void ServePicture(const httplib::Request& req, httplib::Response& res) {
+        std::optional<PictureRecord> r = store->FindById(req.matches[1]);
+        if (!r || r->fileName != std::string(req.matches[1]) + std::string(req.matches[2])) {
+            res.status = 404;
+            return;
+        }
+        auto file = std::make_shared<std::ifstream>(store->PicturesFolder() + "/" + r->fileName,
+                                                    std::ios::binary);
+        if (!*file) {
+            res.status = 404;
+            return;
+        }
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content_provider(r->size, r->contentType,
+                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     char buffer[65536];
+                                     file->seekg(static_cast<std::streamoff>(offset));
+                                     size_t n = std::min(length, sizeof buffer);
+                                     file->read(buffer, static_cast<std::streamsize>(n));
+                                     if (static_cast<size_t>(file->gcount()) != n) {
+                                         return false;
+                                     }
+                                     return sink.write(buffer, n);
+                                 });
+    }
+
+    static void Page(httplib::Response& res, const std::string& title, const std::string& body) {
+        res.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                            "</title></head><body>\n" + body + "\n</body></html>\n",
+                        "text/html; charset=utf-8");
+    }
+
+    void ServePage(const httplib::Request& req, httplib::Response& res) {
+        std::optional<PictureRecord> r = store->FindById(req.matches[1]);
+        if (!r) {
+            res.status = 404;
+            Page(res, "Not found", "<p>No such picture.</p>");
+            return;
+        }
+        Page(res, Escape(r->originalName),
+             "<h1>" + Escape(r->originalName) + "</h1>\n<p><img src=\"/i/" + r->fileName +
+                 "\" alt=\"\"></p>");
+    }
+
+    void AskRemoval(const httplib::Request& req, httplib::Response& res) {
+        std::optional<PictureRecord> r = store->FindByDeleteHash(req.matches[1]);
+        if (!r) {
+            res.status = 404;
+            Page(res, "Not found", "<p>No such picture.</p>");
+            return;
+        }
+        Page(res, "Remove picture",
+             "<p>Remove " + Escape(r->originalName) +
+                 " for good?</p>\n<form method=\"post\" "
+                 "action=\"/delete/" +
+                 r->deleteHash + "\"><button type=\"submit\">Remove picture</button></form>");
+    }
+
+    void Remove(const httplib::Request& req, httplib::Response& res) {
+        if (!store->Remove(req.matches[1])) {
+            res.status = 404;
+            Page(res, "Not found", "<p>No such picture.</p>");
+            return;
+        }
+        Page(res, "Removed", "<p>The picture has been removed.</p>");
+    }
+
+    void Version(const httplib::Request& req, httplib::Response& res) const {
+        if (req.get_param_value("app") != "QuilletUploader") {
+            res.status = 404;
+            return;
+        }
+        res.set_content("Quill Uploader\r\n" + std::to_string(config.latestVersion) + "\r\n",
+                        "text/plain");
+    }
+
+    void Routes() {
+        const std::string hex = "([0-9a-f]{32})";
+        server.Post("/2/upload.xml", [this](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& reader) {
+            UploadImgur(req, res, reader);
+        });
+        server.Post("/upload_api.php", [this](const httplib::Request& req, httplib::Response& res,
+                                              const httplib::ContentReader& reader) {
+            UploadImageShack(req, res, reader);
+        });
+        server.Get("/i/" + hex + R"((\.png|\.jpg|\.gif|\.bmp))",
+                   [this](const httplib::Request& q, httplib::Response& r) { ServePicture(q, r); });
+        server.Get("/p/" + hex,
+                   [this](const httplib::Request& q, httplib::Response& r) { ServePage(q, r); });
+        server.Get("/delete/" + hex,
+                   [this](const httplib::Request& q, httplib::Response& r) { AskRemoval(q, r); });
+        server.Post("/delete/" + hex,
+                    [this](const httplib::Request& q, httplib::Response& r) { Remove(q, r); });
+        server.Get("/", [](const httplib::Request&, httplib::Response& r) {
+            Page(r, "Quill Uploader image host",
+                 "<h1>Quill Uploader image host</h1>\n<p>This host stores the pictures sent to "
+                 "it and serves them back.</p>");
+        });
+        server.Get("/apps/versioncheck.php",
+                   [this](const httplib::Request& q, httplib::Response& r) { Version(q, r); });
+        server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                        std::exception_ptr) { Error(res, 500, "Internal error"); });
+    }
+};
+
+ImageHost::ImageHost(HostConfig config) : impl_(std::make_unique<Impl>()) {
+    impl_->config = std::move(config);
+    impl_->store = std::make_unique<PictureStore>(impl_->config.dataFolder);
+    impl_->Routes();
+}
+
+ImageHost::~ImageHost() = default;
+
+int ImageHost::Bind() {
+    const HostConfig& c = impl_->config;
+    bool ok = c.port == 0 ? (impl_->port = impl_->server.bind_to_any_port(c.address)) > 0
+                          : impl_->server.bind_to_port(c.address, c.port);
+    if (!ok) {
+        throw QuillError("cannot listen on " + c.address + ":" + std::to_string(c.port));
+    }
+    if (c.port != 0) {
+        impl_->port = c.port;
+    }
+    return impl_->port;
+}
+
+void ImageHost::Run() {
+    impl_->server.listen_after_bind();
+}
+
+void ImageHost::Stop() {
+    impl_->server.stop();
+}
+
+}  // namespace quill::imagehost

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace quill::imagehost {
+
+class PictureStore;
+
+struct HostConfig {
+    std::string address = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    std::string dataFolder;
+    std::vector<std::string> keys;  // empty: any key is taken
+    long long latestVersion = 252;
+    uint64_t maxPictureBytes = 256ull << 20;
+};
+
+// A small image host that speaks both upload interfaces the clients use, serves what it
+// stored, offers removal pages and answers the version check.
+class ImageHost {
+public:
+    explicit ImageHost(HostConfig config);
+    ~ImageHost();
+    ImageHost(const ImageHost&) = delete;
+    ImageHost& operator=(const ImageHost&) = delete;
+
+    // Binds the listening socket; returns the port. Throws QuillError when it cannot.
+    int Bind();
+    // Serves until Stop (from any thread or a signal-handling thread).
+    void Run();
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quill::imagehost

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/locale.h"
+#include "platform/waiter.h"
+#include "settings/endpoints.h"
+#include "upload/upload_dispatcher.h"
+
+namespace quill {
+
+// What the headless mode takes from the program: the stored settings and the parts other
+// folders provide.
+struct HeadlessEnv {
+    const Endpoints& endpoints;
+    int storedService;   // the stored ComboBox1 selection: 0 Imgur, 1 ImageShack
+    bool directLink;     // the stored "Direct Link" box
+    bool enableLogging;  // OptEnableLogging
+    SizeOptimizer& optimizer;
+    PicturePreview& preview;  // decodes the picture without showing it
+    UploadLogSink* log;       // none in an extra instance
+    const Locale& locale;
+    Waiter& waiter;
+    std::string tempFolder;  // ends in "/"
+    std::ostream& out;       // links
+    std::ostream& err;       // every message and status text
+};
+
+// The extension rule of the queue: ".jpg", ".png", ".gif" and ".bmp", in any letter case.
+bool IsQueueablePicture(const std::string& path);
+
+// quill-uploader --upload [--service imgur|imageshack] PATH...
+// `args` are the arguments after the program name, starting with "--upload". Returns the
+// exit status: 0 every path sent, 1 any skipped or failed, 2 a usage error.
+int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env);
+
+}  // namespace quill

@@ -1,0 +1,330 @@
+#include "upload/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "support/text_search.h"
+#include "upload/url_parts.h"
+
+namespace quill {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CURLM* Multi(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string AnswerLimitText(size_t bytes) {
+    return "Server answer refused: larger than " + std::to_string(bytes >> 20) + " MiB";
+}
+
+}  // namespace
+
+HttpProfile HttpProfile::Upload() {
+    return {"HttpCli1",
+            "Mozilla/5.0 (Windows; U; Windows NT 6.0; en-US; rv:1.9.0.3) Gecko/2008092417 "
+            "Firefox/3.0.3",
+            "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8", "en-us,en;q=0.5",
+            "keep-alive"};
+}
+
+HttpProfile HttpProfile::VersionCheck() {
+    return {"HttpCli2", "Mozilla/4.0 (compatible; ICS)",
+            "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*", "", ""};
+}
+
+namespace detail {
+
+// One request on the wire (the original or one redirect).
+struct HttpAttempt {
+    size_t pieceBytes = 8192;
+    size_t maxAnswerBytes = 0;
+    const std::function<void(size_t)>* onSendData = nullptr;
+    const std::function<void(const std::string&, bool&)>* onCookie = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    BodySource* body = nullptr;
+    UrlParts url;
+    int status = 0;
+    std::string reason;
+    std::vector<std::string> headerLines;
+    std::string location;
+    std::string received;
+    Clock::time_point lastActivity = Clock::now();
+    std::exception_ptr error;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~HttpAttempt() {
+        if (easy != nullptr) {
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+    }
+    void AddHeader(const std::string& line) { headers = curl_slist_append(headers, line.c_str()); }
+};
+
+}  // namespace detail
+
+using detail::HttpAttempt;
+
+namespace {
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
+    auto* a = static_cast<HttpAttempt*>(user);
+    try {
+        size_t max = std::min(size * count, a->pieceBytes);
+        size_t n = a->body->Read(buffer, max);
+        a->lastActivity = Clock::now();
+        if (n > 0 && *a->onSendData) {
+            (*a->onSendData)(n);
+        }
+        return n;
+    } catch (...) {
+        a->error = std::current_exception();
+        return CURL_READFUNC_ABORT;
+    }
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* a = static_cast<HttpAttempt*>(user);
+    size_t n = size * count;
+    a->lastActivity = Clock::now();
+    if (a->received.size() + n > a->maxAnswerBytes) {
+        a->tooLarge = true;
+        return 0;
+    }
+    a->received.append(data, n);
+    return n;
+}
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
+    auto* a = static_cast<HttpAttempt*>(user);
+    size_t n = size * count;
+    a->lastActivity = Clock::now();
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer (after an interim 1xx): its lines replace the previous ones.
+        a->headerLines.clear();
+        a->location.clear();
+        size_t sp = line.find(' ');
+        size_t sp2 = sp == std::string::npos ? sp : line.find(' ', sp + 1);
+        long long code = 0;
+        if (sp != std::string::npos &&
+            ParseWholeInt64(line.substr(sp + 1, sp2 == std::string::npos ? sp2 : sp2 - sp - 1),
+                            code)) {
+            a->status = static_cast<int>(code);
+        }
+        a->reason = sp2 == std::string::npos ? "" : line.substr(sp2 + 1);
+    } else if (line.empty()) {
+        return n;
+    }
+    if (a->headerLines.size() >= 1000 || line.size() > 65536) {
+        a->tooLarge = true;
+        return 0;
+    }
+    a->headerLines.push_back(line);
+    size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+        std::string name = AsciiLower(line.substr(0, colon));
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        if (name == "location") {
+            a->location = value;
+        } else if (name == "set-cookie" && *a->onCookie) {
+            try {
+                bool accept = true;
+                (*a->onCookie)(value, accept);
+            } catch (...) {
+                a->error = std::current_exception();
+                return 0;
+            }
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(HttpProfile profile, Waiter& waiter, HttpLimits limits)
+    : profile_(std::move(profile)), waiter_(waiter), limits_(limits) {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    curl_multi_cleanup(Multi(multi_));
+}
+
+void HttpClient::Post() {
+    Run(true);
+}
+void HttpClient::Get() {
+    Run(false);
+}
+
+void HttpClient::Abort() {
+    if (busy_) {
+        aborted_ = true;
+        curl_multi_wakeup(Multi(multi_));
+    }
+}
+
+void HttpClient::Run(bool post) {
+    if (busy_) {
+        throw HttpError("HTTP component " + profile_.name + " is busy");
+    }
+    if (post && SendStream == nullptr) {
+        throw HttpError("HTTP component has nothing to post or put");
+    }
+    busy_ = true;
+    aborted_ = false;
+    struct Idle {
+        HttpClient* c;
+        ~Idle() {
+            c->busy_ = false;
+            c->aborted_ = false;
+        }
+    } idle{this};
+
+    RcvdHeader.clear();
+    RcvdStream.clear();
+    status_ = 0;
+    UrlParts target = ParseUrl(URL);
+    BodySource* body = post ? SendStream : nullptr;
+    for (int redirects = 0;; ++redirects) {
+        HttpAttempt attempt;
+        attempt.pieceBytes = limits_.sendPieceBytes;
+        attempt.maxAnswerBytes = limits_.maxAnswerBytes;
+        attempt.onSendData = &OnSendData;
+        attempt.onCookie = &OnCookie;
+        attempt.url = target;
+        attempt.body = body;
+        Perform(attempt);
+        RcvdHeader = std::move(attempt.headerLines);
+        RcvdStream = std::move(attempt.received);
+        status_ = attempt.status;
+        if (IsRedirect(attempt.status) && !attempt.location.empty() &&
+            redirects < limits_.maxRedirects) {
+            target = ResolveRedirect(target, attempt.location);
+            body = nullptr;  // a redirected POST is repeated as a GET without body
+            continue;
+        }
+        if (attempt.status >= 400 && attempt.status != 401 && attempt.status != 407) {
+            throw HttpError(attempt.reason);
+        }
+        return;
+    }
+}
+
+void HttpClient::Perform(HttpAttempt& a) {
+    a.easy = curl_easy_init();
+    CURL* e = a.easy;
+    const bool post = a.body != nullptr;
+    curl_easy_setopt(e, CURLOPT_URL, a.url.full.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // One connection per request, as HTTP/1.0 has it: a body is never sent twice.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a.errorText);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &a);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &a);
+
+    a.AddHeader("Accept: " + profile_.accept);
+    if (!Reference.empty()) {
+        a.AddHeader("Referer: " + Reference);
+    }
+    if (!profile_.connection.empty()) {
+        a.AddHeader("Connection: " + profile_.connection);
+    }
+    if (!profile_.acceptLanguage.empty()) {
+        a.AddHeader("Accept-Language: " + profile_.acceptLanguage);
+    }
+    if (post) {
+        a.AddHeader("Content-Type: " + ContentTypePost);
+    }
+    a.AddHeader("User-Agent: " + profile_.agent);
+    a.AddHeader("Host: " + a.url.hostHeader);
+    if (post) {
+        a.AddHeader("Content-Length: " + std::to_string(a.body->Size()));
+        a.AddHeader("Expect:");
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a.body->Size()));
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, &ReadBody);
+        curl_easy_setopt(e, CURLOPT_READDATA, &a);
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, a.headers);
+
+    curl_multi_add_handle(Multi(multi_), e);
+    struct Detach {
+        void* m;
+        CURL* e;
+        ~Detach() { curl_multi_remove_handle(Multi(m), e); }
+    } detach{multi_, e};
+    DriveUntilDone(a);
+}
+
+void HttpClient::DriveUntilDone(HttpAttempt& a) {
+    CURLM* m = Multi(multi_);
+    a.lastActivity = Clock::now();
+    for (;;) {
+        const auto sliceEnd = Clock::now() + limits_.networkSlice;
+        do {
+            int running = 0;
+            curl_multi_perform(m, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+                if (msg->msg != CURLMSG_DONE || msg->easy_handle != a.easy) {
+                    continue;
+                }
+                if (a.error) {
+                    std::rethrow_exception(a.error);
+                }
+                if (a.tooLarge) {
+                    throw HttpError(AnswerLimitText(limits_.maxAnswerBytes));
+                }
+                if (msg->data.result != CURLE_OK) {
+                    throw HttpError(a.errorText[0] != '\0'
+                                        ? std::string(a.errorText)
+                                        : std::string(curl_easy_strerror(msg->data.result)));
+                }
+                return;
+            }
+            if (aborted_) {
+                throw HttpError("Connection aborted on request");
+            }
+            if (Clock::now() - a.lastActivity > limits_.inactivityTimeout) {
+                throw HttpError("Request aborted on timeout");
+            }
+            curl_multi_poll(m, nullptr, 0, 5, nullptr);
+        } while (Clock::now() < sliceEnd);
+        waiter_.Pump(std::chrono::milliseconds(1));
+        if (aborted_) {
+            throw HttpError("Connection aborted on request");
+        }
+    }
+}
+
+}  // namespace quill

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/waiter.h"
+#include "upload/body_source.h"
+#include "upload/http_error.h"
+
+namespace quill {
+
+namespace detail {
+struct HttpAttempt;
+}
+
+// The fixed header values of one client instance.
+struct HttpProfile {
+    std::string name;            // shown in the busy error
+    std::string agent;           // User-Agent
+    std::string accept;          // Accept
+    std::string acceptLanguage;  // Accept-Language; empty: not sent
+    std::string connection;      // Connection; empty: not sent
+
+    static HttpProfile Upload();        // HttpCli1
+    static HttpProfile VersionCheck();  // HttpCli2
+};
+
+struct HttpLimits {
+    std::chrono::milliseconds inactivityTimeout{30000};
+    // How long libcurl is driven before the rest of the program gets a turn.
+    std::chrono::milliseconds networkSlice{20};
+    size_t maxAnswerBytes = 8u << 20;
+    int maxRedirects = 5;
+    size_t sendPieceBytes = 8192;
+};
+
+// One HTTP/1.0 client on libcurl's multi interface. Post and Get are synchronous for the
+// caller but wait through the Waiter, so the program keeps running (and may call Abort)
+// while a request is under way. Redirects are followed here rather than by libcurl, so a
+// redirected POST becomes a GET and only http and https targets are taken.
+class HttpClient {
+public:
+    HttpClient(HttpProfile profile, Waiter& waiter, HttpLimits limits = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Per-request settings; they stay as the last caller left them.
+    std::string URL;
+    std::string Reference;  // Referer; empty: not sent
+    std::string ContentTypePost = "application/x-www-form-urlencoded";
+    BodySource* SendStream = nullptr;  // not owned
+
+    // Results of the last request: the final answer's header lines (status line first,
+    // without line breaks) and its body bytes (chunked coding undone).
+    std::vector<std::string> RcvdHeader;
+    std::string RcvdStream;
+
+    std::function<void(size_t length)> OnSendData;
+    std::function<void(const std::string& cookie, bool& accept)> OnCookie;
+
+    // Return normally for a final status below 400, or 401 or 407; throw HttpError else.
+    void Post();
+    void Get();
+    // Ends a running request within one wait slice ("Connection aborted on request");
+    // without a running request it does nothing.
+    void Abort();
+    bool Busy() const { return busy_; }
+    int StatusCode() const { return status_; }
+
+private:
+    void Run(bool post);
+    void Perform(detail::HttpAttempt& attempt);
+    void DriveUntilDone(detail::HttpAttempt& attempt);
+
+    HttpProfile profile_;
+    Waiter& waiter_;
+    HttpLimits limits_;
+    void* multi_ = nullptr;
+    bool busy_ = false;
+    std::atomic<bool> aborted_{false};
+    int status_ = 0;
+};
+
+}  // namespace quill

@@ -1,0 +1,73 @@
+#include "upload/imageshack_client.h"
+
+#include <sstream>
+
+#include "support/library_xml.h"
+#include "support/text_search.h"
+#include "upload/body_source.h"
+#include "upload/url_parts.h"
+
+namespace quill {
+
+namespace {
+
+std::string Field(const std::string& name, const std::string& value) {
+    const std::string b = kImageShackDelimiter;
+    return b + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+}
+
+// The link inside an "image_html" snippet: from its first "http" up to the first "&quot;".
+std::string LinkFromHtml(std::string v) {
+    size_t http = v.find("http");
+    if (http != std::string::npos) {
+        v.erase(0, http);
+    }
+    size_t quote = v.find("&quot;");
+    return quote == std::string::npos ? std::string() : v.substr(0, quote);
+}
+
+}  // namespace
+
+bool ImageShackClient::UploadImageShack(const std::string& path) {
+    ctx_.view.SetStatusText(service::SendingText(ctx_, path));
+    HttpClient& http = ctx_.http;
+    http.URL = BaseUrl(ctx_.endpoints.imageShackHost) + "/upload_api.php";
+
+    const std::string b = kImageShackDelimiter;
+    ComposedBody body;
+    body.AddText(Field("refer", ctx_.endpoints.uploadReferrer) + Field("fileupload", "file") +
+                 Field("key", ctx_.endpoints.imageShackApiKey) + b +
+                 "\r\nContent-Disposition: form-data; name=\"fileupload\"; filename=\"" +
+                 service::FileNameOf(path) +
+                 "_quilluploader\"\r\nContent-Type: image/jpeg\r\n\r\n");
+    body.AddFile(path);
+    body.AddText("\r\n" + b + "--\r\n");
+    http.SendStream = &body;
+    struct Detach {
+        HttpClient& h;
+        ~Detach() { h.SendStream = nullptr; }
+    } detach{http};
+
+    ctx_.progress.Start(body.Size());
+    ctx_.taskbar.DisableTaskbarProgress();
+    http.Reference = ctx_.endpoints.uploadReferrer;
+    http.ContentTypePost = "multipart/form-data; boundary=" + b.substr(2);
+    if (!service::PostOrReport(ctx_)) {
+        return false;
+    }
+
+    TLibXML xml;
+    std::istringstream answer(http.RcvdStream + std::string(1, '\0'));
+    xml.LoadFromStream(answer);
+    xml.SetMainNode("links", XML2Modes::xmNormal_, false, true);
+    xml.LoadNode(1);
+    UploadState& state = ctx_.view.State();
+    state.LastLink = ctx_.view.DirectLink() ? xml.GetItem("image_link")
+                                            : LinkFromHtml(xml.GetItem("image_html"));
+    state.LastDeleteURL = xml.GetItem("done_page");
+    RemoveAllText(state.LastDeleteURL, "amp;", true);
+    ctx_.view.SetDeleteEnabled(true);
+    return true;
+}
+
+}  // namespace quill

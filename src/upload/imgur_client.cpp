@@ -1,0 +1,131 @@
+#include "upload/imgur_client.h"
+
+#include <cmath>
+#include <ctime>
+#include <sstream>
+
+#include "support/library_xml.h"
+#include "support/text_search.h"
+#include "upload/body_source.h"
+#include "upload/url_parts.h"
+
+namespace quill {
+
+namespace {
+
+constexpr const char* kRateError = "Error gathering Imgur x-rate limit data.";
+
+// Value after the first line holding `prefix`; nothing when no line holds it.
+std::optional<std::string> HeaderValue(const std::vector<std::string>& header,
+                                       const std::string& prefix) {
+    for (const std::string& line : header) {
+        size_t at = line.find(prefix);
+        if (at != std::string::npos) {
+            return line.substr(at + prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string UrlEncodeAnsi(const std::string& bytes) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<LocalDateTime> UnixTimeToLocal(uint64_t seconds) {
+    // Beyond the year 9999 no date can be formatted.
+    if (seconds > 253402300799ULL) {
+        return std::nullopt;
+    }
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    if (::localtime_r(&t, &tm) == nullptr) {
+        return std::nullopt;
+    }
+    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                         tm.tm_min,         tm.tm_sec,     0};
+}
+
+std::string ImgurRateLimitText(const std::vector<std::string>& header, const Locale& locale) {
+    long long remaining = -1;
+    if (auto text = HeaderValue(header, "X-RateLimit-Remaining: ")) {
+        if (!ParseWholeInt64(*text, remaining) || remaining < INT32_MIN || remaining > INT32_MAX) {
+            return kRateError;
+        }
+        if (remaining == 0) {
+            remaining = -1;
+        }
+    }
+    long long reset = -1;
+    if (auto text = HeaderValue(header, "X-RateLimit-Reset: ")) {
+        if (!ParseWholeInt64(*text, reset)) {
+            return kRateError;
+        }
+    }
+    std::optional<LocalDateTime> when = UnixTimeToLocal(static_cast<uint64_t>(reset));
+    if (!when) {
+        return kRateError;
+    }
+    std::string whenText = locale.ShortDate(*when);
+    if (when->hour != 0 || when->minute != 0 || when->second != 0) {
+        whenText.append(" ").append(locale.LongTime(*when));
+    }
+    // Halves go to the even neighbour (the default rounding mode).
+    auto shown = static_cast<long long>(std::nearbyint(static_cast<double>(remaining) / 10.0));
+    return "Imgur: " + std::to_string(shown) + " uploads remaining. Resets at " + whenText;
+}
+
+bool ImgurClient::UploadImgur(const std::string& path) {
+    const std::string encoded = UrlEncodeAnsi(service::FileNameOf(path) + "_quilluploader");
+    ctx_.view.SetStatusText(service::SendingText(ctx_, path));
+
+    ComposedBody body;
+    body.AddFile(path);
+    HttpClient& http = ctx_.http;
+    http.URL = BaseUrl(ctx_.endpoints.imgurApiHost) +
+               "/2/upload.xml?key=" + ctx_.endpoints.imgurApiKey + "&type=file&name=" + encoded +
+               "&title=" + encoded;
+    http.SendStream = &body;
+    struct Detach {
+        HttpClient& h;
+        ~Detach() { h.SendStream = nullptr; }
+    } detach{http};
+
+    ctx_.progress.Start(body.Size());
+    ctx_.taskbar.DisableTaskbarProgress();
+    http.Reference = ctx_.endpoints.uploadReferrer;
+    http.ContentTypePost = "application/x-www-form-urlencoded";
+    if (!service::PostOrReport(ctx_)) {
+        return false;
+    }
+
+    UploadState& state = ctx_.view.State();
+    const std::string report = ImgurRateLimitText(http.RcvdHeader, ctx_.locale);
+    ctx_.view.SetStatusBarText(report);
+    state.SavedStatusText = report;
+
+    TLibXML xml;
+    std::istringstream answer(http.RcvdStream + std::string(1, '\0'));
+    xml.LoadFromStream(answer);
+    xml.SetMainNode("links", XML2Modes::xmTT_, false, true);
+    xml.LoadNode(1);
+    state.LastLink = xml.GetItem(ctx_.view.DirectLink() ? "original" : "imgur_page");
+    state.LastDeleteURL = xml.GetItem("delete_page");
+    ctx_.view.SetDeleteEnabled(true);
+    return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,32 @@
+#include "upload/service_context.h"
+
+#include "support/file_size.h"
+
+namespace quill::service {
+
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SendingText(const ServiceContext& ctx, const std::string& path) {
+    int64_t size = FileSize64(path);
+    std::string separator = ctx.locale.DecimalSeparator().value_or(",");
+    return "Sending picture... " +
+           FormatFileSize(size < 0 ? 0 : static_cast<uint64_t>(size), separator) + " - " +
+           FileNameOf(path);
+}
+
+bool PostOrReport(ServiceContext& ctx) {
+    try {
+        ctx.http.Post();
+        return true;
+    } catch (const HttpError& e) {
+        ctx.taskbar.SetTaskbarProgress(100, 100);
+        ctx.taskbar.SetTaskbarMode(TaskbarState::Error);
+        ctx.prompts.ShowMessage(std::string("Send Error: ") + e.what());
+        return false;
+    }
+}
+
+}  // namespace quill::service

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/locale.h"
+#include "platform/prompts.h"
+#include "settings/endpoints.h"
+#include "upload/http_client.h"
+#include "upload/taskbar_mirror.h"
+#include "upload/upload_view.h"
+
+namespace quill {
+
+// What both service clients work with; all owned by the caller.
+struct ServiceContext {
+    HttpClient& http;  // the upload profile, HttpCli1
+    UploadView& view;
+    Prompts& prompts;
+    const Locale& locale;
+    TaskbarMirror& taskbar;
+    SendProgress& progress;
+    const Endpoints& endpoints;
+};
+
+// Shared steps of both clients.
+namespace service {
+// "Sending picture... 1.50 KB - a.png"
+std::string SendingText(const ServiceContext& ctx, const std::string& path);
+std::string FileNameOf(const std::string& path);
+// Posts; on failure shows "Send Error: " + the message with a full red taskbar bar and
+// returns false.
+bool PostOrReport(ServiceContext& ctx);
+}  // namespace service
+
+}  // namespace quill

@@ -1,0 +1,36 @@
+#include "upload/taskbar_mirror.h"
+
+namespace quill {
+
+void TaskbarMirror::SetTaskbarMode(TaskbarState state) {
+    if (state != last_) {
+        taskbar_.SetState(state);
+        last_ = state;
+    }
+}
+
+void TaskbarMirror::DisableTaskbarProgress() {
+    SetTaskbarMode(TaskbarState::NoProgress);
+}
+
+SendProgress::SendProgress(HttpClient& http, UploadView& view, TaskbarMirror& taskbar)
+    : view_(view), taskbar_(taskbar) {
+    http.OnSendData = [this](size_t length) { Advance(length); };
+}
+
+void SendProgress::Start(uint64_t bodySize) {
+    max_ = bodySize;
+    position_ = 0;
+    view_.SetProgressMax(max_);
+    view_.SetProgressPosition(0);
+}
+
+void SendProgress::Advance(size_t length) {
+    position_ += length;
+    view_.SetProgressPosition(position_);
+    if (taskbar_.LastTaskbarstatus() != TaskbarState::Indeterminate) {
+        taskbar_.SetTaskbarProgress(position_, max_);
+    }
+}
+
+}  // namespace quill

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/clipboard.h"
+#include "platform/locale.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "platform/taskbar_progress.h"
+#include "platform/waiter.h"
+#include "settings/endpoints.h"
+#include "upload/http_client.h"
+#include "upload/imageshack_client.h"
+#include "upload/imgur_client.h"
+#include "upload/upload_dispatcher.h"
+
+namespace quill {
+
+// The whole upload path wired together: the upload profile HttpCli1, the taskbar mirror,
+// the send-progress handler, both service clients and the dispatcher.
+class UploadStack {
+public:
+    struct Ports {
+        Prompts& prompts;
+        Shell& shell;
+        Clipboard& clipboard;
+        TaskbarProgress& taskbar;
+        Waiter& waiter;
+        const Locale& locale;
+    };
+    struct Collaborators {
+        UploadView& view;
+        SizeOptimizer& optimizer;
+        PicturePreview& preview;
+        UploadLogSink* log;  // none in an extra instance
+        std::function<UploadOptions()> options;
+        std::string tempFolder;  // ends in "/"
+        std::function<void()> startPump;
+    };
+
+    UploadStack(Ports ports, const Endpoints& endpoints, Collaborators with,
+                HttpLimits limits = {});
+
+    UploadDispatcher& Dispatcher() { return dispatcher_; }
+    HttpClient& HttpCli1() { return http_; }
+    TaskbarMirror& Taskbar() { return taskbar_; }
+    // Cancel: "Aborted..." and the running request (if any) ends.
+    void CancelUpload();
+
+private:
+    UploadView& view_;
+    HttpClient http_;
+    TaskbarMirror taskbar_;
+    SendProgress progress_;
+    ImgurClient imgur_;
+    ImageShackClient imageShack_;
+    UploadDispatcher dispatcher_;
+};
+
+}  // namespace quill

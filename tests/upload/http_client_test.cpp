@@ -1,0 +1,355 @@
+#include "upload/http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures/case_name.h"
+#include "http/scripted_http_server.h"
+
+namespace quill {
+namespace {
+
+using testing::ScriptedHttpServer;
+
+const std::string kUploadAgent =
+    "Mozilla/5.0 (Windows; U; Windows NT 6.0; en-US; rv:1.9.0.3) Gecko/2008092417 "
+    "Firefox/3.0.3";
+
+class StringBody : public ComposedBody {
+public:
+    explicit StringBody(std::string bytes) { AddText(std::move(bytes)); }
+};
+
+// Runs a callback on every pump, so a test can act "while the request waits".
+class HookWaiter : public Waiter {
+public:
+    std::function<void()> onPump;
+    int pumps = 0;
+    void Pump(std::chrono::milliseconds) override {
+        ++pumps;
+        if (onPump) {
+            onPump();
+        }
+    }
+};
+
+struct RequestCase {
+    std::string name;
+    bool upload;  // HttpCli1 POST, else HttpCli2 GET
+    std::string path;
+    std::string reference;
+    std::string body;
+    std::string expected;  // with HOST standing for 127.0.0.1:port
+};
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpRequestBytes : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(HttpRequestBytes, AreExactlyTheProfilesFields) {
+    const RequestCase& c = GetParam();
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", "fine"));
+    SleepingWaiter waiter;
+    HttpClient client(c.upload ? HttpProfile::Upload() : HttpProfile::VersionCheck(), waiter);
+    client.URL = "http://" + server.hostPort() + c.path;
+    client.Reference = c.reference;
+    StringBody body(c.body);
+    if (c.upload) {
+        client.ContentTypePost = "multipart/form-data; boundary=xyz";
+        client.SendStream = &body;
+        client.Post();
+    } else {
+        client.Get();
+    }
+    std::string expected = c.expected;
+    expected.replace(expected.find("HOST"), 4, server.hostPort());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], expected);
+    EXPECT_EQ(client.RcvdStream, "fine");
+    EXPECT_EQ(client.RcvdHeader.front(), "HTTP/1.1 200 OK");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, HttpRequestBytes,
+    ::testing::Values(
+        RequestCase{"UploadPost", true, "/2/upload.xml?key=k&type=file", "http://ref.example/",
+                    "abc",
+                    "POST /2/upload.xml?key=k&type=file HTTP/1.0\r\n"
+                    // libcurl always puts Host first; the order carries no meaning
+                    "Host: HOST\r\n"
+                    "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+                    "Referer: http://ref.example/\r\n"
+                    "Connection: keep-alive\r\n"
+                    "Accept-Language: en-us,en;q=0.5\r\n"
+                    "Content-Type: multipart/form-data; boundary=xyz\r\n"
+                    "User-Agent: " +
+                        kUploadAgent +
+                        "\r\n"
+                        "Content-Length: 3\r\n\r\nabc"},
+        RequestCase{"UploadPostWithoutReferrer", true, "/u", "", "",
+                    "POST /u HTTP/1.0\r\n"
+                    // libcurl always puts Host first; the order carries no meaning
+                    "Host: HOST\r\n"
+                    "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+                    "Connection: keep-alive\r\n"
+                    "Accept-Language: en-us,en;q=0.5\r\n"
+                    "Content-Type: multipart/form-data; boundary=xyz\r\n"
+                    "User-Agent: " +
+                        kUploadAgent +
+                        "\r\n"
+                        "Content-Length: 0\r\n\r\n"},
+        RequestCase{"VersionGet", false, "/apps/versioncheck.php?app=QuilletUploader", "", "",
+                    "GET /apps/versioncheck.php?app=QuilletUploader HTTP/1.0\r\n"
+                    // libcurl always puts Host first; the order carries no meaning
+                    "Host: HOST\r\n"
+                    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+                    "User-Agent: Mozilla/4.0 (compatible; ICS)\r\n\r\n"}),
+    testing::CaseName());
+
+TEST(HttpClient, SendsTheBodyInPiecesOfAtMost8192Bytes) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    std::string bytes(20000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    StringBody body(bytes);
+    std::vector<size_t> pieces;
+    client.OnSendData = [&](size_t n) { pieces.push_back(n); };
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    client.Post();
+    EXPECT_THAT(pieces, ::testing::ElementsAre(8192u, 8192u, 3616u));
+    const std::string request = server.Requests().at(0);
+    EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), bytes);
+}
+
+struct AnswerCase {
+    std::string name;
+    std::string reply;
+    std::string error;  // empty: returns normally
+    std::string body;
+};
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(HttpAnswers, EndAsThePartsSay) {
+    const AnswerCase& c = GetParam();
+    ScriptedHttpServer server;
+    server.Enqueue(c.reply);
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    StringBody body("x");
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    if (c.error.empty()) {
+        EXPECT_NO_THROW(client.Post());
+        EXPECT_EQ(client.RcvdStream, c.body);
+    } else {
+        try {
+            client.Post();
+            ADD_FAILURE() << "no error";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_FALSE(client.RcvdHeader.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HttpAnswers,
+    ::testing::Values(
+        AnswerCase{"ServerErrorRaisesReasonPhrase",
+                   ScriptedHttpServer::Answer("500 Internal Server Error", "oops"),
+                   "Internal Server Error", ""},
+        AnswerCase{"NotFoundRaisesReasonPhrase", ScriptedHttpServer::Answer("404 Not Found", ""),
+                   "Not Found", ""},
+        AnswerCase{"UnauthorizedReturnsBody",
+                   ScriptedHttpServer::Answer("401 Unauthorized", "<error/>"), "", "<error/>"},
+        AnswerCase{"ProxyAuthReturnsBody",
+                   ScriptedHttpServer::Answer("407 Proxy Authentication Required", "p"), "", "p"},
+        AnswerCase{"ChunkedAnswerIsDecoded",
+                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+                   "", "hello world"},
+        AnswerCase{"ZeroByteInAnswerIsKept",
+                   ScriptedHttpServer::Answer("200 OK", std::string("ab\0cd", 5)), "",
+                   std::string("ab\0cd", 5)},
+        AnswerCase{"AnswerWithoutLengthEndsAtClose", "HTTP/1.0 200 OK\r\n\r\nuntil close", "",
+                   "until close"}),
+    testing::CaseName());
+
+TEST(HttpClient, AbortEndsTheRequestWithinOneSlice) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Reply{"", true});
+    HookWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    int pumpsAtAbort = -1;
+    waiter.onPump = [&] {
+        if (waiter.pumps == 3) {
+            pumpsAtAbort = waiter.pumps;
+            client.Abort();
+        }
+    };
+    StringBody body("x");
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    try {
+        client.Post();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "Connection aborted on request");
+    }
+    EXPECT_EQ(waiter.pumps, pumpsAtAbort);
+    EXPECT_FALSE(client.Busy());
+}
+
+TEST(HttpClient, AbortWhileIdleDoesNothing) {
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    EXPECT_NO_THROW(client.Abort());
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", "ok"));
+    client.URL = "http://" + server.hostPort() + "/v";
+    EXPECT_NO_THROW(client.Get());
+}
+
+TEST(HttpClient, SilentServerEndsInTimeout) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Reply{"", true});
+    SleepingWaiter waiter;
+    HttpLimits limits;
+    limits.inactivityTimeout = std::chrono::milliseconds(300);
+    HttpClient client(HttpProfile::VersionCheck(), waiter, limits);
+    client.URL = "http://" + server.hostPort() + "/v";
+    try {
+        client.Get();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "Request aborted on timeout");
+    }
+}
+
+TEST(HttpClient, RedirectedPostIsRepeatedAsGetAndTheSixthRedirectIsReturned) {
+    ScriptedHttpServer server;
+    for (int i = 1; i <= 6; ++i) {
+        server.Enqueue(ScriptedHttpServer::Answer("302 Found", "moved " + std::to_string(i),
+                                                  "Location: /step" + std::to_string(i) + "\r\n"));
+    }
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    StringBody body("payload");
+    client.URL = "http://" + server.hostPort() + "/start";
+    client.SendStream = &body;
+    client.Post();
+    EXPECT_EQ(client.StatusCode(), 302);
+    EXPECT_EQ(client.RcvdStream, "moved 6");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_THAT(requests[0], ::testing::StartsWith("POST /start HTTP/1.0\r\n"));
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_THAT(requests[static_cast<size_t>(i)],
+                    ::testing::StartsWith("GET /step" + std::to_string(i) + " HTTP/1.0\r\n"));
+        EXPECT_THAT(requests[static_cast<size_t>(i)],
+                    ::testing::Not(::testing::HasSubstr("Content-")));
+        EXPECT_THAT(requests[static_cast<size_t>(i)], ::testing::EndsWith("\r\n\r\n"));
+    }
+}
+
+TEST(HttpClient, RedirectToAnotherSchemeIsRefused) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("302 Found", "", "Location: file:///etc/passwd\r\n"));
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::VersionCheck(), waiter);
+    client.URL = "http://" + server.hostPort() + "/v";
+    EXPECT_THROW(client.Get(), HttpError);
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(HttpClient, AnswerAboveTheLimitIsRefused) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", std::string(3u << 20, 'a')));
+    SleepingWaiter waiter;
+    HttpLimits limits;
+    limits.maxAnswerBytes = 2u << 20;
+    HttpClient client(HttpProfile::VersionCheck(), waiter, limits);
+    client.URL = "http://" + server.hostPort() + "/v";
+    try {
+        client.Get();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "Server answer refused: larger than 2 MiB");
+    }
+}
+
+TEST(HttpClient, MisuseGivesTheComponentsTexts) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    client.URL = "http://" + server.hostPort() + "/up";
+    try {
+        client.Post();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "HTTP component has nothing to post or put");
+    }
+    StringBody body("x");
+    client.SendStream = &body;
+    std::string nested;
+    client.OnSendData = [&](size_t) {
+        try {
+            client.Post();
+        } catch (const HttpError& e) {
+            nested = e.what();
+        }
+    };
+    client.Post();
+    EXPECT_EQ(nested, "HTTP component HttpCli1 is busy");
+}
+
+TEST(HttpClient, CookiesAndHeaderLinesAreReported) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", "", "set-cookie: a=1\r\nX-Other: 2\r\n"));
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::VersionCheck(), waiter);
+    std::vector<std::string> cookies;
+    client.OnCookie = [&](const std::string& c, bool& accept) {
+        EXPECT_TRUE(accept);
+        cookies.push_back(c);
+    };
+    client.URL = "http://" + server.hostPort() + "/v";
+    client.Get();
+    EXPECT_THAT(cookies, ::testing::ElementsAre("a=1"));
+    EXPECT_THAT(client.RcvdHeader, ::testing::ElementsAre("HTTP/1.1 200 OK", "set-cookie: a=1",
+                                                          "X-Other: 2", "Content-Length: 0"));
+}
+
+TEST(HttpClient, ConnectionFailureCarriesLibcurlsDescription) {
+    int port = 0;
+    {
+        ScriptedHttpServer closed;  // a port that was just free
+        port = closed.port();
+    }
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::VersionCheck(), waiter);
+    client.URL = "http://127.0.0.1:" + std::to_string(port) + "/v";
+    try {
+        client.Get();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("onnect"));
+    }
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,246 @@
+#include "upload/upload_dispatcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "fake_upload_view.h"
+#include "fixtures/user_dirs.h"
+#include "platform/fake/fake_ports.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeService : public UploadService {
+public:
+    std::vector<std::string> paths;
+    std::function<bool(const std::string&)> behaviour = [](const std::string&) { return true; };
+    bool Upload(const std::string& path) override {
+        paths.push_back(path);
+        return behaviour(path);
+    }
+};
+
+class RecordingOptimizer : public SizeOptimizer {
+public:
+    std::vector<std::pair<std::string, bool>> calls;
+    std::function<std::string(const std::string&)> result = [](const std::string& p) { return p; };
+    std::string ProcessResize(const std::string& path, bool deleteOriginal, bool force) override {
+        EXPECT_FALSE(force);
+        calls.emplace_back(path, deleteOriginal);
+        return result(path);
+    }
+};
+
+class RecordingPreview : public PicturePreview {
+public:
+    std::vector<std::string> shown;
+    bool fail = false;
+    void LoadPic(const std::string& path) override {
+        if (fail) {
+            throw QuillError("cannot decode");
+        }
+        shown.push_back(path);
+    }
+};
+
+class RecordingLog : public UploadLogSink {
+public:
+    std::vector<std::pair<std::string, std::string>> rows;
+    void AddLog(const std::string& url, const std::string& fileName) override {
+        rows.emplace_back(url, fileName);
+    }
+};
+
+class DispatcherTest : public testing::UserDirsTest {
+protected:
+    DispatcherTest()
+        : mirror_(taskbar_),
+          dispatcher_(UploadDispatcher::Deps{prompts_,
+                                             shell_,
+                                             clipboard_,
+                                             mirror_,
+                                             view_,
+                                             optimizer_,
+                                             preview_,
+                                             &log_,
+                                             [this] { return options_; },
+                                             dirs_.tempDir() + "/",
+                                             {&imgur_, &imageShack_},
+                                             [this] { ++pumpStarts_; }}) {
+        imgur_.behaviour = [this](const std::string&) {
+            EXPECT_TRUE(view_.state.Uploading);
+            EXPECT_TRUE(view_.cancelEnabled);
+            view_.state.LastLink = link_;
+            return true;
+        };
+    }
+    std::string UserFile(const std::string& name) {
+        fs::create_directories(dirs_.root() + "/pictures");
+        std::string path = dirs_.root() + "/pictures/" + name;
+        std::ofstream(path) << "png";
+        return path;
+    }
+
+    fake::FakePrompts prompts_;
+    fake::FakeShell shell_;
+    fake::FakeClipboard clipboard_;
+    fake::FakeTaskbarProgress taskbar_;
+    TaskbarMirror mirror_;
+    testing::FakeUploadView view_;
+    RecordingOptimizer optimizer_;
+    RecordingPreview preview_;
+    RecordingLog log_;
+    UploadOptions options_;
+    FakeService imgur_;
+    FakeService imageShack_;
+    int pumpStarts_ = 0;
+    std::string link_ = "http://host/i/a.png";
+    UploadDispatcher dispatcher_;
+};
+
+TEST_F(DispatcherTest, MissingFileIsReportedAndThePumpGoesOn) {
+    const std::string path = dirs_.root() + "/gone.png";
+    EXPECT_FALSE(dispatcher_.SetUpload(path));
+    EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("File error: " + path));
+    EXPECT_TRUE(preview_.shown.empty());
+    EXPECT_EQ(pumpStarts_, 1);
+}
+
+TEST_F(DispatcherTest, ResizeFailureIsReportedWithTheQueuedPath) {
+    const std::string path = UserFile("a.png");
+    optimizer_.result = [](const std::string&) { return std::string(); };
+    EXPECT_FALSE(dispatcher_.SetUpload(path));
+    EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("Resize error: " + path));
+    EXPECT_TRUE(imgur_.paths.empty());
+    EXPECT_EQ(pumpStarts_, 1);
+}
+
+TEST_F(DispatcherTest, SuccessWithEveryOptionOn) {
+    options_ = {true, true, true};
+    const std::string path = UserFile("a.png");
+    EXPECT_TRUE(dispatcher_.SetUpload(path));
+    EXPECT_THAT(preview_.shown, ::testing::ElementsAre(path));
+    EXPECT_THAT(optimizer_.calls, ::testing::ElementsAre(std::make_pair(path, false)));
+    EXPECT_THAT(imgur_.paths, ::testing::ElementsAre(path));
+    EXPECT_EQ(view_.LastStatus(), "Picture sent!");
+    EXPECT_TRUE(view_.linkButtonsEnabled);
+    EXPECT_FALSE(view_.cancelEnabled);
+    EXPECT_FALSE(view_.state.Uploading);
+    EXPECT_THAT(log_.rows, ::testing::ElementsAre(std::make_pair(link_, path)));
+    EXPECT_EQ(clipboard_.text, link_);
+    EXPECT_THAT(shell_.openedUrls, ::testing::ElementsAre(link_));
+    EXPECT_TRUE(fs::exists(path));  // not in the temporary folder: kept
+    EXPECT_EQ(pumpStarts_, 1);
+}
+
+TEST_F(DispatcherTest, SelectionChoosesTheServiceAndNoneSendsNothing) {
+    const std::string path = UserFile("a.png");
+    view_.service = 1;
+    EXPECT_TRUE(dispatcher_.SetUpload(path));
+    EXPECT_EQ(imageShack_.paths.size(), 1u);
+    view_.service = -1;
+    view_.statusTexts.clear();
+    EXPECT_FALSE(dispatcher_.SetUpload(path));
+    EXPECT_TRUE(imgur_.paths.empty());
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_TRUE(view_.statusTexts.empty());
+}
+
+TEST_F(DispatcherTest, LinkCheckIgnoresCaseAndEmptiesOtherTexts) {
+    options_.OptEnableLogging = true;
+    struct Case {
+        std::string link;
+        std::string kept;
+    };
+    for (const Case& c : {Case{"HTTP://X", "HTTP://X"}, Case{"<err", ""}, Case{"Error text", ""},
+                          Case{"abc", "abc"}}) {
+        link_ = c.link;
+        EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
+        EXPECT_EQ(view_.state.LastLink, c.kept) << c.link;
+        EXPECT_EQ(log_.rows.back().first, c.kept);
+    }
+}
+
+TEST_F(DispatcherTest, ReencodedTemporaryFileIsDeletedAlsoAfterAFailure) {
+    const std::string path = UserFile("a.bmp");
+    const std::string reencoded = WriteTempFile("a.png", "png");
+    optimizer_.result = [&](const std::string&) { return reencoded; };
+    imgur_.behaviour = [](const std::string&) { return false; };
+    EXPECT_FALSE(dispatcher_.SetUpload(path));
+    EXPECT_FALSE(fs::exists(reencoded));
+    EXPECT_EQ(view_.state.LastFileName, reencoded);
+    EXPECT_FALSE(view_.linkButtonsEnabled);
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(DispatcherTest, CaptureInTheTemporaryFolderIsDeletedAfterSending) {
+    const std::string capture = WriteTempFile("Capture.png", "png");
+    fs::create_directories(dirs_.tempDir() + "/sub");
+    const std::string nested = dirs_.tempDir() + "/sub/b.png";
+    std::ofstream(nested) << "png";
+    EXPECT_TRUE(dispatcher_.SetUpload(capture));
+    EXPECT_TRUE(dispatcher_.SetUpload(nested));
+    EXPECT_THAT(optimizer_.calls, ::testing::ElementsAre(std::make_pair(capture, true),
+                                                         std::make_pair(nested, false)));
+    EXPECT_FALSE(fs::exists(capture));
+    EXPECT_TRUE(fs::exists(nested));
+}
+
+TEST_F(DispatcherTest, FailedSendKeepsTheOnlyCopyOfACaptureAndSaysWhere) {
+    const std::string capture = WriteTempFile("Capture.png", "png");
+    imgur_.behaviour = [this](const std::string&) {
+        view_.SetStatusText("Aborted...");
+        return false;
+    };
+    view_.state.LastLink = "http://previous";
+    EXPECT_FALSE(dispatcher_.SetUpload(capture));
+    EXPECT_TRUE(fs::exists(capture));
+    EXPECT_EQ(view_.LastStatus(), "Picture not sent; it is kept at " + capture);
+    EXPECT_EQ(view_.state.LastLink, "http://previous");
+    EXPECT_TRUE(log_.rows.empty());
+    EXPECT_EQ(pumpStarts_, 1);
+}
+
+TEST_F(DispatcherTest, UnexpectedErrorIsShownAndTheNextFileFollows) {
+    preview_.fail = true;
+    EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.png")));
+    EXPECT_THAT(prompts_.errors, ::testing::ElementsAre("cannot decode"));
+    imgur_.behaviour = [](const std::string&) -> bool { throw FileError("x", "locked"); };
+    preview_.fail = false;
+    EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.png")));
+    EXPECT_FALSE(view_.state.Uploading);
+    EXPECT_FALSE(view_.cancelEnabled);
+    EXPECT_EQ(prompts_.errors.back(), "locked: x");
+    EXPECT_EQ(pumpStarts_, 2);
+}
+
+TEST_F(DispatcherTest, LinkCommandsOpenOnlyWebAddresses) {
+    view_.state.LastLink = "https://h/p";
+    view_.state.LastDeleteURL = "file:///home/user/.bashrc";
+    dispatcher_.VisitLast();
+    dispatcher_.VisitDelete();
+    view_.state.LastDeleteURL = "HTTP://h/delete";
+    dispatcher_.VisitDelete();
+    dispatcher_.CopyLastToClp();
+    EXPECT_THAT(shell_.openedUrls, ::testing::ElementsAre("https://h/p", "HTTP://h/delete"));
+    EXPECT_EQ(clipboard_.text, "https://h/p");
+}
+
+TEST_F(DispatcherTest, TaskbarErrorStateIsClearedAfterTheClient) {
+    imgur_.behaviour = [this](const std::string&) {
+        mirror_.SetTaskbarMode(TaskbarState::Error);
+        return false;
+    };
+    dispatcher_.SetUpload(UserFile("a.png"));
+    EXPECT_THAT(taskbar_.states,
+                ::testing::ElementsAre(TaskbarState::Error, TaskbarState::NoProgress));
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,42 @@
+#include "upload/url_parts.h"
+
+#include <gtest/gtest.h>
+
+#include "upload/http_error.h"
+
+namespace quill {
+namespace {
+
+TEST(UrlParts, HostHeaderCarriesThePortOnlyWhenNotTheDefault) {
+    struct Case {
+        const char* url;
+        const char* host;
+    };
+    for (const Case& c : {Case{"http://example.com/a", "example.com"},
+                          Case{"http://example.com:80/a", "example.com"},
+                          Case{"http://127.0.0.1:8080/a?b=c", "127.0.0.1:8080"},
+                          Case{"https://example.com/a", "example.com"},
+                          Case{"https://example.com:8443/", "example.com:8443"}}) {
+        EXPECT_EQ(ParseUrl(c.url).hostHeader, c.host) << c.url;
+    }
+}
+
+TEST(UrlParts, BaseUrlAddsPlainHttpUnlessASchemeIsGiven) {
+    EXPECT_EQ(BaseUrl("api.example.com"), "http://api.example.com");
+    EXPECT_EQ(BaseUrl("127.0.0.1:8080/"), "http://127.0.0.1:8080");
+    EXPECT_EQ(BaseUrl("https://secure.example"), "https://secure.example");
+    EXPECT_EQ(BaseUrl(" HTTP://x "), "HTTP://x");
+}
+
+TEST(UrlParts, RedirectsResolveRelativeAndRefuseOtherSchemes) {
+    UrlParts base = ParseUrl("http://h:81/a/b?c");
+    EXPECT_EQ(ResolveRedirect(base, "/x").full, "http://h:81/x");
+    EXPECT_EQ(ResolveRedirect(base, "y").full, "http://h:81/a/y");
+    EXPECT_EQ(ResolveRedirect(base, "https://o/z").full, "https://o/z");
+    EXPECT_THROW(ResolveRedirect(base, "file:///etc/passwd"), HttpError);
+    EXPECT_THROW(ResolveRedirect(base, "javascript:alert(1)"), HttpError);
+    EXPECT_THROW(ParseUrl("ftp://h/"), HttpError);
+}
+
+}  // namespace
+}  // namespace quill
