@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -69,12 +70,17 @@ void ReadMasks(std::string_view b, size_t at, int count, Header& h) {
     }
 }
 
+// The palette holds `used` entries (all 2^bits when 0), but never reaches into the pixel
+// data: writers that declare no count often store only the colours they use.
 void ReadPalette(std::string_view b, size_t at, uint32_t used, size_t entrySize, Header& h) {
     if (h.bits > 8) {
         return;
     }
     const uint32_t full = 1u << h.bits;
-    const uint32_t count = used == 0 || used > full ? full : used;
+    uint32_t count = used == 0 || used > full ? full : used;
+    if (h.dataOffset > at) {
+        count = std::min<uint32_t>(count, static_cast<uint32_t>((h.dataOffset - at) / entrySize));
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const size_t e = at + i * entrySize;
         if (e + 3 > b.size()) {
