@@ -33,76 +33,92 @@ void PutChunk(std::string& out, const char* type, const uint8_t* data, size_t si
     PutU32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
 }
 
-inline uint8_t Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
+inline int Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
     const int ab = pa <= pb ? a : b;
     const int abDist = pa <= pb ? pa : pb;
-    return static_cast<uint8_t>(abDist <= pc ? ab : c);
+    return abDist <= pc ? ab : c;
 }
 
-inline uint32_t Cost(const uint8_t* row, size_t n) {
-    uint32_t sum = 0;
+inline uint32_t Magnitude(int filtered) {
+    const int v = static_cast<int8_t>(static_cast<uint8_t>(filtered));
+    return static_cast<uint32_t>(v < 0 ? -v : v);
+}
+
+// The filter whose output has the smallest sum of absolute values (as signed bytes).
+// One branch-free pass over the row, so the compiler can vectorise it.
+int ChooseFilter(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp) {
+    uint32_t none = 0;
+    uint32_t sub = 0;
+    uint32_t up = 0;
+    uint32_t avg = 0;
+    uint32_t paeth = 0;
     for (size_t i = 0; i < n; ++i) {
-        const int v = static_cast<int8_t>(row[i]);
-        sum += static_cast<uint32_t>(v < 0 ? -v : v);
+        const int x = cur[i];
+        const int a = i >= bpp ? cur[i - bpp] : 0;
+        const int b = prev[i];
+        const int c = i >= bpp ? prev[i - bpp] : 0;
+        none += Magnitude(x);
+        sub += Magnitude(x - a);
+        up += Magnitude(x - b);
+        avg += Magnitude(x - ((a + b) >> 1));
+        paeth += Magnitude(x - Paeth(a, b, c));
     }
-    return sum;
-}
-
-// Writes the five filtered forms of `cur` into `candidates` and returns the cheapest one.
-int FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp,
-              std::array<uint8_t*, 5>& candidates) {
-    const size_t b = static_cast<size_t>(bpp);
-    uint8_t* none = candidates[0];
-    uint8_t* sub = candidates[1];
-    uint8_t* up = candidates[2];
-    uint8_t* avg = candidates[3];
-    uint8_t* paeth = candidates[4];
-    std::memcpy(none, cur, n);
-    for (size_t i = 0; i < b; ++i) {
-        sub[i] = cur[i];
-        up[i] = static_cast<uint8_t>(cur[i] - prev[i]);
-        avg[i] = static_cast<uint8_t>(cur[i] - (prev[i] >> 1));
-        paeth[i] = static_cast<uint8_t>(cur[i] - prev[i]);
-    }
-    for (size_t i = b; i < n; ++i) {
-        sub[i] = static_cast<uint8_t>(cur[i] - cur[i - b]);
-        up[i] = static_cast<uint8_t>(cur[i] - prev[i]);
-        avg[i] = static_cast<uint8_t>(cur[i] - ((cur[i - b] + prev[i]) >> 1));
-        paeth[i] = static_cast<uint8_t>(cur[i] - Paeth(cur[i - b], prev[i], prev[i - b]));
-    }
+    const uint32_t costs[5] = {none, sub, up, avg, paeth};
     int best = 0;
-    uint32_t bestCost = Cost(none, n);
     for (int f = 1; f < 5; ++f) {
-        const uint32_t c = Cost(candidates[static_cast<size_t>(f)], n);
-        if (c < bestCost) {
-            bestCost = c;
+        if (costs[f] < costs[best]) {
             best = f;
         }
     }
     return best;
 }
 
-// The filtered scanlines, each led by its filter byte.
-std::vector<uint8_t> FilterPicture(const Bitmap& picture) {
-    const size_t n = picture.Stride();
-    std::vector<uint8_t> out((n + 1) * static_cast<size_t>(picture.height));
-    ForEachBand(picture.height, 256, [&](int begin, int end) {
-        std::vector<uint8_t> scratch(n * 5);
-        const std::vector<uint8_t> zeros(n, 0);
-        std::array<uint8_t*, 5> candidates{};
-        for (size_t f = 0; f < 5; ++f) {
-            candidates[f] = scratch.data() + f * n;
+void ApplyFilter(int filter, const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp,
+                 uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const int x = cur[i];
+        const int a = i >= bpp ? cur[i - bpp] : 0;
+        const int b = prev[i];
+        const int c = i >= bpp ? prev[i - bpp] : 0;
+        int predicted = 0;
+        switch (filter) {
+            case 1:
+                predicted = a;
+                break;
+            case 2:
+                predicted = b;
+                break;
+            case 3:
+                predicted = (a + b) >> 1;
+                break;
+            case 4:
+                predicted = Paeth(a, b, c);
+                break;
+            default:
+                break;
         }
+        out[i] = static_cast<uint8_t>(x - predicted);
+    }
+}
+
+// The filtered scanlines, each led by its filter byte.
+// Left uninitialised: every byte is written, and zeroing megabytes first costs real time.
+std::unique_ptr<uint8_t[]> FilterPicture(const Bitmap& picture) {
+    const size_t n = picture.Stride();
+    const auto bpp = static_cast<size_t>(picture.channels);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[(n + 1) * static_cast<size_t>(picture.height)]);
+    const std::vector<uint8_t> zeros(n, 0);
+    ForEachBand(picture.height, 128, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
+            const uint8_t* cur = picture.Row(y);
             const uint8_t* prev = y == 0 ? zeros.data() : picture.Row(y - 1);
-            const int best = FilterRow(picture.Row(y), prev, n, picture.channels, candidates);
-            uint8_t* dst = out.data() + static_cast<size_t>(y) * (n + 1);
+            const int best = ChooseFilter(cur, prev, n, bpp);
+            uint8_t* dst = out.get() + static_cast<size_t>(y) * (n + 1);
             dst[0] = static_cast<uint8_t>(best);
-            std::memcpy(dst + 1, candidates[static_cast<size_t>(best)], n);
+            ApplyFilter(best, cur, prev, n, bpp, dst + 1);
         }
     });
     return out;
@@ -119,21 +135,25 @@ std::string EncodePng(const Bitmap& picture) {
     if (picture.channels != 3 && picture.channels != 4) {
         throw QuillError("PNG error: unsupported channel count");
     }
-    const std::vector<uint8_t> raw = FilterPicture(picture);
+    const std::unique_ptr<uint8_t[]> raw = FilterPicture(picture);
+    const size_t rawSize = (picture.Stride() + 1) * static_cast<size_t>(picture.height);
 
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
         libdeflate_alloc_compressor(kDeflateLevel));
     if (!compressor) {
         throw QuillError("PNG error: out of memory");
     }
-    std::vector<uint8_t> idat(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-    const size_t packed = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(),
-                                                   idat.data(), idat.size());
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
+    std::unique_ptr<uint8_t[]> idat(new uint8_t[bound]);
+    const size_t packed =
+        libdeflate_zlib_compress(compressor.get(), raw.get(), rawSize, idat.get(), bound);
     if (packed == 0) {
         throw QuillError("PNG error: compression failed");
     }
 
-    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string out;
+    out.reserve(packed + packed / 1024 * 12 + 64);
+    out.append("\x89PNG\r\n\x1a\n", 8);
     std::array<uint8_t, 13> ihdr{};
     const auto w = static_cast<uint32_t>(picture.width);
     const auto h = static_cast<uint32_t>(picture.height);
@@ -147,7 +167,7 @@ std::string EncodePng(const Bitmap& picture) {
     // Several IDAT chunks keep each one well below the 2^31 length limit.
     constexpr size_t kIdatChunk = size_t{1} << 20;
     for (size_t at = 0; at < packed; at += kIdatChunk) {
-        PutChunk(out, "IDAT", idat.data() + at, std::min(kIdatChunk, packed - at));
+        PutChunk(out, "IDAT", idat.get() + at, std::min(kIdatChunk, packed - at));
     }
     PutChunk(out, "IEND", nullptr, 0);
     return out;
