@@ -69,7 +69,8 @@ AxisWeights ComputeAxisWeights(int srcSize, int dstSize) {
                          static_cast<size_t>(j - from)] = static_cast<float>(w);
         }
         axis.lowest = std::min(axis.lowest, from);
-        axis.highest = std::max(axis.highest, last[static_cast<size_t>(i)]);
+        // Every pixel reads a full window of taps, zero-weighted past its own range.
+        axis.highest = std::max(axis.highest, from + axis.taps - 1);
     }
     return axis;
 }

@@ -13,7 +13,7 @@ struct AxisWeights {
     std::vector<int> first;
     std::vector<float> weights;  // dstSize * taps
     int lowest = 0;              // smallest raw index read
-    int highest = 0;             // largest raw index read
+    int highest = 0;             // largest raw index read (first[i] + taps - 1)
 };
 
 AxisWeights ComputeAxisWeights(int srcSize, int dstSize);
