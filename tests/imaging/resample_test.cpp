@@ -63,7 +63,7 @@ TEST(ResampleBitmap, AgreesWithThePlainVersionWithinOneLevel) {
     };
     for (const Case& c :
          {Case{97, 61, 40, 25}, Case{40, 30, 131, 77}, Case{1920, 12, 800, 5}, Case{5, 300, 2, 90},
-          Case{2, 2, 1, 1}, Case{1, 7, 3, 2}, Case{33, 1, 7, 1}}) {
+          Case{12, 8, 37, 23}, Case{2, 2, 1, 1}, Case{1, 7, 3, 2}, Case{33, 1, 7, 1}}) {
         for (int channels : {3, 4}) {
             const Bitmap src =
                 testing::NoisePicture(c.w, c.h, static_cast<uint32_t>(c.w * c.h), channels);
