@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "imaging/bitmap.h"
+
+namespace quill::bench {
+
+// libpng at its default settings (default zlib level, adaptive filters).
+std::string LibpngDefaultEncode(const Bitmap& rgb);
+
+// libjpeg used plainly: jpeg_set_defaults, the quality, baseline.
+std::string LibjpegPlainEncode(const Bitmap& rgb, int quality);
+
+}  // namespace quill::bench

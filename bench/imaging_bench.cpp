@@ -1,0 +1,116 @@
+// PNG and JPEG encoding and the resampler against their baselines on screenshot-like
+// pictures at 1080p, 1440p and 4K. Each pair runs on the same picture in the same run;
+// the "bytes" counter gives the output size.
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "baseline_codecs.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/png_codec.h"
+#include "imaging/resample.h"
+#include "screenshot_picture.h"
+
+namespace quill::bench {
+namespace {
+
+const Bitmap& Picture(int height) {
+    static std::map<int, Bitmap> cache;
+    auto it = cache.find(height);
+    if (it == cache.end()) {
+        it = cache.emplace(height, ScreenshotPicture(height * 16 / 9, height)).first;
+    }
+    return it->second;
+}
+
+template <typename Encode>
+void RunEncode(benchmark::State& state, Encode encode) {
+    const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out = encode(picture);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(std::to_string(picture.width) + "x" + std::to_string(picture.height));
+}
+
+void PngOurs(benchmark::State& s) {
+    RunEncode(s, [](const Bitmap& b) { return EncodePng(b); });
+}
+void PngLibpngDefault(benchmark::State& s) {
+    RunEncode(s, LibpngDefaultEncode);
+}
+void Jpeg85Ours(benchmark::State& s) {
+    RunEncode(s, [](const Bitmap& b) { return EncodeJpeg(b, 85); });
+}
+void Jpeg85LibjpegPlain(benchmark::State& s) {
+    RunEncode(s, [](const Bitmap& b) { return LibjpegPlainEncode(b, 85); });
+}
+void Jpeg100Ours(benchmark::State& s) {
+    RunEncode(s, [](const Bitmap& b) { return EncodeJpeg(b, 100); });
+}
+void Jpeg100LibjpegPlain(benchmark::State& s) {
+    RunEncode(s, [](const Bitmap& b) { return LibjpegPlainEncode(b, 100); });
+}
+
+// range(0): source height (1080, 1440, 2160); range(1): target width.
+template <Bitmap (*Resample)(const Bitmap&, int, int)>
+void RunResample(benchmark::State& state) {
+    const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
+    const PictureSize size =
+        FitTargetSize(static_cast<int>(state.range(1)), 9999, picture.width, picture.height);
+    for (auto _ : state) {
+        const Bitmap out = Resample(picture, size.width, size.height);
+        benchmark::DoNotOptimize(out.pixels.data());
+    }
+    state.SetLabel(std::to_string(picture.width) + "x" + std::to_string(picture.height) + " -> " +
+                   std::to_string(size.width) + "x" + std::to_string(size.height));
+}
+
+void ResampleOurs(benchmark::State& s) {
+    RunResample<ResampleBitmap>(s);
+}
+void ResampleScalar(benchmark::State& s) {
+    RunResample<ResampleBitmapReference>(s);
+}
+
+BENCHMARK(PngOurs)->Arg(1080)->Arg(1440)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PngLibpngDefault)
+    ->Arg(1080)
+    ->Arg(1440)
+    ->Arg(2160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Jpeg85Ours)
+    ->Arg(1080)
+    ->Arg(1440)
+    ->Arg(2160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Jpeg85LibjpegPlain)
+    ->Arg(1080)
+    ->Arg(1440)
+    ->Arg(2160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Jpeg100Ours)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Jpeg100LibjpegPlain)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ResampleOurs)
+    ->Args({1080, 800})
+    ->Args({1440, 1200})
+    ->Args({2160, 1600})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ResampleScalar)
+    ->Args({1080, 800})
+    ->Args({1440, 1200})
+    ->Args({2160, 1600})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace quill::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,322 @@
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "imaging/bmp_codec.h"
+#include "support/errors.h"
+
+namespace quill {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw QuillError("Bitmap error: " + what);
+}
+
+uint32_t U32(std::string_view b, size_t at) {
+    if (at + 4 > b.size()) {
+        Fail("file is truncated");
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(b.data()) + at;
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint16_t U16(std::string_view b, size_t at) {
+    if (at + 2 > b.size()) {
+        Fail("file is truncated");
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(b.data()) + at;
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+
+struct Header {
+    int64_t width = 0;
+    int64_t height = 0;  // rows, always positive here
+    bool topDown = false;
+    int bits = 0;
+    uint32_t compression = kRgb;
+    uint32_t dataOffset = 0;
+    std::array<uint32_t, 4> masks{};              // red, green, blue, alpha
+    std::vector<std::array<uint8_t, 3>> palette;  // RGB
+};
+
+// One channel taken out of a pixel through a bit mask and scaled to 8 bits.
+struct MaskChannel {
+    uint32_t mask = 0;
+    int shift = 0;
+    uint32_t max = 0;
+
+    explicit MaskChannel(uint32_t m) : mask(m) {
+        if (m != 0) {
+            shift = std::countr_zero(m);
+            max = m >> shift;
+        }
+    }
+    uint8_t Read(uint32_t pixel) const {
+        if (max == 0) {
+            return 0;
+        }
+        return static_cast<uint8_t>((uint64_t{(pixel & mask) >> shift} * 255u + max / 2) / max);
+    }
+};
+
+void ReadMasks(std::string_view b, size_t at, int count, Header& h) {
+    for (int i = 0; i < count; ++i) {
+        h.masks[static_cast<size_t>(i)] = U32(b, at + 4 * static_cast<size_t>(i));
+    }
+}
+
+// The palette holds `used` entries (all 2^bits when 0), but never reaches into the pixel
+// data: writers that declare no count often store only the colours they use.
+void ReadPalette(std::string_view b, size_t at, uint32_t used, size_t entrySize, Header& h) {
+    if (h.bits > 8) {
+        return;
+    }
+    const uint32_t full = 1u << h.bits;
+    uint32_t count = used == 0 || used > full ? full : used;
+    if (h.dataOffset > at) {
+        count = std::min<uint32_t>(count, static_cast<uint32_t>((h.dataOffset - at) / entrySize));
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t e = at + i * entrySize;
+        if (e + 3 > b.size()) {
+            Fail("palette is truncated");
+        }
+        const auto* p = reinterpret_cast<const uint8_t*>(b.data()) + e;
+        h.palette.push_back({p[2], p[1], p[0]});
+    }
+}
+
+Header ReadHeader(std::string_view b) {
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
+        Fail("not a bitmap file");
+    }
+    Header h;
+    h.dataOffset = U32(b, 10);
+    const uint32_t infoSize = U32(b, 14);
+    if (infoSize == 12) {  // core header
+        h.width = U16(b, 18);
+        h.height = U16(b, 20);
+        h.bits = U16(b, 24);
+        ReadPalette(b, 26, 0, 3, h);
+    } else if (infoSize >= 40 && infoSize <= 124) {
+        h.width = static_cast<int32_t>(U32(b, 18));
+        const auto height = static_cast<int32_t>(U32(b, 22));
+        h.topDown = height < 0;
+        h.height = height < 0 ? -static_cast<int64_t>(height) : height;
+        h.bits = U16(b, 28);
+        h.compression = U32(b, 30);
+        const uint32_t used = U32(b, 46);
+        size_t after = 14 + infoSize;
+        if (infoSize == 40 && h.compression == kBitFields) {
+            ReadMasks(b, after, 3, h);
+            after += 12;
+        } else if (infoSize == 40 && h.compression == kAlphaBitFields) {
+            ReadMasks(b, after, 4, h);
+            after += 16;
+        } else if (infoSize >= 52) {
+            ReadMasks(b, 54, infoSize >= 56 ? 4 : 3, h);
+        }
+        ReadPalette(b, after, used, 4, h);
+    } else {
+        Fail("unknown header size " + std::to_string(infoSize));
+    }
+    if (h.dataOffset >= b.size()) {
+        Fail("pixel data lies outside the file");
+    }
+    return h;
+}
+
+bool ValidFormat(const Header& h) {
+    switch (h.compression) {
+        case kRgb:
+            return h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
+                   h.bits == 32;
+        case kRle8:
+            return h.bits == 8;
+        case kRle4:
+            return h.bits == 4;
+        case kBitFields:
+        case kAlphaBitFields:
+            return h.bits == 16 || h.bits == 32;
+        default:
+            return false;
+    }
+}
+
+// Palette indices for RLE pictures, bottom row first as stored; pixels the stream skips
+// stay at index 0.
+std::vector<uint8_t> DecodeRle(std::string_view data, const Header& h) {
+    const auto w = static_cast<size_t>(h.width);
+    const auto rows = static_cast<size_t>(h.height);
+    std::vector<uint8_t> idx(w * rows, 0);
+    const auto* p = reinterpret_cast<const uint8_t*>(data.data());
+    const size_t n = data.size();
+    size_t i = 0;
+    size_t x = 0;
+    size_t y = 0;
+    auto put = [&](uint8_t v) {
+        if (x < w && y < rows) {
+            idx[y * w + x] = v;
+        }
+        ++x;
+    };
+    const bool four = h.compression == kRle4;
+    while (y < rows) {
+        if (i + 2 > n) {
+            Fail("RLE data is truncated");
+        }
+        const uint8_t count = p[i];
+        const uint8_t value = p[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (unsigned k = 0; k < count; ++k) {
+                put(four ? static_cast<uint8_t>(k % 2 == 0 ? value >> 4 : value & 15) : value);
+            }
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (i + 2 > n) {
+                Fail("RLE data is truncated");
+            }
+            x += p[i];
+            y += p[i + 1];
+            i += 2;
+        } else {
+            const size_t bytes = four ? (value + 1u) / 2u : value;
+            if (i + bytes > n) {
+                Fail("RLE data is truncated");
+            }
+            for (unsigned k = 0; k < value; ++k) {
+                put(four ? static_cast<uint8_t>(k % 2 == 0 ? p[i + k / 2] >> 4 : p[i + k / 2] & 15)
+                         : p[i + k]);
+            }
+            i += (bytes + 1) & ~size_t{1};
+        }
+    }
+    return idx;
+}
+
+void PutIndex(const Header& h, uint8_t index, uint8_t* dst) {
+    if (index >= h.palette.size()) {
+        Fail("colour index outside the palette");
+    }
+    std::memcpy(dst, h.palette[index].data(), 3);
+}
+
+void DecodeRow(const Header& h, const uint8_t* src, uint8_t* dst, int channels) {
+    const auto w = static_cast<size_t>(h.width);
+    const MaskChannel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
+    for (size_t x = 0; x < w; ++x, dst += channels) {
+        switch (h.bits) {
+            case 1:
+                PutIndex(h, static_cast<uint8_t>((src[x / 8] >> (7 - x % 8)) & 1), dst);
+                break;
+            case 4:
+                PutIndex(h, static_cast<uint8_t>((src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15), dst);
+                break;
+            case 8:
+                PutIndex(h, src[x], dst);
+                break;
+            case 24:
+                dst[0] = src[x * 3 + 2];
+                dst[1] = src[x * 3 + 1];
+                dst[2] = src[x * 3];
+                break;
+            default: {
+                const uint32_t px =
+                    h.bits == 16 ? static_cast<uint32_t>(src[x * 2] | (src[x * 2 + 1] << 8))
+                                 : src[x * 4] | (src[x * 4 + 1] << 8) | (src[x * 4 + 2] << 16) |
+                                       (static_cast<uint32_t>(src[x * 4 + 3]) << 24);
+                dst[0] = r.Read(px);
+                dst[1] = g.Read(px);
+                dst[2] = b.Read(px);
+                if (channels == 4) {
+                    dst[3] = a.Read(px);
+                }
+            }
+        }
+    }
+}
+
+void DefaultMasks(Header& h) {
+    if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
+        return;
+    }
+    if (h.bits == 16) {
+        h.masks = {0x7C00, 0x03E0, 0x001F, 0};
+    } else if (h.bits == 32) {
+        h.masks = {0xFF0000, 0x00FF00, 0x0000FF, h.masks[3]};
+    }
+}
+
+// A 32-bit picture whose alpha is zero everywhere was written without alpha in mind.
+void DropEmptyAlpha(Bitmap& picture) {
+    if (!picture.HasAlpha()) {
+        return;
+    }
+    const size_t count = picture.pixels.size() / 4;
+    for (size_t i = 0; i < count; ++i) {
+        if (picture.pixels[i * 4 + 3] != 0) {
+            return;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        picture.pixels[i * 4 + 3] = 255;
+    }
+}
+
+}  // namespace
+
+Bitmap DecodeBmp(std::string_view bytes) {
+    Header h = ReadHeader(bytes);
+    if (!ValidFormat(h)) {
+        Fail("unsupported format (" + std::to_string(h.bits) + " bits, compression " +
+             std::to_string(h.compression) + ")");
+    }
+    if (h.bits <= 8 && h.palette.empty()) {
+        Fail("palette is missing");
+    }
+    DefaultMasks(h);
+    const bool alpha = h.bits == 32 && h.masks[3] != 0;
+    CheckPictureSize(h.width, h.height, alpha ? 4 : 3);
+    Bitmap picture =
+        MakeBitmap(static_cast<int>(h.width), static_cast<int>(h.height), alpha ? 4 : 3);
+    const std::string_view data = bytes.substr(h.dataOffset);
+
+    if (h.compression == kRle4 || h.compression == kRle8) {
+        const std::vector<uint8_t> idx = DecodeRle(data, h);
+        for (int y = 0; y < picture.height; ++y) {
+            const int row = h.topDown ? y : picture.height - 1 - y;
+            for (int x = 0; x < picture.width; ++x) {
+                PutIndex(h,
+                         idx[static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
+                             static_cast<size_t>(x)],
+                         picture.Row(row) + static_cast<size_t>(x) * 3);
+            }
+        }
+        return picture;
+    }
+    const size_t stride =
+        ((static_cast<size_t>(h.width) * static_cast<size_t>(h.bits) + 31) / 32) * 4;
+    if (data.size() / stride < static_cast<size_t>(h.height)) {
+        Fail("pixel data is truncated");
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        const int row = h.topDown ? y : picture.height - 1 - y;
+        DecodeRow(h,
+                  reinterpret_cast<const uint8_t*>(data.data()) + static_cast<size_t>(y) * stride,
+                  picture.Row(row), picture.channels);
+    }
+    DropEmptyAlpha(picture);
+    return picture;
+}
+
+}  // namespace quill

@@ -1,0 +1,61 @@
+#include "imaging/gui/preview_pane.h"
+
+#include <QImageReader>
+#include <QPixmap>
+
+#include "support/errors.h"
+
+namespace quill {
+
+PreviewPane::PreviewPane(Waiter& waiter, QWidget* parent) : QLabel(parent), model_(waiter) {
+    setObjectName(QStringLiteral("Image1"));
+    setFixedSize(kWidth, kHeight);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setScaledContents(false);
+}
+
+void PreviewPane::LoadPic(const std::string& path) {
+    const bool wasEnabled = model_.CopyImageEnabled();
+    const PreviewPicture shown = model_.LoadPic(path, width(), height());
+    switch (shown.kind) {
+        case PreviewPicture::Kind::Scaled:
+            setPixmap(QPixmap::fromImage(ToQImage(shown.scaled)));
+            break;
+        case PreviewPicture::Kind::Gif:
+            ShowGif(path);
+            break;
+        case PreviewPicture::Kind::None:
+            break;
+    }
+    if (!wasEnabled && model_.CopyImageEnabled()) {
+        emit CopyImageEnabledChanged(true);
+    }
+}
+
+void PreviewPane::ShowGif(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path), "gif");
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        CheckPictureSize(size.width(), size.height(), 4);
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        throw QuillError("GIF error: " + reader.errorString().toStdString());
+    }
+    setPixmap(QPixmap::fromImage(image));
+}
+
+QImage PreviewPane::LastImageClip() const {
+    const auto clip = model_.LastImageClip();
+    return clip ? ToQImage(*clip) : QImage();
+}
+
+QImage ToQImage(const Bitmap& picture) {
+    const QImage::Format format =
+        picture.HasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    const QImage view(picture.pixels.data(), picture.width, picture.height,
+                      static_cast<qsizetype>(picture.Stride()), format);
+    return view.copy();
+}
+
+}  // namespace quill

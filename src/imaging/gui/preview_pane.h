@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <string>
+
+#include "imaging/preview.h"
+
+namespace quill {
+
+// The preview `Image1`: a 428 x 306 picture area showing the last picture handled, top-left
+// aligned, cut off rather than stretched. JPEG, PNG and bitmap files are scaled to fit; a
+// GIF is shown at its own size.
+class PreviewPane : public QLabel {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 428;
+    static constexpr int kHeight = 306;
+
+    explicit PreviewPane(Waiter& waiter, QWidget* parent = nullptr);
+
+    // Shows the picture file; throws QuillError (nothing changed) when it cannot be read.
+    void LoadPic(const std::string& path);
+
+    // The full-size picture last loaded as JPEG, PNG or bitmap; null before the first.
+    QImage LastImageClip() const;
+    bool CopyImageEnabled() const { return model_.CopyImageEnabled(); }
+
+signals:
+    // Sent when the first JPEG, PNG or bitmap load enables the copy-image command.
+    void CopyImageEnabledChanged(bool enabled);
+
+private:
+    void ShowGif(const std::string& path);
+
+    PreviewModel model_;
+};
+
+// A QImage sharing nothing with the bitmap.
+QImage ToQImage(const Bitmap& picture);
+
+}  // namespace quill

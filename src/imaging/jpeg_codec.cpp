@@ -1,0 +1,70 @@
+#include "imaging/jpeg_codec.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+#include "support/errors.h"
+
+namespace quill {
+
+namespace {
+
+struct HandleDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleDeleter>;
+
+[[noreturn]] void Fail(void* handle) {
+    throw QuillError(std::string("JPEG error: ") + tjGetErrorStr2(handle));
+}
+
+unsigned char* Bytes(std::string_view bytes) {
+    // The TurboJPEG 2.x decoder takes a non-const pointer but does not write through it.
+    return reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+}
+
+}  // namespace
+
+Bitmap DecodeJpeg(std::string_view bytes) {
+    Handle handle(tjInitDecompress());
+    if (!handle) {
+        throw QuillError("JPEG error: out of memory");
+    }
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    const auto size = static_cast<unsigned long>(bytes.size());
+    if (tjDecompressHeader3(handle.get(), Bytes(bytes), size, &width, &height, &subsampling,
+                            &colorspace) != 0) {
+        Fail(handle.get());
+    }
+    Bitmap picture = MakeBitmap(width, height, 3);
+    // A hostile progressive file can ask for endless scans; the limit turns it into an error.
+    if (tjDecompress2(handle.get(), Bytes(bytes), size, picture.pixels.data(), width, 0, height,
+                      TJPF_RGB, TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING) != 0) {
+        Fail(handle.get());
+    }
+    return picture;
+}
+
+std::string EncodeJpeg(const Bitmap& picture, int quality) {
+    const Bitmap opaque = FlattenOntoWhite(picture);
+    CheckPictureSize(opaque.width, opaque.height, 3);
+    Handle handle(tjInitCompress());
+    if (!handle) {
+        throw QuillError("JPEG error: out of memory");
+    }
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const int rc = tjCompress2(handle.get(), opaque.pixels.data(), opaque.width, 0, opaque.height,
+                               TJPF_RGB, &out, &outSize, TJSAMP_420, quality, 0);
+    std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
+    if (rc != 0) {
+        Fail(handle.get());
+    }
+    return std::string(reinterpret_cast<const char*>(out), outSize);
+}
+
+}  // namespace quill

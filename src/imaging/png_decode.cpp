@@ -1,0 +1,67 @@
+#include <spng.h>
+
+#include <memory>
+
+#include "imaging/png_codec.h"
+#include "support/errors.h"
+
+namespace quill {
+
+namespace {
+
+struct ContextDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+void Check(int err) {
+    if (err != 0) {
+        throw QuillError(std::string("PNG error: ") + spng_strerror(err));
+    }
+}
+
+bool CarriesTransparency(spng_ctx* ctx, const spng_ihdr& ihdr) {
+    if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+        ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA) {
+        return true;
+    }
+    spng_trns trns{};
+    return spng_get_trns(ctx, &trns) == 0;
+}
+
+}  // namespace
+
+Bitmap DecodePng(std::string_view bytes) {
+    std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(0));
+    if (!ctx) {
+        throw QuillError("PNG error: out of memory");
+    }
+    Check(spng_set_image_limits(ctx.get(), kMaxPictureSide, kMaxPictureSide));
+    // Chunks other than pixel data are small; this bounds what a hostile file can make us hold.
+    Check(spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20));
+    Check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()));
+
+    spng_ihdr ihdr{};
+    Check(spng_get_ihdr(ctx.get(), &ihdr));
+    CheckPictureSize(ihdr.width, ihdr.height, 4);
+
+    Bitmap picture = MakeBitmap(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), 4);
+    Check(spng_decode_image(ctx.get(), picture.pixels.data(), picture.pixels.size(), SPNG_FMT_RGBA8,
+                            SPNG_DECODE_TRNS));
+    if (CarriesTransparency(ctx.get(), ihdr)) {
+        return picture;
+    }
+    // Opaque: drop the alpha channel in place.
+    const size_t count = picture.pixels.size() / 4;
+    uint8_t* p = picture.pixels.data();
+    for (size_t i = 0; i < count; ++i) {
+        p[i * 3] = p[i * 4];
+        p[i * 3 + 1] = p[i * 4 + 1];
+        p[i * 3 + 2] = p[i * 4 + 2];
+    }
+    picture.channels = 3;
+    picture.pixels.resize(count * 3);
+    picture.pixels.shrink_to_fit();
+    return picture;
+}
+
+}  // namespace quill

@@ -1,0 +1,77 @@
+#include "imaging/preview.h"
+
+#include <filesystem>
+
+#include "imaging/bmp_codec.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/png_codec.h"
+#include "imaging/resample.h"
+#include "support/errors.h"
+#include "support/file_io.h"
+
+namespace quill {
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return ext;
+}
+
+}  // namespace
+
+PreviewPicture::Kind PreviewKindFor(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == ".jpg" || ext == ".png" || ext == ".bmp") {
+        return PreviewPicture::Kind::Scaled;
+    }
+    return ext == ".gif" ? PreviewPicture::Kind::Gif : PreviewPicture::Kind::None;
+}
+
+Bitmap DecodePictureFile(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    const std::string bytes = ReadFileBytes(path);
+    if (ext == ".jpg") {
+        return DecodeJpeg(bytes);
+    }
+    if (ext == ".png") {
+        return DecodePng(bytes);
+    }
+    if (ext == ".bmp") {
+        return DecodeBmp(bytes);
+    }
+    throw QuillError("Unsupported picture type: " + path);
+}
+
+std::shared_ptr<const Bitmap> PreviewModel::Decode(const std::string& path) {
+    return waiter_.RunOffThread(
+        [&] { return std::make_shared<const Bitmap>(DecodePictureFile(path)); });
+}
+
+PreviewPicture PreviewModel::LoadPic(const std::string& path, int boxWidth, int boxHeight) {
+    PreviewPicture shown;
+    shown.kind = PreviewKindFor(path);
+    if (shown.kind != PreviewPicture::Kind::Scaled) {
+        return shown;
+    }
+    std::shared_ptr<const Bitmap> full = Decode(path);
+    shown.scaled = waiter_.RunOffThread([&] { return FitAndResample(*full, boxWidth, boxHeight); });
+    lastImageClip_ = std::move(full);
+    copyImageEnabled_ = true;
+    return shown;
+}
+
+void PreviewModel::LoadPicHeadless(const std::string& path) {
+    if (PreviewKindFor(path) != PreviewPicture::Kind::Scaled) {
+        return;
+    }
+    lastImageClip_ = Decode(path);
+    copyImageEnabled_ = true;
+}
+
+}  // namespace quill

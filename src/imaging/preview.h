@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "imaging/bitmap.h"
+#include "platform/waiter.h"
+
+namespace quill {
+
+// What the preview pane is to show after a load.
+struct PreviewPicture {
+    enum class Kind {
+        Scaled,  // a JPEG, PNG or bitmap, scaled into the box: show `scaled`
+        Gif,     // show the GIF file itself, unscaled (the GUI decodes it)
+        None,    // another extension: the pane keeps its picture
+    };
+    Kind kind = Kind::None;
+    Bitmap scaled;
+};
+
+// Which preview a file gets, from its extension compared in lower case: ".jpg", ".png",
+// ".bmp", ".gif"; anything else (".jpeg" included) gets none.
+PreviewPicture::Kind PreviewKindFor(const std::string& path);
+
+// The preview's state: the full-size picture last loaded as JPEG, PNG or bitmap (ready for
+// the clipboard) and whether the copy-image command is enabled.
+class PreviewModel {
+public:
+    explicit PreviewModel(Waiter& waiter) : waiter_(waiter) {}
+
+    // Decodes `path` by its extension and fits it into the box (boxWidth x boxHeight).
+    // A file that cannot be read or decoded throws before any state changes. Decoding and
+    // scaling run on a worker thread while the waiter keeps the program going.
+    PreviewPicture LoadPic(const std::string& path, int boxWidth, int boxHeight);
+
+    // Without a screen: the same decoding and state, nothing scaled.
+    void LoadPicHeadless(const std::string& path);
+
+    std::shared_ptr<const Bitmap> LastImageClip() const { return lastImageClip_; }
+    bool CopyImageEnabled() const { return copyImageEnabled_; }
+
+private:
+    std::shared_ptr<const Bitmap> Decode(const std::string& path);
+
+    Waiter& waiter_;
+    std::shared_ptr<const Bitmap> lastImageClip_;
+    bool copyImageEnabled_ = false;
+};
+
+// Decodes a JPEG, PNG or bitmap file by its (lower-case) extension.
+Bitmap DecodePictureFile(const std::string& path);
+
+}  // namespace quill

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/prompts.h"
+#include "platform/waiter.h"
+
+namespace quill {
+
+// The "Image Resizing" and "Quality (All Modes)" options, as read when a file is processed.
+struct ResizeOptions {
+    enum class Width { Original, Max800, Max1200, Max1600 };  // SizeOriginal, Size800, ...
+    enum class Encoding { Png, Jpeg100, Jpeg85 };             // QPNG, QJpeg100, QJpeg85
+
+    Width width = Width::Original;
+    bool sizeResizeIf = false;         // resize only above sizeResizeKB
+    std::string sizeResizeKB = "500";  // edit text, parsed only when its test is reached
+    Encoding encoding = Encoding::Png;
+    bool qLower = true;         // fall back to JPEG 85 above qSize
+    std::string qSize = "500";  // edit text, parsed only when its test is reached
+};
+
+// What ProcessResize talks to: message boxes, the status label, and the waiter that keeps
+// the window alive while the picture work runs on a worker thread.
+struct ResizeEnvironment {
+    Prompts& prompts;
+    Waiter& waiter;
+    std::function<void(const std::string&)> setStatus;
+    std::string tempFolder;  // ends in "/"; empty: TempFolder()
+};
+
+// Resizes and re-encodes the picture `f` as the options say, into the temporary folder.
+// Returns the path to use from now on: the new file, `f` itself when nothing needs doing
+// (or for a GIF), or an empty text after a message box (unsupported extension, a JPEG that
+// cannot be decoded, a failed encoding). A file that cannot be read or written, a PNG or
+// bitmap that cannot be decoded and a limit text that is not a whole number throw
+// QuillError. `deleteOriginal` removes `f` once a copy under another path is written;
+// `forceConversion` skips the file-size tests.
+std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceConversion,
+                          const ResizeOptions& options, const ResizeEnvironment& env);
+
+// A limit edit's text in bytes (whole kilobytes times 1024); throws QuillError naming the
+// text when it is not a whole number.
+int64_t ParseKilobyteLimit(const std::string& text);
+
+// The processed file's name without extension: the source file name with its first ".bmp",
+// then first ".jpg", then first ".png" removed (exact letter case).
+std::string ProcessedBaseName(const std::string& path);
+
+// ProcessResize bound to its surroundings, for the upload dispatcher and the capture tail:
+// the options are read afresh at every call.
+class PictureOptimizer {
+public:
+    PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts, Waiter& waiter,
+                     std::function<void(const std::string&)> setStatus);
+    std::string ProcessResize(const std::string& f, bool deleteOriginal,
+                              bool forceConversion) const;
+
+private:
+    std::function<ResizeOptions()> readOptions_;
+    Prompts& prompts_;
+    Waiter& waiter_;
+    std::function<void(const std::string&)> setStatus_;
+};
+
+}  // namespace quill

@@ -1,0 +1,57 @@
+#include "imaging/gui/preview_pane.h"
+
+#include "../test_pictures.h"
+#include "fixtures/gui_test.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/png_codec.h"
+#include "support/errors.h"
+
+namespace quill {
+namespace {
+
+class PreviewPaneTest : public testing::GuiTest {
+protected:
+    SleepingWaiter waiter_;
+    QWidget window_;
+    PreviewPane* pane_ = new PreviewPane(waiter_, &window_);
+};
+
+TEST_F(PreviewPaneTest, ShowsTheScaledPictureTopLeftAndOffersTheFullOneForCopying) {
+    PreviewPane* image1 = Find<PreviewPane>(&window_, "Image1");
+    ASSERT_EQ(image1, pane_);
+    EXPECT_EQ(pane_->size(), QSize(428, 306));
+    EXPECT_EQ(pane_->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    int enabled = 0;
+    QObject::connect(pane_, &PreviewPane::CopyImageEnabledChanged,
+                     [&](bool on) { enabled += on ? 1 : 100; });
+
+    pane_->LoadPic(WriteTempFile("big.jpg", EncodeJpeg(testing::GradientPicture(2000, 1000), 85)));
+    EXPECT_EQ(pane_->pixmap().size(), QSize(428, 214));
+    EXPECT_EQ(pane_->LastImageClip().size(), QSize(2000, 1000));
+    EXPECT_TRUE(pane_->CopyImageEnabled());
+    EXPECT_EQ(enabled, 1);
+
+    pane_->LoadPic(WriteTempFile("t.png", EncodePng(testing::GradientPicture(10, 10, 4))));
+    EXPECT_EQ(pane_->pixmap().size(), QSize(306, 306));
+    EXPECT_TRUE(pane_->LastImageClip().hasAlphaChannel());
+    EXPECT_EQ(enabled, 1) << "enabled once, never again";
+}
+
+TEST_F(PreviewPaneTest, GifIsShownAtItsOwnSizeAndCopyKeepsTheLastPicture) {
+    pane_->LoadPic(WriteTempFile("p.png", EncodePng(testing::GradientPicture(30, 30))));
+    pane_->LoadPic(std::string(QUILL_IMAGING_DATA) + "/shot.gif");
+    EXPECT_EQ(pane_->pixmap().size(), QSize(20, 10));
+    EXPECT_EQ(pane_->LastImageClip().size(), QSize(30, 30));
+}
+
+TEST_F(PreviewPaneTest, ErrorsLeaveThePaneAsItWas) {
+    pane_->LoadPic(WriteTempFile("p.png", EncodePng(testing::GradientPicture(30, 30))));
+    const QImage before = pane_->pixmap().toImage();
+    EXPECT_THROW(pane_->LoadPic(WriteTempFile("bad.jpg", "text")), QuillError);
+    EXPECT_THROW(pane_->LoadPic(WriteTempFile("bad.gif", "text")), QuillError);
+    pane_->LoadPic(WriteTempFile("x.tif", "whatever"));
+    EXPECT_EQ(pane_->pixmap().toImage(), before);
+}
+
+}  // namespace
+}  // namespace quill
