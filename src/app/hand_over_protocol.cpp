@@ -160,8 +160,8 @@ void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& tar
     ApplyRequest(ParseCommandLine(args, isFile), target);
 }
 
-std::optional<uint32_t> SendHandOverMessage(const std::string& path,
-                                            const HandOverMessage& message, int timeoutMs) {
+std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,
+                                            int timeoutMs) {
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path) {
         return std::nullopt;
@@ -175,8 +175,7 @@ std::optional<uint32_t> SendHandOverMessage(const std::string& path,
     timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
-            0 ||
+    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         !SendAll(socket.fd(), EncodeHandOverMessage(message))) {
         return std::nullopt;
     }

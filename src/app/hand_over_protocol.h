@@ -52,7 +52,7 @@ class HandOverTarget {
 public:
     virtual ~HandOverTarget() = default;
     virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
-    virtual void SelectService(int index) = 0;           // ComboBox1's entry
+    virtual void SelectService(int index) = 0;            // ComboBox1's entry
     virtual void StartPump() = 0;
     virtual void BringForward() = 0;
 };
@@ -73,8 +73,8 @@ void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& tar
 // The sending side, for `--hand-over`: connects to the socket at `path`, sends `message`
 // and returns the answer; nothing when no instance listens or it does not answer within
 // `timeoutMs`.
-std::optional<uint32_t> SendHandOverMessage(const std::string& path,
-                                            const HandOverMessage& message, int timeoutMs);
+std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,
+                                            int timeoutMs);
 
 // The socket's path in the runtime folder.
 std::string HandOverSocketPath(const std::string& runtimeFolder);

@@ -89,7 +89,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         char32_t cp = 0xFFFD;
-        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        size_t length = lead < 0x80    ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC0 ? 2
+                                       : 0;
         bool valid = length != 0 && i + length <= text.size();
         if (valid) {
             cp = length == 1 ? lead : lead & (0x7F >> length);

@@ -8,8 +8,8 @@ void ApplyWideningRule(WindowLayout& layout, size_t entries, bool uploading) {
     }
 }
 
-UploadPump::UploadPump(PendingQueue& queue, WindowLayout& layout, PumpTimer& timer,
-                       Hooks hooks, UploadStarter* starter)
+UploadPump::UploadPump(PendingQueue& queue, WindowLayout& layout, PumpTimer& timer, Hooks hooks,
+                       UploadStarter* starter)
     : queue_(queue), layout_(layout), timer_(timer), hooks_(std::move(hooks)), starter_(starter) {}
 
 void UploadPump::Tick() {
@@ -30,8 +30,7 @@ void UploadPump::Tick() {
         return;
     }
     const std::string path = *queue_.TakeFirst();
-    if (layout_.Width() > kWideThreshold && queue_.empty() &&
-        layout_.Height() < kLogShownHeight) {
+    if (layout_.Width() > kWideThreshold && queue_.empty() && layout_.Height() < kLogShownHeight) {
         layout_.SetWidth(layout_.Width() - kPendingPanelWidth);
     }
     struct HandlingScope {

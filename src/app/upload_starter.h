@@ -14,6 +14,9 @@ public:
     virtual void SetUpload(const std::string& path) = 0;
     // True while a service client runs (the `Uploading` flag); the pump takes nothing then.
     virtual bool Uploading() const = 0;
+    // Aborts the request of the HTTP client that carries uploads (Cancel); no effect when
+    // nothing is being sent.
+    virtual void AbortUpload() = 0;
 };
 
 }  // namespace quill

@@ -28,9 +28,13 @@ std::string WithTrailingSlash(const std::string& path) {
     return path + "/";
 }
 
-std::string UserDataPath() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserDataPath() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string UserConfigPath() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string UserConfigPath() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
 
 std::string AppDataFolderFor(const std::string& userDataPath) {
     return WithTrailingSlash(userDataPath) + "Quillet Uploader/";

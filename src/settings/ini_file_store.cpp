@@ -88,8 +88,7 @@ void IniFileStore::Parse(const std::string& text) {
             continue;
         }
         size_t eq = raw.find('=');
-        if (line.empty() || line.front() == ';' || line.front() == '#' ||
-            eq == std::string::npos) {
+        if (line.empty() || line.front() == ';' || line.front() == '#' || eq == std::string::npos) {
             current->lines.push_back({"", raw});
             continue;
         }
@@ -156,8 +155,7 @@ std::string IniFileStore::Serialize() const {
 
 void IniFileStore::Flush() {
     if (!loadError_.empty()) {
-        throw QuillError("Options not saved, the options file could not be read: " +
-                         loadError_);
+        throw QuillError("Options not saved, the options file could not be read: " + loadError_);
     }
     std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty()) {

@@ -9,7 +9,9 @@ OptionSpec Check(const char* name, bool on) {
 OptionSpec Radio(const char* name, const char* group, bool on) {
     return {name, OptionKind::Radio, on ? "TRUE" : "FALSE", group, 0};
 }
-OptionSpec Edit(const char* name, const char* text) { return {name, OptionKind::Edit, text, "", 0}; }
+OptionSpec Edit(const char* name, const char* text) {
+    return {name, OptionKind::Edit, text, "", 0};
+}
 }  // namespace
 
 std::string EntryName(const OptionSpec& spec) {

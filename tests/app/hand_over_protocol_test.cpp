@@ -21,7 +21,9 @@ struct RecordingTarget : HandOverTarget {
     void BringForward() override { events.push_back("forward"); }
 };
 
-bool AnyFile(const std::string& path) { return path.find(".png") != std::string::npos; }
+bool AnyFile(const std::string& path) {
+    return path.find(".png") != std::string::npos;
+}
 
 HandOverMessage CopyData(std::u16string_view text, uint32_t tag = kHandOverTag) {
     return {HandOverKind::CopyData, tag, PayloadBytes(text)};

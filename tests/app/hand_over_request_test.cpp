@@ -11,14 +11,18 @@ namespace quill {
 namespace {
 
 const std::set<std::string> kFiles = {"/p/a.png", "/p/b c.jpg", "/p/d.txt", "/p/\xC3\xA9.gif"};
-bool FakeIsFile(const std::string& path) { return kFiles.count(path) != 0; }
+bool FakeIsFile(const std::string& path) {
+    return kFiles.count(path) != 0;
+}
 
 struct LineCase {
     std::string name;
     std::vector<std::string> args;
     HandOverRequest expected;
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -48,7 +52,9 @@ struct PayloadCase {
     std::u16string payload;
     HandOverRequest expected;
 };
-void PrintTo(const PayloadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PayloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PayloadTest : public ::testing::TestWithParam<PayloadCase> {};
 
@@ -70,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"EndsAtNul", std::u16string(u"\"/p/a.png\"\0 imgur", 17), {{"/p/a.png"}, {}}},
         PayloadCase{"UnclosedQuote", u"\"/p/a.png", {{}, {}}},
         PayloadCase{"NonAsciiPath", u"\"/p/\u00e9.gif\"", {{"/p/\xC3\xA9.gif"}, {}}},
-        PayloadCase{"Empty", u"", {{}, {}}},
-        PayloadCase{"OnlyQuotes", u"\"\"\"\"\"", {{}, {}}}),
+        PayloadCase{"Empty", u"", {{}, {}}}, PayloadCase{"OnlyQuotes", u"\"\"\"\"\"", {{}, {}}}),
     testing::CaseName());
 
 TEST(HandOverPayloadTest, SenderFormRoundTrips) {
@@ -80,14 +85,15 @@ TEST(HandOverPayloadTest, SenderFormRoundTrips) {
     EXPECT_EQ(payload, u"\"/p/a.png\" \"/p/b c.jpg\" \"/p/\u00e9.gif\" imageshack");
     EXPECT_EQ(ParseHandOverPayload(payload, FakeIsFile), (HandOverRequest{paths, 1}));
     EXPECT_EQ(BuildHandOverPayload({}, "imgur"), u" imgur");
-    EXPECT_EQ(ParseHandOverPayload(BuildHandOverPayload({}, "imgur"), FakeIsFile).serviceIndex,
-              0);
+    EXPECT_EQ(ParseHandOverPayload(BuildHandOverPayload({}, "imgur"), FakeIsFile).serviceIndex, 0);
 }
 
 TEST(HandOverPayloadTest, Utf16ConversionHandlesSurrogatesAndBadBytes) {
     EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
     EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 

@@ -46,9 +46,9 @@ TEST_F(InstanceLockTest, AppFoldersAreCreatedOrReported) {
 
     const std::string blocked = WriteTempFile("file-not-folder", "x");
     AppFolders bad = CreateAppFolders(blocked, prompts);
-    EXPECT_EQ(prompts.messages,
-              (std::vector<std::string>{"Critical error: couldn't create AppData folder",
-                                        "Critical error: couldn't create AppData\\Captures folder"}));
+    EXPECT_EQ(prompts.messages, (std::vector<std::string>{
+                                    "Critical error: couldn't create AppData folder",
+                                    "Critical error: couldn't create AppData\\Captures folder"}));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct FakeStarter : UploadStarter {
         }
     }
     bool Uploading() const override { return uploading; }
+    int aborts = 0;
+    void AbortUpload() override { ++aborts; }
 };
 
 class UploadPumpTest : public testing::UserDirsTest {
@@ -113,8 +115,8 @@ TEST_F(UploadPumpTest, NestedTickDuringHandlingWaitsForTheCurrentFile) {
     pump_.Tick();
     EXPECT_EQ(timer_.arms, 1);  // re-armed once the first file was done
     pump_.Tick();
-    EXPECT_EQ(order, (std::vector<std::string>{"begin " + a, "end " + a, "begin " + b,
-                                               "end " + b}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"begin " + a, "end " + a, "begin " + b, "end " + b}));
 }
 
 TEST_F(UploadPumpTest, CloseAppEndsProgramOnEmptyList) {

@@ -18,9 +18,9 @@ TEST(EndpointsStoreTest, NothingConfiguredGivesEmptyEndpoints) {
 
 TEST(EndpointsStoreTest, ReadsEveryEntryAndEnvironmentOverrides) {
     fake::FakeKeyValueStore store;
-    const char* entries[] = {"ImgurApiHost", "ImgurApiKey", "ImageShackHost",
+    const char* entries[] = {"ImgurApiHost",     "ImgurApiKey",    "ImageShackHost",
                              "ImageShackApiKey", "UploadReferrer", "VersionHost",
-                             "DownloadPage", "HomePage", "DonationPage"};
+                             "DownloadPage",     "HomePage",       "DonationPage"};
     for (const char* entry : entries) {
         store.Write("Endpoints", entry, std::string("file-") + entry);
     }

@@ -19,8 +19,7 @@ TEST_F(FoldersTest, DerivesFoldersWithTrailingSlash) {
 
 TEST_F(FoldersTest, CapturesFolderFollowsFolderOptions) {
     OptionValues options(SettingsSchema());
-    EXPECT_EQ(CapturesFolderFor(options, "/d/Quillet Uploader/"),
-              "/d/Quillet Uploader/Captures/");
+    EXPECT_EQ(CapturesFolderFor(options, "/d/Quillet Uploader/"), "/d/Quillet Uploader/Captures/");
     options.SetFlag("UseCustomFolder", true);
     EXPECT_EQ(CapturesFolderFor(options, "/d/"), "screenshot/");
     options.SetText("FolderEdit", "");

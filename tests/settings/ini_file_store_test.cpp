@@ -39,8 +39,9 @@ TEST_F(IniFileStoreTest, NewFileIsOwnerOnlyAndRoundTrips) {
 
 TEST_F(IniFileStoreTest, KeepsOtherEntriesAndCommentsOnSave) {
     const std::string path =
-        WriteTempFile("o.ini", "; kept\r\n[Endpoints]\r\nHomePage = http://h/\r\n"
-                               "junk line\r\n[QuilletUploader]\r\nPopupMenu2_Tag=0\r\n");
+        WriteTempFile("o.ini",
+                      "; kept\r\n[Endpoints]\r\nHomePage = http://h/\r\n"
+                      "junk line\r\n[QuilletUploader]\r\nPopupMenu2_Tag=0\r\n");
     IniFileStore store(path);
     EXPECT_EQ(store.Read("Endpoints", "HomePage"), " http://h/");
     store.Write("QuilletUploader", "PopupMenu2_Tag", "1");

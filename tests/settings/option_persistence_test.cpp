@@ -15,25 +15,25 @@ struct FlagCase {
     std::string text;
     std::optional<bool> expected;
 };
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParseFlagTest : public ::testing::TestWithParam<FlagCase> {};
 
-TEST_P(ParseFlagTest, ReadsWords) { EXPECT_EQ(ParseFlag(GetParam().text), GetParam().expected); }
+TEST_P(ParseFlagTest, ReadsWords) {
+    EXPECT_EQ(ParseFlag(GetParam().text), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseFlagTest,
-                         ::testing::Values(FlagCase{"True", "TRUE", true},
-                                           FlagCase{"LowerYes", "yes", true},
-                                           FlagCase{"LowerY", "y", true},
-                                           FlagCase{"MixedFalse", "FaLsE", false},
-                                           FlagCase{"No", "NO", false},
-                                           FlagCase{"N", "n", false},
-                                           FlagCase{"NumberOne", "1", true},
-                                           FlagCase{"NumberZero", "0", false},
-                                           FlagCase{"Empty", "", std::nullopt},
-                                           FlagCase{"Word", "maybe", std::nullopt},
-                                           FlagCase{"Spaced", " TRUE", std::nullopt}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseFlagTest,
+    ::testing::Values(FlagCase{"True", "TRUE", true}, FlagCase{"LowerYes", "yes", true},
+                      FlagCase{"LowerY", "y", true}, FlagCase{"MixedFalse", "FaLsE", false},
+                      FlagCase{"No", "NO", false}, FlagCase{"N", "n", false},
+                      FlagCase{"NumberOne", "1", true}, FlagCase{"NumberZero", "0", false},
+                      FlagCase{"Empty", "", std::nullopt}, FlagCase{"Word", "maybe", std::nullopt},
+                      FlagCase{"Spaced", " TRUE", std::nullopt}),
+    testing::CaseName());
 
 std::string Stored(const fake::FakeKeyValueStore& store, const std::string& name) {
     return store.Read(kOptionsSection, name).value_or("<missing>");
@@ -55,11 +55,10 @@ TEST(OptionPersistenceTest, SavesEveryValueInSchemaOrderWithDefaults) {
     fake::FakeKeyValueStore mainStore;
     SaveOptions(mainStore, OptionValues(MainFormSchema()));
     EXPECT_EQ(mainStore.writeOrder,
-              (std::vector<std::string>{"QuilletUploader/ComboBox1_ItemIndex",
-                                        "QuilletUploader/directlink_Checked",
-                                        "QuilletUploader/PopupMenu2_Tag",
-                                        "QuilletUploader/CaptureOptionButton_Down",
-                                        "QuilletUploader/UploadOptionButton_Down"}));
+              (std::vector<std::string>{
+                  "QuilletUploader/ComboBox1_ItemIndex", "QuilletUploader/directlink_Checked",
+                  "QuilletUploader/PopupMenu2_Tag", "QuilletUploader/CaptureOptionButton_Down",
+                  "QuilletUploader/UploadOptionButton_Down"}));
     EXPECT_EQ(Stored(mainStore, "UploadOptionButton_Down"), "TRUE");
     EXPECT_EQ(Stored(mainStore, "ComboBox1_ItemIndex"), "0");
 }
