@@ -29,6 +29,7 @@ QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()>
     list_->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("Size")});
     list_->setColumnWidth(0, 370);
     list_->setColumnWidth(1, 90);
+    list_->header()->setStretchLastSection(false);
     list_->setRootIsDecorated(false);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
