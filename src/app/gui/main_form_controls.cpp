@@ -164,7 +164,9 @@ void BuildLogArea(QWidget& form, QWidget* logList) {
     line->setFrameShadow(QFrame::Sunken);
 
     if (logList == nullptr) {
-        logList = new QTreeWidget(&form);
+        auto* placeholder = new QTreeWidget(&form);
+        placeholder->setHeaderHidden(true);
+        logList = placeholder;
     }
     logList->setParent(&form);
     Named(logList, "ListView1", QRect(0, 458, 994, 176), "Right-click for menu");

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
 #include <QDropEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
