@@ -7,11 +7,11 @@ namespace quill {
 // The outside endpoints. None has a built-in value: they come from the [Endpoints] section
 // of the options file, each overridable by an environment variable.
 struct Endpoints {
-    std::string imgurApiHost;       // host, optionally ":port" and/or "https://" in front
+    std::string imgurApiHost;  // host, optionally ":port" and/or "https://" in front
     std::string imgurApiKey;
     std::string imageShackHost;
     std::string imageShackApiKey;
-    std::string uploadReferrer;     // absolute address (the application's home page)
+    std::string uploadReferrer;  // absolute address (the application's home page)
     std::string versionHost;
     std::string downloadPage;
     std::string homePage;

@@ -1,15 +1,133 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_folders.h"
+#include "app/hand_over_protocol.h"
+#include "app/pending_queue.h"
+#include "app/upload_pump.h"
+#include "platform/clipboard.h"
+#include "platform/key_value_store.h"
+#include "platform/locale.h"
+#include "platform/prompts.h"
+#include "settings/form_storage.h"
+#include "settings/option_values.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QToolButton;
 
 namespace quill {
 
-// The main window. It shows state and forwards commands; behaviour lives in core objects.
-class TQuilletMainForm : public QWidget {
+class QueuePanel;
+
+// What the main window needs; main() builds it.
+struct MainFormDeps {
+    Prompts& prompts;
+    Clipboard& clipboard;
+    const Locale& locale;
+    KeyValueStore& store;
+    const OptionsSource& settings;  // the settings window's options (OptCloseApp, ...)
+    QWidget* settingsWindow;        // shown, modeless, by ButtonSettings; may be null
+    AppFolders folders;
+    bool extraInstance = false;
+    bool taskbarAvailable = false;
+    bool compositionAvailable = false;   // the window picker can show live thumbnails
+    std::vector<std::string> arguments;  // command-line files and service word
+    UploadStarter* uploader = nullptr;   // the dispatcher; files stay queued without one
+    std::function<void()> checkVersion;  // the start-up version check; may be empty
+    QWidget* logList = nullptr;          // the upload log list; a placeholder when null
+};
+
+// The main window: the tool buttons, status line and progress, the preview, the pending
+// list and the log area. It shows the core objects' state and forwards commands to them.
+class TQuilletMainForm : public QWidget,
+                         public HandOverTarget,
+                         private WindowLayout,
+                         private PumpTimer {
     Q_OBJECT
 
 public:
-    explicit TQuilletMainForm(QWidget* parent = nullptr);
+    explicit TQuilletMainForm(MainFormDeps deps, QWidget* parent = nullptr);
+    ~TQuilletMainForm() override;
+
+    // HandOverTarget: the command line and other processes act through these.
+    void QueueFile(const std::string& path) override;
+    void SelectService(int index) override;
+    void StartPump() override;
+    void BringForward() override;
+
+    // For the dispatcher and the other commands.
+    void SetUploadStarter(UploadStarter* uploader);
+    PendingQueue& Queue() { return queue_; }
+    int SelectedService() const;                  // ComboBox1: 0 Imgur, 1 ImageShack
+    bool DirectLink() const;                      // the "Direct Link" check box
+    void SetStatusText(const std::string& text);  // Label1
+    std::string StatusText() const;
+    void SetStatusBarText(const std::string& text);  // StatusBar1
+    // Shown again in the status bar when the pointer leaves a tool button.
+    void SetSavedStatusText(const std::string& text) { savedStatusText_ = text; }
+    const std::string& SavedStatusText() const { return savedStatusText_; }
+    QProgressBar* ProgressBar() const;    // ProgressBarVista1
+    void SetCancelEnabled(bool enabled);  // ButtonCancel
+    bool ExtraInstance() const { return deps_.extraInstance; }
+    bool TaskbarAvailable() const { return deps_.taskbarAvailable; }
+    const AppFolders& Folders() const { return deps_.folders; }
+    // PopupMenu2's tag: 1 once the area-capture hint was shown.
+    int PopupMenu2Tag() const { return popupMenu2Tag_; }
+    void SetPopupMenu2Tag(int tag) { popupMenu2Tag_ = tag; }
+
+    // The main window's persisted values as they stand.
+    OptionValues StoredValues() const;
+    // At exit: saves when nothing was saved since the values were restored.
+    void SaveAtExit();
+
+    // Commands.
+    void SelectFiles();
+    void CancelUpload();
+    void CancelAllUploads();
+    void AddDroppedFiles(const std::vector<std::string>& paths);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // WindowLayout
+    int Width() const override { return width(); }
+    int Height() const override { return height(); }
+    void SetWidth(int width) override;
+    // PumpTimer
+    void Arm() override;
+
+    void EnableButtons();
+    void ApplyExtraInstance();
+    void RestoreStoredValues();
+    void SaveStoredValues();
+    void StartupTick();
+    void WireCommands();
+    template <typename Work>
+    void Guard(Work&& work);
+
+    MainFormDeps deps_;
+    PendingQueue queue_;
+    UploadPump pump_;
+    FormStorage storage_;
+    QTimer timer1_;                // Timer1: start-up work once the window is visible
+    QTimer continueUploadsTimer_;  // ContinueUploadsTimer: the pump
+    QueuePanel* queuePanel_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::string savedStatusText_;
+    int popupMenu2Tag_ = 0;
+    bool shownOnce_ = false;
 };
 
 }  // namespace quill

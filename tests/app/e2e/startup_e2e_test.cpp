@@ -1,11 +1,59 @@
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "fixtures/e2e_test.h"
+#include "fixtures/wait.h"
 
 namespace quill {
 namespace {
 
 using StartupE2eTest = testing::E2eTest;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool FileContains(const std::string& path, const std::string& text) {
+    return ReadText(path).find(text) != std::string::npos;
+}
+
+// Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+bool RequestClose(const std::string& windowId) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(std::stoul(windowId));
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return true;
+}
 
 TEST_F(StartupE2eTest, OpensMainWindowWithApplicationTitle) {
     auto app = StartApp();
@@ -13,6 +61,56 @@ TEST_F(StartupE2eTest, OpensMainWindowWithApplicationTitle) {
     ASSERT_FALSE(window.empty()) << app->Errors();
     EXPECT_EQ(WindowTitle(window), "Quill Uploader v2.52");
     EXPECT_TRUE(app->running());
+}
+
+TEST_F(StartupE2eTest, SecondInstanceIsExtraAndHandOverReachesTheFirst) {
+    const std::string firstState = dirs_.root() + "/first.state";
+    const std::string secondState = dirs_.root() + "/second.state";
+    ::setenv("QUILL_TEST_STATE_FILE", firstState.c_str(), 1);
+    auto first = StartApp();
+    const std::string window = WaitForWindow("^Quill Uploader v2\\.52$", first->pid());
+    ASSERT_FALSE(window.empty()) << first->Errors();
+    ASSERT_TRUE(testing::WaitUntil([&] { return FileContains(firstState, "Label6=Logs\n"); }));
+
+    ::setenv("QUILL_TEST_STATE_FILE", secondState.c_str(), 1);
+    auto second = StartApp();
+    ASSERT_FALSE(WaitForWindow("^Quill Uploader v2\\.52$", second->pid()).empty());
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        return FileContains(secondState,
+                            "Label6=Logging disabled while extra instance is running\n");
+    })) << ReadText(secondState);
+    EXPECT_TRUE(FileContains(secondState, "ListView1.enabled=0"));
+    EXPECT_TRUE(FileContains(firstState, "ListView1.enabled=1"));
+    ::unsetenv("QUILL_TEST_STATE_FILE");
+
+    const std::string picture = WriteTempFile("hand over.png", "not really a picture");
+    auto third = StartApp({"--hand-over", picture, "imageshack"});
+    EXPECT_EQ(third->WaitForExit(), 0) << third->Errors();
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        return FileContains(firstState, "ComboBox1=1\n") &&
+               FileContains(firstState, "FilesList=" + picture + "\n");
+    })) << ReadText(firstState);
+    EXPECT_TRUE(FileContains(secondState, "ComboBox1=0\n"));
+
+    ASSERT_TRUE(RequestClose(window));
+    EXPECT_EQ(first->WaitForExit(), 0) << first->Errors();
+    const std::string ini = dirs_.configHome() + "/QuilletUploader/QuilletUploader.ini";
+    EXPECT_TRUE(FileContains(ini, "[QuilletUploader]\n")) << ReadText(ini);
+    EXPECT_TRUE(FileContains(ini, "ComboBox1_ItemIndex=1\n")) << ReadText(ini);
+    EXPECT_TRUE(second->running());
+}
+
+TEST_F(StartupE2eTest, HandOverWithoutRunningInstanceStartsNormally) {
+    const std::string state = dirs_.root() + "/only.state";
+    ::setenv("QUILL_TEST_STATE_FILE", state.c_str(), 1);
+    const std::string picture = WriteTempFile("solo.png", "x");
+    auto app = StartApp({"--hand-over", picture, "imageshack"});
+    ::unsetenv("QUILL_TEST_STATE_FILE");
+    ASSERT_FALSE(WaitForWindow("^Quill Uploader v2\\.52$", app->pid()).empty()) << app->Errors();
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        return FileContains(state, "Label6=Logs\n") && FileContains(state, "ComboBox1=1\n") &&
+               FileContains(state, "FilesList=" + picture + "\n");
+    })) << ReadText(state);
 }
 
 }  // namespace

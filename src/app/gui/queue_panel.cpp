@@ -1,0 +1,109 @@
+#include "app/gui/queue_panel.h"
+
+#include <QDropEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace quill {
+
+QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()> added)
+    : QObject(&form), queue_(queue), list_(new QTreeWidget(&form)), added_(std::move(added)) {
+    auto* label = new QLabel(QStringLiteral("Files pending upload"), &form);
+    label->setObjectName(QStringLiteral("Label5"));
+    label->move(500, 3);
+    label->adjustSize();
+    auto* line = new QFrame(&form);
+    line->setObjectName(QStringLiteral("Bevel2"));
+    line->setGeometry(602, 9, 300, 3);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    list_->setObjectName(QStringLiteral("FilesList"));
+    list_->setGeometry(500, 24, 486, 425);
+    list_->setToolTip(QStringLiteral("Right-click for menu"));
+    list_->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("Size")});
+    list_->setColumnWidth(0, 370);
+    list_->setColumnWidth(1, 90);
+    list_->header()->setStretchLastSection(false);
+    list_->setRootIsDecorated(false);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setStyleSheet(QStringLiteral("QTreeWidget::item { border: 1px solid #d0d0d0; }"));
+
+    auto* menu = new QMenu(list_);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* clear = menu->addAction(QStringLiteral("Clear list"));
+    clear->setObjectName(QStringLiteral("Clearlist1"));
+    connect(clear, &QAction::triggered, this, [this] { queue_.Clear(); });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
+
+    queue_.SetObserver(this);
+}
+
+QueuePanel::~QueuePanel() {
+    queue_.SetObserver(nullptr);
+}
+
+void QueuePanel::EntryAdded(const PendingEntry& entry) {
+    new QTreeWidgetItem(
+        list_, {QString::fromStdString(entry.path), QString::fromStdString(entry.sizeText)});
+    if (added_) {
+        added_();
+    }
+}
+
+void QueuePanel::SizeSet(size_t index, const std::string& sizeText) {
+    if (QTreeWidgetItem* item = list_->topLevelItem(static_cast<int>(index))) {
+        item->setText(1, QString::fromStdString(sizeText));
+    }
+}
+
+void QueuePanel::FirstTaken() {
+    delete list_->takeTopLevelItem(0);
+}
+
+void QueuePanel::Cleared() {
+    list_->clear();
+}
+
+FileDropFilter::FileDropFilter(QObject* parent,
+                               std::function<void(const std::vector<std::string>&)> dropped)
+    : QObject(parent), dropped_(std::move(dropped)) {}
+
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            std::vector<std::string> paths;
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (url.isLocalFile()) {
+                    paths.push_back(url.toLocalFile().toStdString());
+                }
+            }
+            drop->acceptProposedAction();
+            dropped_(paths);
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace quill

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/hand_over_request.h"
+
+namespace quill {
+
+// Messages on the hand-over socket. Each is a 12-byte header of three little-endian 32-bit
+// numbers (kind, tag, payload length in bytes) and the payload; the answer is one
+// little-endian 32-bit number. A hand-over (kind 1) with tag 71421 carries a UTF-16 LE
+// payload and is answered 1; any other tag is not processed and answered 0. A
+// bring-forward request (kind 2) with tag 71421 raises the window; it is answered 0.
+inline constexpr uint32_t kHandOverTag = 71421;
+inline constexpr uint32_t kMaxHandOverPayload = 1024 * 1024;
+
+enum class HandOverKind : uint32_t { CopyData = 1, BringForward = 2 };
+
+struct HandOverMessage {
+    HandOverKind kind = HandOverKind::CopyData;
+    uint32_t tag = kHandOverTag;
+    std::string payload;  // raw bytes; for CopyData UTF-16 LE
+};
+
+std::string EncodeHandOverMessage(const HandOverMessage& message);
+std::string EncodeHandOverAnswer(uint32_t answer);
+
+// The payload's UTF-16 text, ending at the first NUL or at its last whole code unit.
+std::u16string PayloadText(const std::string& payload);
+std::string PayloadBytes(std::u16string_view text);
+
+// Reads messages from a byte stream. An unknown kind or an over-long payload is garbage:
+// the decoder fails for good and the connection should be dropped.
+class HandOverDecoder {
+public:
+    enum class Status { NeedMore, Message, Garbage };
+    // Appends bytes received.
+    void Feed(std::string_view bytes);
+    // Takes the next whole message, if there is one.
+    Status Next(HandOverMessage& message);
+
+private:
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+// What a hand-over or a command line acts on: the main window.
+class HandOverTarget {
+public:
+    virtual ~HandOverTarget() = default;
+    virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
+    virtual void SelectService(int index) = 0;            // ComboBox1's entry
+    virtual void StartPump() = 0;
+    virtual void BringForward() = 0;
+};
+
+// The answer a message gets: 1 for a hand-over with the tag, else 0.
+uint32_t HandOverAnswer(const HandOverMessage& message);
+
+// Carries a message out: queues the payload's files in order, selects the service its
+// last word names and starts the pump; or brings the window forward. A file that cannot be
+// queued throws and ends the message there.
+void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
+                           const FileTest& isFile);
+
+// The start-up command line: the same, from the arguments; nothing at all without any.
+void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
+                       const FileTest& isFile);
+
+// The sending side, for `--hand-over`: connects to the socket at `path`, sends `message`
+// and returns the answer; nothing when no instance listens or it does not answer within
+// `timeoutMs`.
+std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,
+                                            int timeoutMs);
+
+// The socket's path in the runtime folder.
+std::string HandOverSocketPath(const std::string& runtimeFolder);
+
+}  // namespace quill

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill {
+
+// What a command line or a hand-over message asks for: files to queue (existing files
+// only, in order) and, when its service word says so, the service to select.
+struct HandOverRequest {
+    std::vector<std::string> files;
+    std::optional<int> serviceIndex;  // 0 Imgur, 1 ImageShack
+    bool operator==(const HandOverRequest&) const = default;
+};
+
+// Whether a path names an existing file.
+using FileTest = std::function<bool(const std::string&)>;
+
+// The real test: a regular file (after following links).
+bool IsExistingFile(const std::string& path);
+
+// "imgur" gives 0, "imageshack" 1, exactly and case-sensitively; anything else nothing.
+std::optional<int> ServiceIndexForWord(std::string_view word);
+
+// The command-line arguments (without the program itself): each non-empty argument loses a
+// leading double quote and then a trailing one, and is queued when it names a file; the
+// last argument, unchanged, may be a service word.
+HandOverRequest ParseCommandLine(const std::vector<std::string>& args, const FileTest& isFile);
+
+// A hand-over payload (UTF-16, ending at the first NUL). Quoted paths are queued; the text
+// between them is tried as a path too; a final unquoted word may select the service.
+HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest& isFile);
+
+// The sender's form: each path in double quotes, separated by single spaces, then a space
+// and the service word when one is given.
+std::u16string BuildHandOverPayload(const std::vector<std::string>& paths,
+                                    const std::string& serviceWord);
+
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace quill

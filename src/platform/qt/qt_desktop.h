@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/locale.h"
+#include "platform/shell.h"
+#include "platform/waiter.h"
+
+namespace quill {
+
+// Addresses and folders through QDesktopServices (xdg-open).
+class QtShell : public Shell {
+public:
+    void OpenUrl(const std::string& url) override;
+    void OpenFolder(const std::string& path) override;
+};
+
+// The system clipboard; any image MIME type counts as a picture.
+class QtClipboard : public Clipboard {
+public:
+    void SetText(const std::string& text) override;
+    std::string Text() const override;
+    bool HasImage() const override;
+};
+
+// The user's regional formats from QLocale::system().
+class QtLocale : public Locale {
+public:
+    std::optional<std::string> DecimalSeparator() const override;
+    std::string ShortDate(const LocalDateTime& t) const override;
+    std::string LongTime(const LocalDateTime& t) const override;
+    std::string DateSeparator() const override;
+    std::string TimeSeparator() const override;
+    std::string ShortMonthName(int month) const override;
+    std::string LongMonthName(int month) const override;
+    std::string AmDesignator() const override;
+    std::string PmDesignator() const override;
+};
+
+// Waits by running the Qt event loop for the slice, so the window stays alive.
+class QtWaiter : public Waiter {
+public:
+    void Pump(std::chrono::milliseconds slice) override;
+};
+
+}  // namespace quill

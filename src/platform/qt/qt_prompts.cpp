@@ -1,0 +1,73 @@
+#include "platform/qt/qt_prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace quill {
+
+namespace {
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+QString Title() {
+    return QApplication::applicationDisplayName();
+}
+}  // namespace
+
+void QtPrompts::ShowMessage(const std::string& text) {
+    QMessageBox::information(parent_, Title(), Q(text));
+}
+
+void QtPrompts::ShowError(const std::string& text) {
+    QMessageBox::critical(parent_, Title(), Q(text));
+}
+
+bool QtPrompts::AskYesNo(const std::string& text) {
+    return QMessageBox::question(parent_, Title(), Q(text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+Prompts::InputResult QtPrompts::InputLine(const std::string& caption, const std::string& prompt,
+                                          const std::string& initial, int maxLength) {
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(Q(caption));
+    dialog.setLabelText(Q(prompt));
+    dialog.setTextValue(Q(initial));
+    if (auto* edit = dialog.findChild<QLineEdit*>(); edit != nullptr && maxLength > 0) {
+        edit->setMaxLength(maxLength);
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return {accepted, dialog.textValue().toStdString()};
+}
+
+std::vector<std::string> QtPrompts::OpenFiles(const std::string& title, const std::string& filter) {
+    std::vector<std::string> files;
+    for (const QString& f : QFileDialog::getOpenFileNames(parent_, Q(title), {}, Q(filter))) {
+        files.push_back(f.toStdString());
+    }
+    return files;
+}
+
+std::optional<std::string> QtPrompts::SaveFile(const std::string& title, const std::string& filter,
+                                               const std::string& suggestedName) {
+    const QString file =
+        QFileDialog::getSaveFileName(parent_, Q(title), Q(suggestedName), Q(filter));
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return file.toStdString();
+}
+
+std::optional<std::string> QtPrompts::ChooseFolder(const std::string& title,
+                                                   const std::string& start) {
+    const QString folder = QFileDialog::getExistingDirectory(parent_, Q(title), Q(start));
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder.toStdString();
+}
+
+}  // namespace quill

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "settings/option_values.h"
+
+namespace quill {
+
+// The path with "/" appended when it is not empty and does not already end in one.
+std::string WithTrailingSlash(const std::string& path);
+
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share; no trailing "/".
+std::string UserDataPath();
+
+// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; no trailing "/".
+std::string UserConfigPath();
+
+// "<data folder>/Quillet Uploader/".
+std::string AppDataFolderFor(const std::string& userDataPath);
+
+// Where stored captures go: AppDataFolder + "Captures/" with "Use Application Data Folder",
+// else the text of FolderEdit with a trailing "/" (empty text, empty folder).
+std::string CapturesFolderFor(const OptionValues& settings, const std::string& appDataFolder);
+
+}  // namespace quill

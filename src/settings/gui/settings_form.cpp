@@ -1,0 +1,141 @@
+#include "settings/gui/settings_form.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include "settings/date_formats.h"
+#include "settings/folders.h"
+#include "settings/gui/settings_layout.h"
+#include "settings/gui/window_geometry.h"
+
+namespace quill {
+
+namespace {
+template <typename W>
+W* Child(const QWidget& form, const std::string& name) {
+    return form.findChild<W*>(QString::fromStdString(name));
+}
+
+void SetButton(QAbstractButton* button, bool on) {
+    // A radio group whose stored members are all "FALSE" shows none selected.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(on);
+    button->setAutoExclusive(exclusive);
+}
+}  // namespace
+
+TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      storage_(store),
+      prompts_(prompts),
+      appDataFolder_(std::move(appDataFolder)) {
+    setObjectName(QStringLiteral("TSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setFixedSize(701, 296);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(247, 247, 247));
+    setPalette(palette);
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+    BuildSettingsControls(*this);
+    connect(Child<QToolButton>(*this, "SpeedButton5"), &QToolButton::clicked, this,
+            [this] { Guarded(prompts_, [this] { PickFolder(); }); });
+
+    OptionValues values(SettingsSchema());
+    Guarded(prompts_, [&] { storage_.Restore(values); });
+    Apply(values);
+    ComputeDerivedValues();
+}
+
+OptionValues TSettings::Current() const {
+    OptionValues values(SettingsSchema());
+    for (const OptionSpec& spec : SettingsSchema()) {
+        if (spec.kind == OptionKind::Edit) {
+            values.SetText(spec.control,
+                           Child<QLineEdit>(*this, spec.control)->text().toStdString());
+        } else if (spec.kind != OptionKind::Radio) {
+            values.SetFlag(spec.control, Child<QAbstractButton>(*this, spec.control)->isChecked());
+        }
+    }
+    // Radio buttons last and only when selected, so a group with none selected stays so.
+    for (const OptionSpec& spec : SettingsSchema()) {
+        if (spec.kind == OptionKind::Radio) {
+            const bool on = Child<QAbstractButton>(*this, spec.control)->isChecked();
+            if (on || values.Flag(spec.control)) {
+                values.SetFlag(spec.control, on);
+            }
+        }
+    }
+    return values;
+}
+
+void TSettings::Apply(const OptionValues& values) {
+    for (const OptionSpec& spec : SettingsSchema()) {
+        if (spec.kind == OptionKind::Edit) {
+            Child<QLineEdit>(*this, spec.control)
+                ->setText(QString::fromStdString(values.Text(spec.control)));
+        } else {
+            SetButton(Child<QAbstractButton>(*this, spec.control), values.Flag(spec.control));
+        }
+    }
+}
+
+void TSettings::ProcessDateFormats() {
+    quill::ProcessDateFormats(Current(), captureDatePattern_);
+}
+
+void TSettings::ComputeDerivedValues() {
+    ProcessDateFormats();
+    capturesFolder_ = CapturesFolderFor(Current(), appDataFolder_);
+}
+
+void TSettings::Save() {
+    storage_.Save(Current(), NormalRectOf(*this), ScreenInfoOf(*this));
+}
+
+void TSettings::SaveAtExit() {
+    if (!storage_.savedSinceRestore()) {
+        Guarded(prompts_, [this] { Save(); });
+    }
+}
+
+void TSettings::PickFolder() {
+    auto folder = prompts_.ChooseFolder("Select Captures Folder", capturesFolder_);
+    if (!folder || folder->empty()) {
+        return;
+    }
+    Child<QLineEdit>(*this, "FolderEdit")->setText(QString::fromStdString(*folder));
+    Child<QRadioButton>(*this, "UseCustomFolder")->setChecked(true);
+}
+
+void TSettings::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        auto position = storage_.RestoredPosition(ScreenInfoOf(*this));
+        if (position) {
+            move(position->left, position->top);
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TSettings::closeEvent(QCloseEvent* event) {
+    Guarded(prompts_, [this] { Save(); });
+    ComputeDerivedValues();
+    event->accept();
+}
+
+}  // namespace quill

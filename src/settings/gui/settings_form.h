@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "platform/key_value_store.h"
+#include "platform/prompts.h"
+#include "settings/form_storage.h"
+#include "settings/option_values.h"
+
+namespace quill {
+
+// The settings window. Each control is the stored value of one option; other parts read
+// the controls' current state through Current() when they act. Creating the window
+// restores every option and computes CaptureDatePattern and CapturesFolder; closing it
+// saves, recomputes both and hides it.
+class TSettings : public QWidget, public OptionsSource {
+    Q_OBJECT
+
+public:
+    TSettings(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
+              QWidget* parent = nullptr);
+
+    OptionValues Current() const override;
+
+    // Recomputes CaptureDatePattern from the naming controls.
+    void ProcessDateFormats();
+    const std::string& CaptureDatePattern() const { return captureDatePattern_; }
+    const std::string& CapturesFolder() const { return capturesFolder_; }
+
+    // At exit: saves when nothing was saved since the values were restored.
+    void SaveAtExit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Apply(const OptionValues& values);
+    void ComputeDerivedValues();
+    void Save();
+    void PickFolder();
+
+    FormStorage storage_;
+    Prompts& prompts_;
+    std::string appDataFolder_;
+    std::string captureDatePattern_;
+    std::string capturesFolder_;
+    bool placed_ = false;
+};
+
+}  // namespace quill

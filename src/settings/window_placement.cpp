@@ -1,0 +1,76 @@
+#include "settings/window_placement.h"
+
+#include <cstdio>
+#include <string>
+
+#include "settings/option_persistence.h"
+#include "settings/option_schema.h"
+
+namespace quill {
+
+namespace {
+std::string ScreenSuffix(const ScreenInfo& screen) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%dx%d)", screen.width, screen.height);
+    return text;
+}
+
+std::string FourNumbers(int a, int b, int c, int d) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", a, b, c, d);
+    return text;
+}
+
+std::optional<WindowRect> ParseRect(const std::string& text) {
+    WindowRect r;
+    size_t start = 0;
+    int* fields[] = {&r.left, &r.top, &r.right, &r.bottom};
+    for (size_t i = 0; i < 4; ++i) {
+        size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos) {
+            return std::nullopt;
+        }
+        auto n = ParseNumber(std::string_view(text).substr(start, comma - start));
+        if (!n) {
+            return std::nullopt;
+        }
+        *fields[i] = *n;
+        start = comma + 1;
+    }
+    return r;
+}
+}  // namespace
+
+void SavePlacement(KeyValueStore& store, const WindowRect& normal, const ScreenInfo& screen) {
+    const std::string minMax = FourNumbers(-1, -1, -1, -1);
+    const std::string norm = FourNumbers(normal.left, normal.top, normal.right, normal.bottom);
+    store.Write(kOptionsSection, "Flags", "0");
+    store.Write(kOptionsSection, "PixelsPerInch", std::to_string(screen.pixelsPerInch));
+    store.Write(kOptionsSection, "FormVersion", "0");
+    store.Write(kOptionsSection, "MinMaxPos", minMax);
+    store.Write(kOptionsSection, "NormPos", norm);
+    store.Write(kOptionsSection, "MinMaxPos" + ScreenSuffix(screen), minMax);
+    store.Write(kOptionsSection, "NormPos" + ScreenSuffix(screen), norm);
+}
+
+std::optional<WindowPosition> RestorePlacement(const KeyValueStore& store,
+                                               const ScreenInfo& screen) {
+    auto ppi = store.Read(kOptionsSection, "PixelsPerInch");
+    if (!ppi || ParseNumber(*ppi) != screen.pixelsPerInch) {
+        return std::nullopt;
+    }
+    auto norm = store.Read(kOptionsSection, "NormPos" + ScreenSuffix(screen));
+    if (!norm) {
+        norm = store.Read(kOptionsSection, "NormPos");
+    }
+    if (!norm) {
+        return std::nullopt;
+    }
+    auto rect = ParseRect(*norm);
+    if (!rect) {
+        return std::nullopt;
+    }
+    return WindowPosition{rect->left, rect->top};
+}
+
+}  // namespace quill

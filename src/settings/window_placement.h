@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/key_value_store.h"
+
+namespace quill {
+
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct ScreenInfo {
+    int pixelsPerInch = 96;
+    int width = 0;
+    int height = 0;
+};
+
+struct WindowPosition {
+    int left = 0;
+    int top = 0;
+    bool operator==(const WindowPosition&) const = default;
+};
+
+// Stores a window's normal rectangle with the entries Flags, PixelsPerInch, FormVersion,
+// MinMaxPos and NormPos, and the last two again under "<name>(<width>x<height>)" for the
+// current screen. Both windows use the same names, so the last one saved wins.
+void SavePlacement(KeyValueStore& store, const WindowRect& normal, const ScreenInfo& screen);
+
+// The stored left and top edge, preferring the entry made for this screen size; nothing
+// when none is stored, it cannot be read, or it was stored at another PixelsPerInch.
+std::optional<WindowPosition> RestorePlacement(const KeyValueStore& store,
+                                               const ScreenInfo& screen);
+
+}  // namespace quill

@@ -1,0 +1,246 @@
+#include "app/gui/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <thread>
+
+#include "app/gui/hand_over_server.h"
+#include "fixtures/gui_test.h"
+#include "platform/fake/fake_ports.h"
+
+namespace quill {
+namespace {
+
+struct FakeStarter : UploadStarter {
+    std::vector<std::string> started;
+    bool uploading = false;
+    int aborts = 0;
+    TQuilletMainForm* form = nullptr;
+    // Like the dispatcher: starts the pump again when the file is done.
+    void SetUpload(const std::string& path) override {
+        started.push_back(path);
+        if (form != nullptr) {
+            form->StartPump();
+        }
+    }
+    bool Uploading() const override { return uploading; }
+    void AbortUpload() override { ++aborts; }
+};
+
+class MainFormTest : public testing::GuiTest {
+protected:
+    fake::FakePrompts prompts_;
+    fake::FakeClipboard clipboard_;
+    fake::FakeLocale locale_;
+    fake::FakeKeyValueStore store_;
+    FixedOptions settings_{OptionValues(SettingsSchema())};
+    FakeStarter starter_;
+
+    std::unique_ptr<TQuilletMainForm> Make(bool extra = false, std::vector<std::string> args = {}) {
+        MainFormDeps deps{.prompts = prompts_,
+                          .clipboard = clipboard_,
+                          .locale = locale_,
+                          .store = store_,
+                          .settings = settings_,
+                          .settingsWindow = nullptr,
+                          .folders = {"/d/", "/d/Captures/"},
+                          .extraInstance = extra,
+                          .taskbarAvailable = false,
+                          .compositionAvailable = false,
+                          .arguments = std::move(args),
+                          .uploader = &starter_,
+                          .checkVersion = {},
+                          .logList = nullptr};
+        auto form = std::make_unique<TQuilletMainForm>(std::move(deps));
+        starter_.form = form.get();
+        return form;
+    }
+};
+
+TEST_F(MainFormTest, HasDesignedControlsAndStartsNarrowWithLogHidden) {
+    auto form = Make();
+    EXPECT_EQ(form->windowTitle(), "Quill Uploader v2.52");
+    EXPECT_EQ(form->size(), QSize(490, 478));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    for (const Place& p :
+         {Place{"ButtonSelectFiles", {0, 0, 50, 50}}, Place{"ButtonCaptureArea", {49, 0, 50, 50}},
+          Place{"ButtonCancel", {388, 0, 98, 50}}, Place{"ProgressBarVista1", {2, 51, 484, 17}},
+          Place{"ButtonVisit", {166, 89, 167, 34}}, Place{"UploadOptionButton", {372, 102, 55, 19}},
+          Place{"Image1", {2, 127, 428, 306}}, Place{"ButtonCopyImage", {436, 225, 50, 50}},
+          Place{"Button1", {6, 409, 121, 20}}, Place{"FilesList", {500, 24, 486, 425}},
+          Place{"ListView1", {0, 458, 994, 176}}}) {
+        auto* w = Find<QWidget>(form.get(), p.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), p.rect) << p.name;
+    }
+    EXPECT_EQ(Find<QToolButton>(form.get(), "ButtonSelectWindowHotKey")->toolTip(),
+              "Capture active window (F11 Hotkey)");
+    EXPECT_FALSE(Find<QToolButton>(form.get(), "ButtonCancel")->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>(form.get(), "ButtonPasteFromClipboard")->isEnabled());
+    EXPECT_EQ(Find<QLabel>(form.get(), "Label1")->text(), "Idle.");
+    EXPECT_EQ(Find<QLabel>(form.get(), "Label6")->text(), "Logs");
+    auto* combo = Find<QComboBox>(form.get(), "ComboBox1");
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    auto* files = Find<QTreeWidget>(form.get(), "FilesList");
+    EXPECT_EQ(files->headerItem()->text(0), "Filename");
+    EXPECT_EQ(files->columnWidth(0), 370);
+    EXPECT_EQ(files->columnWidth(1), 90);
+}
+
+TEST_F(MainFormTest, ExtraInstanceDisablesLogArea) {
+    auto form = Make(true);
+    EXPECT_EQ(Find<QLabel>(form.get(), "Label6")->text(),
+              "Logging disabled while extra instance is running");
+    EXPECT_TRUE(Find<QLabel>(form.get(), "Label6")->styleSheet().contains("red"));
+    EXPECT_FALSE(Find<QWidget>(form.get(), "ListView1")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>(form.get(), "MNImgButton1")->isEnabled());
+    EXPECT_TRUE(Find<QFrame>(form.get(), "Bevel3")->isHidden());
+    EXPECT_TRUE(form->ExtraInstance());
+}
+
+TEST_F(MainFormTest, SelectFilesNeedsAModeThenQueuesWidensAndDrains) {
+    auto form = Make();
+    form->show();
+    Find<QPushButton>(form.get(), "UploadOptionButton")->click();  // both modes up now
+    Find<QToolButton>(form.get(), "ButtonSelectFiles")->click();
+    EXPECT_EQ(prompts_.messages,
+              (std::vector<std::string>{"You must select at least 1 capture/upload option"}));
+    EXPECT_TRUE(prompts_.questions.empty());
+
+    Find<QPushButton>(form.get(), "CaptureOptionButton")->click();
+    const std::vector<std::string> files = {WriteTempFile("a.png", "1"),
+                                            WriteTempFile("b.txt", "2"),
+                                            WriteTempFile("c.JPG", std::string(1536, 'x'))};
+    prompts_.openAnswers.push_back(files);
+    starter_.uploading = true;  // hold the pump while we look
+    Find<QToolButton>(form.get(), "ButtonSelectFiles")->click();
+    EXPECT_EQ(prompts_.questions.back(), "Select files to upload");
+    auto* list = Find<QTreeWidget>(form.get(), "FilesList");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(), files[2]);
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "1.50 KB");
+    EXPECT_EQ(form->width(), 994);
+
+    starter_.uploading = false;
+    form->StartPump();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return starter_.started.size() == 2; }));
+    EXPECT_EQ(starter_.started, (std::vector<std::string>{files[0], files[2]}));
+    EXPECT_EQ(form->width(), 490);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST_F(MainFormTest, DropQueuesPicturesAndCancelAllEmptiesList) {
+    auto form = Make();
+    starter_.uploading = true;
+    form->AddDroppedFiles(
+        {WriteTempFile("a.gif", "1"), WriteTempFile("n.txt", "1"), WriteTempFile("b.bmp", "1")});
+    EXPECT_EQ(form->Queue().size(), 2u);
+    EXPECT_EQ(form->width(), 994);
+    QMenu* menu = Find<QMenu>(form.get(), "PopupMenu3");
+    menu->actions().front()->trigger();  // Cancel all uploads
+    EXPECT_EQ(form->StatusText(), "Aborted...");
+    EXPECT_EQ(starter_.aborts, 1);
+    EXPECT_TRUE(form->Queue().empty());
+    EXPECT_EQ(form->width(), 994);  // clearing does not narrow
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WriteTempFile("c.png", "1")))});
+    QWidget* viewport = Find<QTreeWidget>(form.get(), "FilesList")->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(form->Queue().size(), 1u);
+}
+
+TEST_F(MainFormTest, UnreadableFileShowsErrorAndStopsTheCommand) {
+    auto form = Make();
+    std::string gone = dirs_.tempDir();
+    gone.append("/gone.png");
+    prompts_.openAnswers.push_back({gone, WriteTempFile("ok.png", "1")});
+    Find<QToolButton>(form.get(), "ButtonSelectFiles")->click();
+    ASSERT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_NE(prompts_.errors[0].find("gone.png"), std::string::npos);
+    ASSERT_EQ(form->Queue().size(), 1u);
+    EXPECT_EQ(form->Queue().entries()[0].sizeText, "");
+}
+
+TEST_F(MainFormTest, CommandLineQueuesAndSelectsServiceOnceVisible) {
+    const std::string picture = WriteTempFile("p.png", "1");
+    starter_.uploading = true;
+    auto form = Make(false, {"\"" + picture + "\"", "imageshack"});
+    form->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return form->SelectedService() == 1; }));
+    EXPECT_EQ(form->Queue().entries().at(0).path, picture);
+}
+
+TEST_F(MainFormTest, RestoresOnFirstShowAndSavesOnClose) {
+    store_.Write("QuilletUploader", "ComboBox1_ItemIndex", "1");
+    store_.Write("QuilletUploader", "CaptureOptionButton_Down", "YES");
+    store_.Write("QuilletUploader", "directlink_Checked", "FALSE");
+    auto form = Make();
+    form->show();
+    EXPECT_EQ(form->SelectedService(), 1);
+    EXPECT_FALSE(form->DirectLink());
+    form->SelectService(0);
+    form->SetPopupMenu2Tag(1);
+    form->close();
+    EXPECT_EQ(store_.Read("QuilletUploader", "ComboBox1_ItemIndex"), "0");
+    EXPECT_EQ(store_.Read("QuilletUploader", "PopupMenu2_Tag"), "1");
+    EXPECT_EQ(store_.Read("QuilletUploader", "CaptureOptionButton_Down"), "TRUE");
+    EXPECT_EQ(store_.Read("QuilletUploader", "UploadOptionButton_Down"), "TRUE");
+    EXPECT_TRUE(store_.Read("QuilletUploader", "NormPos").has_value());
+    EXPECT_EQ(store_.flushes, 1);
+}
+
+TEST_F(MainFormTest, HandOverServerSurvivesGarbageAndQueuesFiles) {
+    auto form = Make();
+    starter_.uploading = true;
+    std::string socketPath = dirs_.runtimeDir();
+    socketPath.append("/QuilletUploader.sock");
+    HandOverServer server(
+        [&](const HandOverMessage& m) { HandleHandOverMessage(m, *form, IsExistingFile); });
+    ASSERT_TRUE(server.Listen(socketPath));
+    const std::string a = WriteTempFile("a.png", "1");
+    const std::string b = WriteTempFile("b c.png", "1");
+
+    auto sendInBackground = [&](HandOverMessage message) {
+        std::optional<uint32_t> answer;
+        bool done = false;
+        std::thread sender([&] {
+            answer = SendHandOverMessage(socketPath, message, 5000);
+            done = true;
+        });
+        ProcessEventsUntil([&] { return done; });
+        sender.join();
+        return answer;
+    };
+    EXPECT_FALSE(sendInBackground({static_cast<HandOverKind>(9), kHandOverTag, "junk"}));
+    EXPECT_EQ(sendInBackground({HandOverKind::CopyData, 5, PayloadBytes(u"\"x\"")}), 0u);
+    const std::u16string payload = BuildHandOverPayload({a, b}, "imageshack");
+    EXPECT_EQ(sendInBackground({HandOverKind::CopyData, kHandOverTag, PayloadBytes(payload)}), 1u);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return form->Queue().size() == 2; }));
+    EXPECT_EQ(form->Queue().entries()[1].path, b);
+    EXPECT_EQ(form->SelectedService(), 1);
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,141 @@
+#include "app/hand_over_protocol.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "fixtures/user_dirs.h"
+
+namespace quill {
+namespace {
+
+struct RecordingTarget : HandOverTarget {
+    std::vector<std::string> events;
+    void QueueFile(const std::string& path) override { events.push_back("queue " + path); }
+    void SelectService(int index) override { events.push_back("select " + std::to_string(index)); }
+    void StartPump() override { events.push_back("pump"); }
+    void BringForward() override { events.push_back("forward"); }
+};
+
+bool AnyFile(const std::string& path) {
+    return path.find(".png") != std::string::npos;
+}
+
+HandOverMessage CopyData(std::u16string_view text, uint32_t tag = kHandOverTag) {
+    return {HandOverKind::CopyData, tag, PayloadBytes(text)};
+}
+
+TEST(HandOverProtocolTest, DecodesMessagesSplitAnywhere) {
+    const std::string stream =
+        EncodeHandOverMessage(CopyData(u"\"/a.png\" imgur")) +
+        EncodeHandOverMessage({HandOverKind::BringForward, kHandOverTag, ""});
+    HandOverDecoder decoder;
+    std::vector<HandOverMessage> got;
+    for (char byte : stream) {
+        decoder.Feed(std::string_view(&byte, 1));
+        HandOverMessage m;
+        while (decoder.Next(m) == HandOverDecoder::Status::Message) {
+            got.push_back(m);
+        }
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(PayloadText(got[0].payload), u"\"/a.png\" imgur");
+    EXPECT_EQ(got[1].kind, HandOverKind::BringForward);
+}
+
+TEST(HandOverProtocolTest, GarbageAndOversizedPayloadsFailForGood) {
+    for (const std::string& bad :
+         {std::string("\x07\0\0\0\xFD\x16\x01\0\0\0\0\0", 12),
+          EncodeHandOverMessage(CopyData(u"")).substr(0, 8) + std::string("\x01\0\x10\0", 4)}) {
+        HandOverDecoder decoder;
+        decoder.Feed(bad);
+        HandOverMessage m;
+        EXPECT_EQ(decoder.Next(m), HandOverDecoder::Status::Garbage);
+        decoder.Feed(EncodeHandOverMessage(CopyData(u"x")));
+        EXPECT_EQ(decoder.Next(m), HandOverDecoder::Status::Garbage);
+    }
+    HandOverDecoder atLimit;
+    atLimit.Feed(EncodeHandOverMessage(
+        {HandOverKind::CopyData, kHandOverTag, std::string(kMaxHandOverPayload, 'a')}));
+    HandOverMessage m;
+    EXPECT_EQ(atLimit.Next(m), HandOverDecoder::Status::Message);
+}
+
+TEST(HandOverProtocolTest, PayloadTextEndsAtNulOrLastWholeUnit) {
+    EXPECT_EQ(PayloadText(std::string("a\0b\0\0\0c\0", 8)), u"ab");
+    EXPECT_EQ(PayloadText(std::string("a\0b", 3)), u"a");
+}
+
+TEST(HandOverProtocolTest, HandlesTaggedMessagesOnly) {
+    RecordingTarget target;
+    auto twoAndService = CopyData(u"\"/a.png\" \"/b.png\" imageshack");
+    EXPECT_EQ(HandOverAnswer(twoAndService), 1u);
+    HandleHandOverMessage(twoAndService, target, AnyFile);
+    EXPECT_EQ(target.events,
+              (std::vector<std::string>{"queue /a.png", "queue /b.png", "select 1", "pump"}));
+
+    target.events.clear();
+    auto otherTag = CopyData(u"\"/a.png\" imgur", 5);
+    EXPECT_EQ(HandOverAnswer(otherTag), 0u);
+    HandleHandOverMessage(otherTag, target, AnyFile);
+    HandOverMessage forwardOtherTag{HandOverKind::BringForward, 1, ""};
+    HandleHandOverMessage(forwardOtherTag, target, AnyFile);
+    EXPECT_TRUE(target.events.empty());
+
+    HandOverMessage forward{HandOverKind::BringForward, kHandOverTag, ""};
+    EXPECT_EQ(HandOverAnswer(forward), 0u);
+    HandleHandOverMessage(forward, target, AnyFile);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"forward"}));
+}
+
+TEST(HandOverProtocolTest, CommandLineStartsPumpOnlyWithArguments) {
+    RecordingTarget target;
+    HandleCommandLine({}, target, AnyFile);
+    EXPECT_TRUE(target.events.empty());
+    HandleCommandLine({"imageshack"}, target, AnyFile);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"select 1", "pump"}));
+}
+
+using HandOverSendTest = testing::UserDirsTest;
+
+TEST_F(HandOverSendTest, SendsAndReadsAnswerOrReportsNoListener) {
+    const std::string path = HandOverSocketPath(dirs_.runtimeDir());
+    const HandOverMessage message = CopyData(u"\"/a.png\" imgur");
+    EXPECT_FALSE(SendHandOverMessage(path, message, 1000));
+
+    int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    std::string received;
+    std::thread peer([&] {
+        int client = ::accept(server, nullptr, nullptr);
+        HandOverDecoder decoder;
+        HandOverMessage m;
+        char buffer[256];
+        while (decoder.Next(m) != HandOverDecoder::Status::Message) {
+            ssize_t n = ::read(client, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            decoder.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        }
+        received = m.payload;
+        const std::string answer = EncodeHandOverAnswer(HandOverAnswer(m));
+        ::write(client, answer.data(), answer.size());
+        ::close(client);
+    });
+    EXPECT_EQ(SendHandOverMessage(path, message, 5000), 1u);
+    peer.join();
+    ::close(server);
+    EXPECT_EQ(received, message.payload);
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,118 @@
+#include "settings/gui/settings_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QValidator>
+
+#include "fixtures/gui_test.h"
+#include "platform/fake/fake_ports.h"
+#include "support/errors.h"
+
+namespace quill {
+namespace {
+
+class SettingsFormTest : public testing::GuiTest {
+protected:
+    fake::FakeKeyValueStore store_;
+    fake::FakePrompts prompts_;
+};
+
+TEST_F(SettingsFormTest, ShowsEveryOptionWithDefaults) {
+    TSettings form(store_, prompts_, "/data/Quillet Uploader/");
+    EXPECT_EQ(form.windowTitle(), "Settings");
+    EXPECT_EQ(form.size(), QSize(701, 296));
+    EXPECT_EQ(form.Current(), OptionValues(SettingsSchema()));
+    EXPECT_FALSE(Find<QCheckBox>(&form, "OptUseAlphaShort")->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>(&form, "OptUseAlphaShort")->isChecked());
+    EXPECT_EQ(Find<QCheckBox>(&form, "OptCloseApp")->text(), "Close app after upload");
+    EXPECT_EQ(Find<QRadioButton>(&form, "European")->toolTip(),
+              "Use European Format\nExample 14-08-2006 - 16.20.05");
+    auto* folder = Find<QLineEdit>(&form, "FolderEdit");
+    EXPECT_FALSE(folder->isEnabled());
+    EXPECT_TRUE(folder->isReadOnly());
+    EXPECT_EQ(Find<QLineEdit>(&form, "DateSeparator")->maxLength(), 1);
+    EXPECT_EQ(form.CaptureDatePattern(), "yyyy-mm-dd - hh.nn.ss");
+    EXPECT_EQ(form.CapturesFolder(), "/data/Quillet Uploader/Captures/");
+}
+
+TEST_F(SettingsFormTest, SizeEditsTakeDigitsOnly) {
+    TSettings form(store_, prompts_, "/d/");
+    for (const char* name : {"SizeResizeKB", "QSize"}) {
+        const QValidator* validator = Find<QLineEdit>(&form, name)->validator();
+        ASSERT_NE(validator, nullptr) << name;
+        QString typed = QStringLiteral("12a");
+        int pos = 0;
+        EXPECT_EQ(validator->validate(typed, pos), QValidator::Invalid);
+        QString empty;
+        EXPECT_EQ(validator->validate(empty, pos), QValidator::Acceptable);
+    }
+}
+
+TEST_F(SettingsFormTest, RestoresStoredValuesAndDerivedOnes) {
+    store_.Write("QuilletUploader", "OptCloseApp_Checked", "y");
+    store_.Write("QuilletUploader", "Size800_Checked", "TRUE");
+    store_.Write("QuilletUploader", "Size1600_Checked", "TRUE");
+    store_.Write("QuilletUploader", "European_Checked", "TRUE");
+    store_.Write("QuilletUploader", "DateSeparator_Text", ".");
+    store_.Write("QuilletUploader", "OptUseMs_Checked", "TRUE");
+    store_.Write("QuilletUploader", "UseCustomFolder_Checked", "TRUE");
+    store_.Write("QuilletUploader", "QPNG_Checked", "FALSE");
+    TSettings form(store_, prompts_, "/d/");
+    EXPECT_TRUE(Find<QCheckBox>(&form, "OptCloseApp")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(&form, "Size1600")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(&form, "Size800")->isChecked());
+    // Every quality radio stored "FALSE" or missing: none selected, as stored.
+    EXPECT_FALSE(Find<QRadioButton>(&form, "QPNG")->isChecked());
+    EXPECT_FALSE(form.Current().Flag("QPNG"));
+    EXPECT_EQ(form.CaptureDatePattern(), "dd.mm.yyyy - hh.nn.ss.zzz");
+    EXPECT_EQ(form.CapturesFolder(), "screenshot/");
+}
+
+TEST_F(SettingsFormTest, FolderPickerSetsCustomFolderWhichTakesEffectOnClose) {
+    TSettings form(store_, prompts_, "/d/");
+    prompts_.folderAnswers.push_back(std::string("/home/u/shots"));
+    Find<QToolButton>(&form, "SpeedButton5")->click();
+    EXPECT_EQ(prompts_.questions.back(), "Select Captures Folder");
+    EXPECT_EQ(Find<QLineEdit>(&form, "FolderEdit")->text(), "/home/u/shots");
+    EXPECT_TRUE(Find<QRadioButton>(&form, "UseCustomFolder")->isChecked());
+    EXPECT_EQ(form.CapturesFolder(), "/d/Captures/");
+
+    form.show();
+    form.close();
+    EXPECT_EQ(form.CapturesFolder(), "/home/u/shots/");
+    EXPECT_EQ(store_.Read("QuilletUploader", "FolderEdit_Text"), "/home/u/shots");
+    EXPECT_EQ(store_.Read("QuilletUploader", "UseCustomFolder_Checked"), "TRUE");
+    EXPECT_EQ(store_.flushes, 1);
+    form.SaveAtExit();  // saved since the restore: not again
+    EXPECT_EQ(store_.flushes, 1);
+
+    prompts_.folderAnswers.push_back(std::nullopt);
+    Find<QToolButton>(&form, "SpeedButton5")->click();
+    EXPECT_EQ(Find<QLineEdit>(&form, "FolderEdit")->text(), "/home/u/shots");
+}
+
+TEST_F(SettingsFormTest, SavesAtExitWhenNeverClosedAndReportsStoreErrors) {
+    {
+        TSettings form(store_, prompts_, "/d/");
+        form.SaveAtExit();
+    }
+    EXPECT_EQ(store_.Read("QuilletUploader", "OptCheckNewVersion_Checked"), "TRUE");
+    EXPECT_TRUE(store_.Read("QuilletUploader", "PixelsPerInch").has_value());
+
+    struct FailingStore : fake::FakeKeyValueStore {
+        void Flush() override { throw QuillError("Unable to create key 'x'"); }
+    } failing;
+    TSettings form(failing, prompts_, "/d/");
+    form.show();
+    form.close();
+    EXPECT_EQ(prompts_.errors, (std::vector<std::string>{"Unable to create key 'x'"}));
+    EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace quill

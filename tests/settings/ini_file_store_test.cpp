@@ -1,0 +1,64 @@
+#include "settings/ini_file_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fixtures/user_dirs.h"
+#include "support/errors.h"
+#include "support/file_io.h"
+
+namespace quill {
+namespace {
+
+using IniFileStoreTest = testing::UserDirsTest;
+
+TEST_F(IniFileStoreTest, DefaultPathIsUnderConfigHome) {
+    EXPECT_EQ(IniFileStore::DefaultPath(),
+              dirs_.configHome() + "/QuilletUploader/QuilletUploader.ini");
+}
+
+TEST_F(IniFileStoreTest, NewFileIsOwnerOnlyAndRoundTrips) {
+    const std::string path = IniFileStore::DefaultPath();
+    {
+        IniFileStore store(path);
+        EXPECT_FALSE(store.Read("QuilletUploader", "ComboBox1_ItemIndex"));
+        store.Write("QuilletUploader", "ComboBox1_ItemIndex", "1");
+        store.Write("QuilletUploader", "FolderEdit_Text", " a=b\\c\nd ");
+        store.Write("Endpoints", "ImgurApiKey", "k");
+        store.Flush();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    IniFileStore again(path);
+    EXPECT_EQ(again.Read("QuilletUploader", "ComboBox1_ItemIndex"), "1");
+    EXPECT_EQ(again.Read("QuilletUploader", "FolderEdit_Text"), " a=b\\c\nd ");
+    EXPECT_EQ(again.Read("Endpoints", "ImgurApiKey"), "k");
+    EXPECT_FALSE(again.Read("Endpoints", "ComboBox1_ItemIndex"));
+}
+
+TEST_F(IniFileStoreTest, KeepsOtherEntriesAndCommentsOnSave) {
+    const std::string path =
+        WriteTempFile("o.ini",
+                      "; kept\r\n[Endpoints]\r\nHomePage = http://h/\r\n"
+                      "junk line\r\n[QuilletUploader]\r\nPopupMenu2_Tag=0\r\n");
+    IniFileStore store(path);
+    EXPECT_EQ(store.Read("Endpoints", "HomePage"), " http://h/");
+    store.Write("QuilletUploader", "PopupMenu2_Tag", "1");
+    store.Flush();
+    EXPECT_EQ(ReadFileBytes(path),
+              "; kept\n[Endpoints]\nHomePage= http://h/\njunk line\n[QuilletUploader]\n"
+              "PopupMenu2_Tag=1\n");
+}
+
+TEST_F(IniFileStoreTest, UnreadableFileIsReportedAndNeverOverwritten) {
+    const std::string path = WriteTempFile("big.ini", std::string(1024 * 1024 + 1, 'x'));
+    IniFileStore store(path);
+    EXPECT_FALSE(store.loadError().empty());
+    store.Write("QuilletUploader", "PopupMenu2_Tag", "1");
+    EXPECT_THROW(store.Flush(), QuillError);
+    EXPECT_EQ(ReadFileBytes(path).size(), 1024u * 1024u + 1u);
+}
+
+}  // namespace
+}  // namespace quill
