@@ -2,10 +2,13 @@
 // quill-uploader --hand-over [FILES...] [imgur|imageshack]
 //   hands the files to the running instance and brings it forward; starts normally when
 //   none runs (what desktop launchers and file managers call).
+// quill-uploader --upload [--service imgur|imageshack] PATH...
+//   sends the pictures without a window (and without a display) and prints their links.
 #include <QApplication>
-#include <QDBusConnection>
+#include <QCoreApplication>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,22 +16,21 @@
 
 #include "app/app_folders.h"
 #include "app/app_info.h"
+#include "app/gui/gui_program.h"
 #include "app/gui/hand_over_server.h"
 #include "app/gui/main_form.h"
 #include "app/gui/test_state_dump.h"
 #include "app/hand_over_protocol.h"
+#include "app/headless_program.h"
 #include "app/instance_lock.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_prompts.h"
-#include "settings/folders.h"
-#include "settings/gui/settings_form.h"
 #include "settings/gui/window_geometry.h"
-#include "settings/ini_file_store.h"
 
 namespace {
 
 struct Invocation {
     bool handOver = false;
+    bool headless = false;               // --upload: arguments start with "--upload"
     std::vector<std::string> arguments;  // files and service word
 };
 
@@ -38,6 +40,8 @@ Invocation ReadInvocation(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--hand-over") {
         invocation.handOver = true;
         first = 2;
+    } else if (argc > 1 && std::string(argv[1]) == "--upload") {
+        invocation.headless = true;
     }
     for (int i = first; i < argc; ++i) {
         invocation.arguments.emplace_back(argv[i]);
@@ -97,45 +101,34 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (invocation.headless) {
+        // No display needed: a core application gives the locale its regional formats.
+        QCoreApplication app(argc, argv);
+        quill::QtLocale locale;
+        try {
+            return quill::RunHeadlessProgram(invocation.arguments, {.locale = locale,
+                                                                    .extraInstance = extraInstance,
+                                                                    .out = std::cout,
+                                                                    .err = std::cerr});
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << '\n';
+            return 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill-uploader"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(quill::kApplicationTitle));
 
-    quill::QtPrompts prompts;
-    quill::QtClipboard clipboard;
-    quill::QtLocale locale;
-    quill::IniFileStore store(quill::IniFileStore::DefaultPath());
-    if (!store.loadError().empty()) {
-        prompts.ShowError(store.loadError());
-    }
-    quill::AppFolders folders = quill::CreateAppFolders(quill::UserDataPath(), prompts);
-    quill::TSettings settings(store, prompts, folders.appDataFolder);
-
-    // The upload dispatcher, the version check and the log list are wired in here as they
-    // come; until the dispatcher is, queued files wait in the pending list.
-    quill::MainFormDeps deps{.prompts = prompts,
-                             .clipboard = clipboard,
-                             .locale = locale,
-                             .store = store,
-                             .settings = settings,
-                             .settingsWindow = &settings,
-                             .folders = folders,
-                             .extraInstance = extraInstance,
-                             .taskbarAvailable = QDBusConnection::sessionBus().isConnected(),
-                             .compositionAvailable = false,
-                             .arguments = invocation.arguments,
-                             .uploader = nullptr,
-                             .checkVersion = {},
-                             .logList = nullptr};
-    quill::TQuilletMainForm form(std::move(deps));
-    prompts.SetParent(&form);
+    quill::GuiProgram program(extraInstance, invocation.arguments);
+    quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form);
     form.show();
 
     std::unique_ptr<quill::HandOverServer> server;
     if (!extraInstance && !runtimeFolder.empty()) {
         server = std::make_unique<quill::HandOverServer>([&](const quill::HandOverMessage& m) {
-            quill::Guarded(prompts,
+            quill::Guarded(program.UserPrompts(),
                            [&] { quill::HandleHandOverMessage(m, form, quill::IsExistingFile); });
         });
         if (!server->Listen(socketPath)) {
@@ -144,7 +137,6 @@ int main(int argc, char** argv) {
     }
 
     const int rc = QApplication::exec();
-    form.SaveAtExit();
-    settings.SaveAtExit();
+    program.SaveAtExit();
     return rc;
 }

@@ -10,34 +10,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: quill-uploader --upload [--service imgur|imageshack] PATH...";
 
-class StreamPrompts : public Prompts {
-public:
-    explicit StreamPrompts(std::ostream& err) : err_(err) {}
-    void ShowMessage(const std::string& text) override { err_ << text << '\n'; }
-    void ShowError(const std::string& text) override { err_ << text << '\n'; }
-    bool AskYesNo(const std::string& text) override {
-        err_ << text << '\n';
-        return false;
-    }
-    InputResult InputLine(const std::string&, const std::string&, const std::string&,
-                          int) override {
-        return {};
-    }
-    std::vector<std::string> OpenFiles(const std::string&, const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> SaveFile(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-
-private:
-    std::ostream& err_;
-};
-
 class StreamView : public UploadView {
 public:
     StreamView(std::ostream& err, int service, bool directLink)
@@ -61,15 +33,13 @@ private:
 };
 
 // Neither the clipboard nor the browser is used without a window.
-class NoDesktop : public Shell, public Clipboard, public TaskbarProgress {
+class NoDesktop : public Shell, public Clipboard {
 public:
     void OpenUrl(const std::string&) override {}
     void OpenFolder(const std::string&) override {}
     void SetText(const std::string&) override {}
     std::string Text() const override { return {}; }
     bool HasImage() const override { return false; }
-    void SetProgress(uint64_t, uint64_t) override {}
-    void SetState(TaskbarState) override {}
 };
 
 struct Request {
@@ -103,6 +73,31 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService, Request&
 
 }  // namespace
 
+void StreamPrompts::ShowMessage(const std::string& text) {
+    err_ << text << '\n';
+}
+void StreamPrompts::ShowError(const std::string& text) {
+    err_ << text << '\n';
+}
+bool StreamPrompts::AskYesNo(const std::string& text) {
+    err_ << text << '\n';
+    return false;
+}
+Prompts::InputResult StreamPrompts::InputLine(const std::string&, const std::string&,
+                                              const std::string&, int) {
+    return {};
+}
+std::vector<std::string> StreamPrompts::OpenFiles(const std::string&, const std::string&) {
+    return {};
+}
+std::optional<std::string> StreamPrompts::SaveFile(const std::string&, const std::string&,
+                                                   const std::string&) {
+    return std::nullopt;
+}
+std::optional<std::string> StreamPrompts::ChooseFolder(const std::string&, const std::string&) {
+    return std::nullopt;
+}
+
 bool IsQueueablePicture(const std::string& path) {
     const std::string name =
         path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
@@ -122,7 +117,7 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env) {
     NoDesktop desktop;
     const bool logging = env.enableLogging;
     UploadStack stack(
-        UploadStack::Ports{prompts, desktop, desktop, desktop, env.waiter, env.locale},
+        UploadStack::Ports{prompts, desktop, desktop, nullptr, env.waiter, env.locale},
         env.endpoints,
         UploadStack::Collaborators{view, env.optimizer, env.preview, env.log,
                                    [logging] {

@@ -4,9 +4,10 @@
 
 #include "platform/locale.h"
 #include "platform/prompts.h"
+#include "platform/taskbar_mirror.h"
 #include "settings/endpoints.h"
 #include "upload/http_client.h"
-#include "upload/taskbar_mirror.h"
+#include "upload/send_progress.h"
 #include "upload/upload_view.h"
 
 namespace quill {

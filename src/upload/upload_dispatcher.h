@@ -7,7 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
-#include "upload/taskbar_mirror.h"
+#include "platform/taskbar_mirror.h"
 #include "upload/upload_view.h"
 
 namespace quill {

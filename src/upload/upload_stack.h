@@ -25,7 +25,7 @@ public:
         Prompts& prompts;
         Shell& shell;
         Clipboard& clipboard;
-        TaskbarProgress& taskbar;
+        TaskbarProgress* taskbar;  // null: no taskbar (no session bus)
         Waiter& waiter;
         const Locale& locale;
     };

@@ -21,7 +21,7 @@ protected:
     ImageHostClients()
         : http_(HttpProfile::Upload(), waiter_),
           fetch_(HttpProfile::VersionCheck(), waiter_),
-          mirror_(taskbar_),
+          mirror_(&taskbar_),
           progress_(http_, view_, mirror_),
           ctx_{http_, view_, prompts_, locale_, mirror_, progress_, endpoints_} {}
     void Configure() {

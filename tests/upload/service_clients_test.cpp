@@ -21,7 +21,7 @@ class ServiceClientTest : public testing::UserDirsTest {
 protected:
     ServiceClientTest()
         : http_(HttpProfile::Upload(), waiter_),
-          mirror_(taskbar_),
+          mirror_(&taskbar_),
           progress_(http_, view_, mirror_),
           ctx_{http_, view_, prompts_, locale_, mirror_, progress_, endpoints_} {
         endpoints_.imgurApiHost = server_.hostPort();

@@ -10,6 +10,7 @@
 #include "fake_upload_view.h"
 #include "fixtures/user_dirs.h"
 #include "platform/fake/fake_ports.h"
+#include "support/errors.h"
 
 namespace quill {
 namespace {
@@ -60,7 +61,7 @@ public:
 class DispatcherTest : public testing::UserDirsTest {
 protected:
     DispatcherTest()
-        : mirror_(taskbar_),
+        : mirror_(&taskbar_),
           dispatcher_(UploadDispatcher::Deps{prompts_,
                                              shell_,
                                              clipboard_,

@@ -15,6 +15,8 @@
 #include "app/app_info.h"
 #include "app/gui/main_form_controls.h"
 #include "app/gui/queue_panel.h"
+#include "log/gui/image_button.h"
+#include "log/show_hide_geometry.h"
 #include "settings/gui/window_geometry.h"
 
 namespace quill {
@@ -55,7 +57,7 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     setPalette(palette);
 
     BuildCommandArea(*this);
-    BuildPreviewArea(*this);
+    BuildPreviewArea(*this, deps_.preview);
     BuildLogArea(*this, deps_.logList);
     queuePanel_ = new QueuePanel(
         *this, queue_, [this] { ApplyWideningRule(*this, queue_.size(), pump_.Uploading()); });
@@ -124,9 +126,10 @@ void TQuilletMainForm::WireCommands() {
             Guard(deps_.checkVersion);
         }
     });
-    for (const char* name : {"UploadOptionButton", "CaptureOptionButton"}) {
-        Child<QAbstractButton>(*this, name)->setCheckable(true);
-    }
+    connect(Child<QToolButton>(*this, "ButtonOpenFolder"), &QToolButton::clicked, this,
+            [this] { Guard([this] { OpenCapturesFolder(); }); });
+    connect(Child<TNImgButton>(*this, "MNImgButton1"), &TNImgButton::clicked, this,
+            [this] { ShowHideLog(); });
     auto* drops = new FileDropFilter(this, [this](const std::vector<std::string>& paths) {
         Guard([&] { AddDroppedFiles(paths); });
     });
@@ -232,6 +235,21 @@ void TQuilletMainForm::CancelUpload() {
 void TQuilletMainForm::CancelAllUploads() {
     queue_.Clear();
     CancelUpload();
+}
+
+void TQuilletMainForm::OpenCapturesFolder() {
+    if (deps_.openCapturesFolder) {
+        deps_.openCapturesFolder();
+    }
+}
+
+void TQuilletMainForm::ShowHideLog() {
+    // The show/hide rules speak of the outer window; our sizes are the client area's, taken
+    // to be shorter by the same allowance as in the queue rules (a log shown from 650 on).
+    constexpr int kFrameAllowance = kLogShownMinHeight - kLogShownHeight;
+    const WindowSize after = SizeAfterShowHideLog(
+        {{width(), height() + kFrameAllowance}, kLogListHeight, kFilesListWidth, queue_.empty()});
+    setFixedSize(after.width, after.height - kFrameAllowance);
 }
 
 void TQuilletMainForm::SetWidth(int width) {

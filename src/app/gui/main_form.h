@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "settings/form_storage.h"
 #include "settings/option_values.h"
+#include "upload/upload_view.h"
 
 class QComboBox;
 class QLabel;
@@ -43,7 +44,9 @@ struct MainFormDeps {
     std::vector<std::string> arguments;  // command-line files and service word
     UploadStarter* uploader = nullptr;   // the dispatcher; files stay queued without one
     std::function<void()> checkVersion;  // the start-up version check; may be empty
-    QWidget* logList = nullptr;          // the upload log list; a placeholder when null
+    QWidget* logList = nullptr;          // the log panel holding ListView1; an empty list when null
+    QWidget* preview = nullptr;          // Image1; an empty picture when null
+    std::function<void()> openCapturesFolder;  // ButtonOpenFolder and its tray entry
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
@@ -72,9 +75,11 @@ public:
     void SetStatusText(const std::string& text);  // Label1
     std::string StatusText() const;
     void SetStatusBarText(const std::string& text);  // StatusBar1
+    // What the last upload left: links, file name, the status bar's saved text.
+    UploadState& SharedUploadState() { return uploadState_; }
     // Shown again in the status bar when the pointer leaves a tool button.
-    void SetSavedStatusText(const std::string& text) { savedStatusText_ = text; }
-    const std::string& SavedStatusText() const { return savedStatusText_; }
+    void SetSavedStatusText(const std::string& text) { uploadState_.SavedStatusText = text; }
+    const std::string& SavedStatusText() const { return uploadState_.SavedStatusText; }
     QProgressBar* ProgressBar() const;    // ProgressBarVista1
     void SetCancelEnabled(bool enabled);  // ButtonCancel
     bool ExtraInstance() const { return deps_.extraInstance; }
@@ -94,6 +99,8 @@ public:
     void CancelUpload();
     void CancelAllUploads();
     void AddDroppedFiles(const std::vector<std::string>& paths);
+    void OpenCapturesFolder();  // ButtonOpenFolder; the tray's entry calls it too
+    void ShowHideLog();         // MNImgButton1
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,7 +132,7 @@ private:
     QTimer continueUploadsTimer_;  // ContinueUploadsTimer: the pump
     QueuePanel* queuePanel_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
-    std::string savedStatusText_;
+    UploadState uploadState_;
     int popupMenu2Tag_ = 0;
     bool shownOnce_ = false;
 };

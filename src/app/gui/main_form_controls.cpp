@@ -11,17 +11,10 @@
 #include <QTreeWidget>
 
 #include "app/gui/icons.h"
+#include "app/gui/mode_button.h"
+#include "log/gui/log_panel.h"
 
 namespace quill {
-
-const char* const kModeHint =
-    "Capture & Upload: stores the processed screenshot and uploads.\r\n"
-    "Only capture: only stores the screenshot (cropped area, windows and clipboard)\r\n"
-    "Only upload: only uploads the processed/cropped screenshot\r\n"
-    "\r\n"
-    "Note: nothing is stored when you select direct files to upload; images are only\r\n"
-    "stored when using any of the capture modes. Uploads will still work when under\r\n"
-    "\"only capture\" if you select direct files.";
 
 namespace {
 template <typename W>
@@ -61,18 +54,9 @@ QPushButton* LinkButton(QWidget& form, const char* name, const char* caption, QR
     return button;
 }
 
-QPushButton* ModeButton(QWidget& form, const char* name, const char* caption, int x, bool down) {
-    auto* button = Named(new QPushButton(QString::fromUtf8(caption), &form), name,
-                         QRect(x, 102, 55, 19), kModeHint);
-    button->setCheckable(true);
-    button->setChecked(down);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5a5a5a, "
-        "stop:0.37 #1a1a1a, stop:1 black); color: white; border: 1px solid grey; "
-        "text-align: left; padding-left: 4px; font-family: Tahoma; font-size: 8pt; }"
-        "QPushButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-        "stop:0 #b04040, stop:0.37 maroon, stop:1 #500000); }"));
-    return button;
+QPushButton* ModeToggle(QWidget& form, const char* name, const char* caption, int x) {
+    return Named(new ModeButton(QString::fromUtf8(caption), &form), name, QRect(x, 102, 55, 19),
+                 ModeButton::kModeHint);
 }
 }  // namespace
 
@@ -120,14 +104,20 @@ void BuildCommandArea(QWidget& form) {
                nullptr, "web-browser", QColor(60, 150, 80));
     LinkButton(form, "ButtonDelete", "", QRect(332, 89, 38, 34),
                "Remove last uploaded picture online", "edit-delete", QColor(190, 50, 50));
-    Label(form, "Label7", "Mode", 374, 89)->setToolTip(QString::fromUtf8(kModeHint));
-    ModeButton(form, "UploadOptionButton", "Upload", 372, true);
-    ModeButton(form, "CaptureOptionButton", "Capture", 431, false);
+    Label(form, "Label7", "Mode", 374, 89)->setToolTip(QString::fromUtf8(ModeButton::kModeHint));
+    // Down states as designed; the stored ones replace them when the window is first shown.
+    ModeToggle(form, "UploadOptionButton", "Upload", 372)->setChecked(true);
+    ModeToggle(form, "CaptureOptionButton", "Capture", 431)->setChecked(false);
 }
 
-void BuildPreviewArea(QWidget& form) {
-    auto* preview = Named(new QLabel(&form), "Image1", QRect(2, 127, 428, 306));
-    preview->setPixmap(CaptionPicture(QSize(428, 306), QColor(230, 230, 230), QString()));
+void BuildPreviewArea(QWidget& form, QWidget* preview) {
+    if (preview == nullptr) {
+        auto* empty = new QLabel(&form);
+        empty->setPixmap(CaptionPicture(QSize(428, 306), QColor(230, 230, 230), QString()));
+        preview = empty;
+    }
+    preview->setParent(&form);
+    Named(preview, "Image1", QRect(2, 127, 428, 306));
     auto* caption = Label(form, "Label4", "Preview", 9, 132);
     caption->setAutoFillBackground(true);
     caption->setStyleSheet(QStringLiteral("background: white;"));
@@ -153,23 +143,22 @@ void BuildPreviewArea(QWidget& form) {
     home->setCursor(Qt::PointingHandCursor);
 }
 
-void BuildLogArea(QWidget& form, QWidget* logList) {
-    auto* toggle =
-        Named(new QToolButton(&form), "MNImgButton1", QRect(5, 438, 15, 15), "Show/Hide Logs");
-    toggle->setArrowType(Qt::DownArrow);
-    toggle->setAutoRaise(true);
+void BuildLogArea(QWidget& form, QWidget* logArea) {
+    LogPanel::MakeShowHideButton(&form, false);
     Label(form, "Label6", "Logs", 26, 439);
     auto* line = Named(new QFrame(&form), "Bevel3", QRect(52, 446, 434, 3));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    if (logList == nullptr) {
-        auto* placeholder = new QTreeWidget(&form);
-        placeholder->setHeaderHidden(true);
-        logList = placeholder;
+    if (logArea == nullptr) {
+        auto* empty = new QTreeWidget(&form);
+        empty->setHeaderHidden(true);
+        Named(empty, "ListView1", LogPanel::kDesignedGeometry, "Right-click for menu");
+        return;
     }
-    logList->setParent(&form);
-    Named(logList, "ListView1", QRect(0, 458, 994, 176), "Right-click for menu");
+    // The log panel holds ListView1 and its menu.
+    logArea->setParent(&form);
+    logArea->setGeometry(LogPanel::kDesignedGeometry);
 }
 
 }  // namespace quill

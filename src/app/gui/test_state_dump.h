@@ -7,22 +7,25 @@
 
 namespace quill {
 
+class TQuilletMainForm;
+
 // For end-to-end tests only, and only when QUILL_TEST_STATE_FILE names a file: writes a few
 // facts about the main window (the log label's text and colour, enabled states, the
-// service selection, the pending entries) to that file whenever they change.
+// service selection, the status line, the log's row count, the last link, the pending
+// entries) to that file whenever they change.
 class TestStateDump : public QObject {
     Q_OBJECT
 
 public:
     // Returns null unless the variable is set.
-    static TestStateDump* CreateIfRequested(QWidget& form);
+    static TestStateDump* CreateIfRequested(TQuilletMainForm& form);
 
 private:
-    TestStateDump(QWidget& form, std::string path);
+    TestStateDump(TQuilletMainForm& form, std::string path);
     std::string Describe() const;
     void WriteIfChanged();
 
-    QWidget& form_;
+    TQuilletMainForm& form_;
     std::string path_;
     std::string last_;
     QTimer timer_;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -46,6 +47,7 @@ protected:
     fake::FakeKeyValueStore store_;
     FixedOptions settings_{OptionValues(SettingsSchema())};
     FakeStarter starter_;
+    int captureFolderOpenings_ = 0;
 
     std::unique_ptr<TQuilletMainForm> Make(bool extra = false, std::vector<std::string> args = {}) {
         MainFormDeps deps{.prompts = prompts_,
@@ -61,7 +63,9 @@ protected:
                           .arguments = std::move(args),
                           .uploader = &starter_,
                           .checkVersion = {},
-                          .logList = nullptr};
+                          .logList = nullptr,
+                          .preview = nullptr,
+                          .openCapturesFolder = [this] { ++captureFolderOpenings_; }};
         auto form = std::make_unique<TQuilletMainForm>(std::move(deps));
         starter_.form = form.get();
         return form;
@@ -240,6 +244,30 @@ TEST_F(MainFormTest, HandOverServerSurvivesGarbageAndQueuesFiles) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return form->Queue().size() == 2; }));
     EXPECT_EQ(form->Queue().entries()[1].path, b);
     EXPECT_EQ(form->SelectedService(), 1);
+}
+
+TEST_F(MainFormTest, ShowHideButtonShowsTheLogWithThePendingListAndHidesBoth) {
+    auto form = Make();
+    form->show();
+    auto* toggle = Find<QWidget>(form.get(), "MNImgButton1");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(form->size(), QSize(994, 654));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(form->size(), QSize(490, 478));
+
+    // With files waiting, hiding the log keeps the pending list in view.
+    starter_.uploading = true;
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    form->QueueFile(WriteTempFile("w.png", "1"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(form->size(), QSize(994, 478));
+}
+
+TEST_F(MainFormTest, OpenFolderButtonRunsTheCapturesFolderCommand) {
+    auto form = Make();
+    Find<QToolButton>(form.get(), "ButtonOpenFolder")->click();
+    form->OpenCapturesFolder();  // the tray entry's way in
+    EXPECT_EQ(captureFolderOpenings_, 2);
 }
 
 }  // namespace

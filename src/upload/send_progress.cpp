@@ -1,17 +1,6 @@
-#include "upload/taskbar_mirror.h"
+#include "upload/send_progress.h"
 
 namespace quill {
-
-void TaskbarMirror::SetTaskbarMode(TaskbarState state) {
-    if (state != last_) {
-        taskbar_.SetState(state);
-        last_ = state;
-    }
-}
-
-void TaskbarMirror::DisableTaskbarProgress() {
-    SetTaskbarMode(TaskbarState::NoProgress);
-}
 
 SendProgress::SendProgress(HttpClient& http, UploadView& view, TaskbarMirror& taskbar)
     : view_(view), taskbar_(taskbar) {
@@ -28,9 +17,7 @@ void SendProgress::Start(uint64_t bodySize) {
 void SendProgress::Advance(size_t length) {
     position_ += length;
     view_.SetProgressPosition(position_);
-    if (taskbar_.LastTaskbarstatus() != TaskbarState::Indeterminate) {
-        taskbar_.SetTaskbarProgress(position_, max_);
-    }
+    taskbar_.ShowSendProgress(position_, max_);
 }
 
 }  // namespace quill

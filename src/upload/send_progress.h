@@ -2,28 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/taskbar_progress.h"
+#include "platform/taskbar_mirror.h"
 #include "upload/http_client.h"
 #include "upload/upload_view.h"
 
 namespace quill {
-
-// The taskbar button's progress, remembering the state last set so that a state is sent
-// only when it changes (SetTaskbarMode, DisableTaskbarProgress).
-class TaskbarMirror {
-public:
-    explicit TaskbarMirror(TaskbarProgress& taskbar) : taskbar_(taskbar) {}
-    void SetTaskbarProgress(uint64_t current, uint64_t total) {
-        taskbar_.SetProgress(current, total);
-    }
-    void SetTaskbarMode(TaskbarState state);
-    void DisableTaskbarProgress();
-    TaskbarState LastTaskbarstatus() const { return last_; }
-
-private:
-    TaskbarProgress& taskbar_;
-    TaskbarState last_ = TaskbarState::NoProgress;
-};
 
 // The send-progress handler of the upload client: advances the progress bar by each piece
 // sent and mirrors it on the taskbar. Attaches itself to the client's OnSendData.

@@ -1,0 +1,120 @@
+#include "app/gui/gui_program.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+
+#include "app/gui/main_form.h"
+#include "app/gui/window_adapters.h"
+#include "app/program_options.h"
+#include "imaging/capture_naming.h"
+#include "imaging/gui/preview_pane.h"
+#include "log/gui/log_panel.h"
+#include "platform/dbus/launcher_entry.h"
+#include "settings/endpoints_store.h"
+#include "settings/folders.h"
+#include "settings/gui/window_geometry.h"
+
+namespace quill {
+
+namespace {
+template <typename W>
+W* Child(QWidget& form, const char* name) {
+    return form.findChild<W*>(QString::fromLatin1(name));
+}
+
+// Reports an options file that could not be read, then finds (and creates) the folders.
+AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
+    if (!store.loadError().empty()) {
+        prompts.ShowError(store.loadError());
+    }
+    return CreateAppFolders(UserDataPath(), prompts);
+}
+}  // namespace
+
+GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
+    : store_(IniFileStore::DefaultPath()),
+      folders_(StartUpFolders(store_, prompts_)),
+      settings_(store_, prompts_, folders_.appDataFolder),
+      endpoints_(LoadEndpoints(store_)),
+      launcherEntry_(LauncherEntryProgress::SessionBusAvailable()
+                         ? std::make_unique<LauncherEntryProgress>(QDBusConnection::sessionBus())
+                         : nullptr),
+      log_(folders_.appDataFolder, extraInstance, locale_, prompts_),
+      logRows_(log_),
+      logCommands_(log_, prompts_, shell_, clipboard_),
+      pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
+                [this](const std::string& text) { form_->SetStatusText(text); }),
+      optimizer_(pictures_),
+      previewPane_(new PreviewPane(waiter_)),
+      httpCli2_(HttpProfile::VersionCheck(), waiter_) {
+    Guarded(prompts_, [this] { log_.LoadLoggingLog(); });  // nothing in an extra instance
+    auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
+    form_ = std::make_unique<TQuilletMainForm>(MainFormDeps{
+        .prompts = prompts_,
+        .clipboard = clipboard_,
+        .locale = locale_,
+        .store = store_,
+        .settings = settings_,
+        .settingsWindow = &settings_,
+        .folders = folders_,
+        .extraInstance = extraInstance,
+        .taskbarAvailable = launcherEntry_ != nullptr,
+        .compositionAvailable = false,
+        .arguments = std::move(arguments),
+        .uploader = nullptr,
+        .checkVersion = [this] { versionChecker_->CheckVersion(); },
+        .logList = logPanel,
+        .preview = previewPane_,
+        .openCapturesFolder =
+            [this] { logCommands_.OpenCapturesFolder(settings_.CapturesFolder()); },
+    });
+    prompts_.SetParent(form_.get());
+
+    view_ = std::make_unique<MainFormUploadView>(*form_);
+    preview_ = std::make_unique<PanePreview>(*previewPane_);
+    stack_ = std::make_unique<UploadStack>(
+        UploadStack::Ports{prompts_, shell_, clipboard_, launcherEntry_.get(), waiter_, locale_},
+        endpoints_,
+        UploadStack::Collaborators{*view_, optimizer_, *preview_,
+                                   extraInstance ? nullptr : &logRows_,
+                                   [this] { return UploadOptionsFrom(settings_.Current()); },
+                                   TempFolder(), [this] { form_->StartPump(); }});
+    starter_ = std::make_unique<DispatcherStarter>(*stack_, *view_);
+    form_->SetUploadStarter(starter_.get());
+    versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
+                                                       *view_, [] { QApplication::quit(); });
+    WireWindowCommands();
+}
+
+GuiProgram::~GuiProgram() = default;
+
+void GuiProgram::WireWindowCommands() {
+    TQuilletMainForm& form = *form_;
+    auto guarded = [this](auto command) { return [this, command] { Guarded(prompts_, command); }; };
+    UploadDispatcher& dispatcher = stack_->Dispatcher();
+    QObject::connect(Child<QAbstractButton>(form, "ButtonCopy"), &QAbstractButton::clicked, &form,
+                     guarded([&dispatcher] { dispatcher.CopyLastToClp(); }));
+    QObject::connect(Child<QAbstractButton>(form, "ButtonVisit"), &QAbstractButton::clicked, &form,
+                     guarded([&dispatcher] { dispatcher.VisitLast(); }));
+    QObject::connect(Child<QAbstractButton>(form, "ButtonDelete"), &QAbstractButton::clicked, &form,
+                     guarded([&dispatcher] { dispatcher.VisitDelete(); }));
+    auto* copyImage = Child<QAbstractButton>(form, "ButtonCopyImage");
+    QObject::connect(previewPane_, &PreviewPane::CopyImageEnabledChanged, copyImage,
+                     &QAbstractButton::setEnabled);
+    QObject::connect(copyImage, &QAbstractButton::clicked, &form, guarded([this] { CopyImage(); }));
+}
+
+void GuiProgram::CopyImage() {
+    const QImage picture = previewPane_->LastImageClip();
+    if (!picture.isNull()) {
+        QGuiApplication::clipboard()->setImage(picture);
+    }
+}
+
+void GuiProgram::SaveAtExit() {
+    form_->SaveAtExit();
+    settings_.SaveAtExit();
+}
+
+}  // namespace quill

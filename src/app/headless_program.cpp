@@ -1,0 +1,55 @@
+#include "app/headless_program.h"
+
+#include <memory>
+
+#include "app/app_folders.h"
+#include "app/program_options.h"
+#include "app/upload_adapters.h"
+#include "imaging/capture_naming.h"
+#include "log/upload_log.h"
+#include "settings/endpoints_store.h"
+#include "settings/folders.h"
+#include "settings/ini_file_store.h"
+#include "settings/option_persistence.h"
+#include "upload/headless_upload.h"
+
+namespace quill {
+
+int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgramEnv& env) {
+    StreamPrompts prompts(env.err);
+    IniFileStore store(IniFileStore::DefaultPath());
+    if (!store.loadError().empty()) {
+        prompts.ShowError(store.loadError());
+    }
+    const Endpoints endpoints = LoadEndpoints(store);
+    OptionValues settings(SettingsSchema());
+    RestoreOptions(store, settings);
+    OptionValues stored(MainFormSchema());
+    RestoreOptions(store, stored);
+
+    const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
+    UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);
+    log.LoadLoggingLog();  // nothing in an extra instance
+    UploadLogRows logRows(log);
+
+    SleepingWaiter waiter;
+    PictureOptimizer pictures([&settings] { return ResizeOptionsFrom(settings); }, prompts, waiter,
+                              [&env](const std::string& text) { env.err << text << '\n'; });
+    ResizingOptimizer optimizer(pictures);
+    HeadlessPreview preview(waiter);
+    HeadlessEnv upload{endpoints,
+                       stored.Number("ComboBox1"),
+                       stored.Flag("directlink"),
+                       settings.Flag("OptEnableLogging"),
+                       optimizer,
+                       preview,
+                       env.extraInstance ? nullptr : &logRows,
+                       env.locale,
+                       waiter,
+                       TempFolder(),
+                       env.out,
+                       env.err};
+    return RunHeadlessUpload(args, upload);
+}
+
+}  // namespace quill

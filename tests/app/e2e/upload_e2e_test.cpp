@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/e2e_test.h"
+#include "fixtures/wait.h"
+#include "imaging/png_codec.h"
+#include "log/log_commands.h"
+#include "log/upload_log.h"
+#include "platform/fake/fake_ports.h"
+#include "platform/waiter.h"
+#include "upload/http_client.h"
+
+namespace quill {
+namespace {
+
+class UploadE2eTest : public testing::E2eTest {
+protected:
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    // The value of "name=" in the window's state dump, or "".
+    static std::string StateValue(const std::string& state, const std::string& name) {
+        const std::string text = ReadText(state);
+        const size_t at = text.find("\n" + name + "=");
+        if (at == std::string::npos) {
+            return "";
+        }
+        const size_t begin = at + name.size() + 2;
+        return text.substr(begin, text.find('\n', begin) - begin);
+    }
+
+    static std::string Fetch(const std::string& url) {
+        SleepingWaiter waiter;
+        HttpClient http(HttpProfile::VersionCheck(), waiter);
+        http.URL = url;
+        http.Get();
+        return http.RcvdStream;
+    }
+
+    // A small opaque PNG, well under the size limits, so the default options send it as it is.
+    std::string WritePicture(const std::string& name) const {
+        Bitmap picture = MakeBitmap(96, 64, 3);
+        for (size_t i = 0; i < picture.pixels.size(); ++i) {
+            picture.pixels[i] = static_cast<uint8_t>(i * 7 % 251);
+        }
+        const std::string path = dirs_.root() + "/" + name;
+        std::ofstream(path, std::ios::binary) << EncodePng(picture);
+        return path;
+    }
+
+    std::string LogFile() const { return dirs_.dataHome() + "/Quillet Uploader/SendLog.log"; }
+
+    // Starts the window with `args` and its state dump in `state`; returns its window id.
+    std::string StartWindow(const std::vector<std::string>& args, const std::string& state,
+                            std::unique_ptr<testing::ChildProcess>& app) {
+        ::setenv("QUILL_TEST_STATE_FILE", state.c_str(), 1);
+        app = StartApp(args);
+        ::unsetenv("QUILL_TEST_STATE_FILE");
+        return WaitForWindow("^Quill Uploader v2\\.52$", app->pid());
+    }
+};
+
+TEST_F(UploadE2eTest, WindowSendsQueuedFileLogsItAndTheLogSurvivesARestart) {
+    ASSERT_FALSE(StartImageHost().empty());
+    WriteOptions("OptCheckNewVersion_Checked=FALSE\nOptEnableLogging_Checked=TRUE\n");
+    const std::string picture = WritePicture("window shot.png");
+    const std::string bytes = ReadText(picture);
+    const std::string state = dirs_.root() + "/window.state";
+
+    std::unique_ptr<testing::ChildProcess> app;
+    const std::string window = StartWindow({picture}, state, app);
+    ASSERT_FALSE(window.empty()) << app->Errors();
+    ASSERT_TRUE(testing::WaitUntil([&] { return StateValue(state, "Label1") == "Picture sent!"; }))
+        << ReadText(state) << app->Errors();
+    const std::string link = StateValue(state, "LastLink");
+    ASSERT_EQ(link.rfind("http://", 0), 0u) << ReadText(state);
+    EXPECT_EQ(Fetch(link), bytes);  // the default options leave a small PNG as it is
+    EXPECT_EQ(StateValue(state, "ButtonCopyImage.enabled"), "1");
+    EXPECT_TRUE(testing::WaitUntil([&] { return StateValue(state, "ListView1.rows") == "1"; }));
+    EXPECT_NE(ReadText(LogFile()).find(link), std::string::npos) << ReadText(LogFile());
+    EXPECT_EQ(ReadText(picture), bytes);  // a file outside the temporary folder stays
+
+    ASSERT_TRUE(RequestClose(window));
+    ASSERT_EQ(app->WaitForExit(), 0) << app->Errors();
+    const std::string again = dirs_.root() + "/again.state";
+    ASSERT_FALSE(StartWindow({}, again, app).empty()) << app->Errors();
+    EXPECT_TRUE(testing::WaitUntil([&] { return StateValue(again, "ListView1.rows") == "1"; }))
+        << ReadText(again);
+
+    // The row the program wrote, with a comment that needs escaping, exported as a page.
+    fake::FakeLocale locale;
+    fake::FakePrompts prompts;
+    fake::FakeShell shell;
+    fake::FakeClipboard clipboard;
+    UploadLog log(dirs_.dataHome() + "/Quillet Uploader/", false, locale, prompts);
+    log.LoadLoggingLog();
+    ASSERT_EQ(log.RowCount(), 1u);
+    log.SetComment(0, "before <b> & \"after\"");
+    LogCommands commands(log, prompts, shell, clipboard);
+    const std::string page = dirs_.root() + "/links";
+    prompts.saveAnswers.push_back(page);
+    commands.BuildhtmlwithURLlinks();
+    EXPECT_EQ(ReadText(page + ".html"),
+              "<a href=\"" + link + "\">" + link +
+                  " (before &lt;b&gt; &amp; &quot;after&quot;)</a><p>\r\n");
+}
+
+TEST_F(UploadE2eTest, HeadlessUploadPrintsALinkThatServesThePicture) {
+    ASSERT_FALSE(StartImageHost().empty());
+    WriteOptions("OptEnableLogging_Checked=TRUE\n");
+    const std::string picture = WritePicture("headless.png");
+    const std::string display = std::getenv("DISPLAY");
+    ::unsetenv("DISPLAY");  // the headless mode needs no display
+    auto app = StartApp({"--upload", "--service", "imageshack", picture});
+    const auto status = app->WaitForExit();
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_EQ(status, 0) << app->Errors();
+    const std::string link = app->Output().substr(0, app->Output().find('\n'));
+    ASSERT_EQ(app->Output(), link + "\n");
+    EXPECT_EQ(Fetch(link), ReadText(picture));
+    EXPECT_NE(ReadText(LogFile()).find(link), std::string::npos) << ReadText(LogFile());
+}
+
+TEST_F(UploadE2eTest, HeadlessUploadOfAFileThatIsNoPictureExitsWithOne) {
+    ASSERT_FALSE(StartImageHost().empty());
+    const std::string fake = WriteTempFile("broken.png", "this is text, not a picture");
+    const std::string text = WriteTempFile("notes.txt", "text");
+    for (const std::string& path : {fake, text}) {
+        auto app = StartApp({"--upload", path});
+        EXPECT_EQ(app->WaitForExit(), 1) << path;
+        EXPECT_EQ(app->Output(), "") << path;
+        EXPECT_NE(app->Errors(), "") << path;
+    }
+}
+
+}  // namespace
+}  // namespace quill
