@@ -64,6 +64,7 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
+    statusBar_->setAutoFillBackground(true);  // covers the log panel's top while it is hidden
 
     // Designed size, then narrowed by the pending list's panel and shortened by the log list:
     // the window starts with both hidden.

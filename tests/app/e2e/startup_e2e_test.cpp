@@ -10,7 +10,16 @@
 namespace quill {
 namespace {
 
-using StartupE2eTest = testing::E2eTest;
+// With the image host running, so that handed-over files are sent somewhere.
+class StartupE2eTest : public testing::E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        host_ = StartImageHost();
+        ASSERT_FALSE(host_.empty());
+    }
+    std::string host_;
+};
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -51,12 +60,14 @@ TEST_F(StartupE2eTest, SecondInstanceIsExtraAndHandOverReachesTheFirst) {
     EXPECT_TRUE(FileContains(firstState, "ListView1.enabled=1"));
     ::unsetenv("QUILL_TEST_STATE_FILE");
 
-    const std::string picture = WriteTempFile("hand over.png", "not really a picture");
+    // The first instance takes the file from its queue at once and sends it to ImageShack.
+    const std::string picture = WritePicture("hand over.png");
     auto third = StartApp({"--hand-over", picture, "imageshack"});
     EXPECT_EQ(third->WaitForExit(), 0) << third->Errors();
     EXPECT_TRUE(testing::WaitUntil([&] {
         return FileContains(firstState, "ComboBox1=1\n") &&
-               FileContains(firstState, "FilesList=" + picture + "\n");
+               FileContains(firstState, "Label1=Picture sent!\n") &&
+               FileContains(firstState, "LastLink=http://" + host_ + "/i/");
     })) << ReadText(firstState);
     EXPECT_TRUE(FileContains(secondState, "ComboBox1=0\n"));
 
@@ -71,13 +82,14 @@ TEST_F(StartupE2eTest, SecondInstanceIsExtraAndHandOverReachesTheFirst) {
 TEST_F(StartupE2eTest, HandOverWithoutRunningInstanceStartsNormally) {
     const std::string state = dirs_.root() + "/only.state";
     ::setenv("QUILL_TEST_STATE_FILE", state.c_str(), 1);
-    const std::string picture = WriteTempFile("solo.png", "x");
+    const std::string picture = WritePicture("solo.png");
     auto app = StartApp({"--hand-over", picture, "imageshack"});
     ::unsetenv("QUILL_TEST_STATE_FILE");
     ASSERT_FALSE(WaitForWindow("^Quill Uploader v2\\.52$", app->pid()).empty()) << app->Errors();
     EXPECT_TRUE(testing::WaitUntil([&] {
         return FileContains(state, "Label6=Logs\n") && FileContains(state, "ComboBox1=1\n") &&
-               FileContains(state, "FilesList=" + picture + "\n");
+               FileContains(state, "Label1=Picture sent!\n") &&
+               FileContains(state, "LastLink=http://" + host_ + "/i/");
     })) << ReadText(state);
 }
 

@@ -6,7 +6,6 @@
 
 #include "fixtures/e2e_test.h"
 #include "fixtures/wait.h"
-#include "imaging/png_codec.h"
 #include "log/log_commands.h"
 #include "log/upload_log.h"
 #include "platform/fake/fake_ports.h"
@@ -44,17 +43,6 @@ protected:
         return http.RcvdStream;
     }
 
-    // A small opaque PNG, well under the size limits, so the default options send it as it is.
-    std::string WritePicture(const std::string& name) const {
-        Bitmap picture = MakeBitmap(96, 64, 3);
-        for (size_t i = 0; i < picture.pixels.size(); ++i) {
-            picture.pixels[i] = static_cast<uint8_t>(i * 7 % 251);
-        }
-        const std::string path = dirs_.root() + "/" + name;
-        std::ofstream(path, std::ios::binary) << EncodePng(picture);
-        return path;
-    }
-
     std::string LogFile() const { return dirs_.dataHome() + "/Quillet Uploader/SendLog.log"; }
 
     // Starts the window with `args` and its state dump in `state`; returns its window id.
@@ -87,8 +75,9 @@ TEST_F(UploadE2eTest, WindowSendsQueuedFileLogsItAndTheLogSurvivesARestart) {
     EXPECT_NE(ReadText(LogFile()).find(link), std::string::npos) << ReadText(LogFile());
     EXPECT_EQ(ReadText(picture), bytes);  // a file outside the temporary folder stays
 
-    ASSERT_TRUE(RequestClose(window));
-    ASSERT_EQ(app->WaitForExit(), 0) << app->Errors();
+    // The row is saved as it is added: it survives even a program that is ended abruptly.
+    app->Terminate();
+    app->WaitForExit();
     const std::string again = dirs_.root() + "/again.state";
     ASSERT_FALSE(StartWindow({}, again, app).empty()) << app->Errors();
     EXPECT_TRUE(testing::WaitUntil([&] { return StateValue(again, "ListView1.rows") == "1"; }))
