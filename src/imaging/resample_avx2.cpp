@@ -66,31 +66,34 @@ struct HorizontalRow {
     int ch;
 };
 
-// Two destination pixels at a time, so their two chains of additions overlap.
+// Each pixel's sum is one chain of additions (its order is what keeps the result exact), so
+// eight destination pixels run side by side to keep the adders busy.
+constexpr int kBlock = 8;
+
 QUILL_AVX2 void FilterRow(const HorizontalRow& r, uint8_t* d) {
     const auto taps = static_cast<size_t>(r.taps);
     const auto ch = static_cast<size_t>(r.ch);
     int x = 0;
-    for (; x + 2 <= r.width; x += 2) {
-        const auto at = static_cast<size_t>(x);
-        const double* b0 = r.row + 4 * r.first[x];
-        const double* b1 = r.row + 4 * r.first[x + 1];
-        const double* w0 = r.weights + at * taps;
-        const double* w1 = w0 + taps;
-        __m256d a0 = _mm256_setzero_pd();
-        __m256d a1 = _mm256_setzero_pd();
-        for (size_t k = 0; k < taps; ++k) {
-            a0 = _mm256_add_pd(
-                a0, _mm256_mul_pd(_mm256_broadcast_sd(w0 + k), _mm256_loadu_pd(b0 + 4 * k)));
-            a1 = _mm256_add_pd(
-                a1, _mm256_mul_pd(_mm256_broadcast_sd(w1 + k), _mm256_loadu_pd(b1 + 4 * k)));
+    for (; x + kBlock <= r.width; x += kBlock) {
+        const double* b[kBlock];
+        __m256d acc[kBlock];
+        for (int p = 0; p < kBlock; ++p) {
+            b[p] = r.row + 4 * r.first[x + p];
+            acc[p] = _mm256_setzero_pd();
         }
-        const int32_t p0 = PackLevels(Levels(a0));
-        const int32_t p1 = PackLevels(Levels(a1));
-        std::memcpy(d + at * ch, &p0, ch);
-        std::memcpy(d + (at + 1) * ch, &p1, ch);
+        const double* w = r.weights + static_cast<size_t>(x) * taps;
+        for (size_t k = 0; k < taps; ++k) {
+            for (int p = 0; p < kBlock; ++p) {
+                const __m256d wk = _mm256_broadcast_sd(w + static_cast<size_t>(p) * taps + k);
+                acc[p] = _mm256_add_pd(acc[p], _mm256_mul_pd(wk, _mm256_loadu_pd(b[p] + 4 * k)));
+            }
+        }
+        for (int p = 0; p < kBlock; ++p) {
+            const int32_t px = PackLevels(Levels(acc[p]));
+            std::memcpy(d + static_cast<size_t>(x + p) * ch, &px, ch);
+        }
     }
-    if (x < r.width) {
+    for (; x < r.width; ++x) {
         const auto at = static_cast<size_t>(x);
         __m256d a = _mm256_setzero_pd();
         const double* b = r.row + 4 * r.first[x];
