@@ -1,9 +1,14 @@
 // PNG and JPEG encoding and the resampler against their baselines on screenshot-like
 // pictures at 1080p, 1440p and 4K. Each pair runs on the same picture in the same run;
-// the "bytes" counter gives the output size.
+// the "bytes" counter gives the output size. The paired benchmarks (PngVsLibpng,
+// ResampleVsScalar) run ours and the baseline alternately in every iteration, so a busy
+// machine slows both alike: "speedup" is the baseline's time over ours, "size_ratio" our
+// output size over the baseline's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
+#include <tuple>
 
 #include "baseline_codecs.h"
 #include "imaging/jpeg_codec.h"
@@ -14,13 +19,73 @@
 namespace quill::bench {
 namespace {
 
-const Bitmap& Picture(int height) {
-    static std::map<int, Bitmap> cache;
-    auto it = cache.find(height);
+const Bitmap& Picture(int height, Content content = Content::Mixed) {
+    static std::map<std::tuple<int, Content>, Bitmap> cache;
+    const auto key = std::tuple{height, content};
+    auto it = cache.find(key);
     if (it == cache.end()) {
-        it = cache.emplace(height, ScreenshotPicture(height * 16 / 9, height)).first;
+        it = cache.emplace(key, ScreenshotPicture(height * 16 / 9, height, content)).first;
     }
     return it->second;
+}
+
+const char* ContentName(Content c) {
+    return c == Content::Ui ? "ui" : c == Content::Photo ? "photo" : "mixed";
+}
+
+template <typename Run>
+double Seconds(Run run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// range(0): height; range(1): content (0 mixed, 1 user interface, 2 photo).
+void PngVsLibpng(benchmark::State& state) {
+    const auto content = static_cast<Content>(state.range(1));
+    const Bitmap& picture = Picture(static_cast<int>(state.range(0)), content);
+    double ours = 0.0;
+    double baseline = 0.0;
+    size_t ourBytes = 0;
+    size_t baselineBytes = 0;
+    for (auto _ : state) {
+        const double t = Seconds([&] { ourBytes = EncodePng(picture).size(); });
+        baseline += Seconds([&] { baselineBytes = LibpngDefaultEncode(picture).size(); });
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["speedup"] = baseline / ours;
+    state.counters["size_ratio"] =
+        static_cast<double>(ourBytes) / static_cast<double>(baselineBytes);
+    state.counters["libpng_ms"] = 1000.0 * baseline / static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(ourBytes);
+    state.SetLabel(std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
+                   ContentName(content));
+}
+
+// range(0): source height; range(1): target width.
+void ResampleVsScalar(benchmark::State& state) {
+    const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
+    const PictureSize size =
+        FitTargetSize(static_cast<int>(state.range(1)), 9999, picture.width, picture.height);
+    double ours = 0.0;
+    double baseline = 0.0;
+    for (auto _ : state) {
+        const double t = Seconds([&] {
+            benchmark::DoNotOptimize(
+                ResampleBitmap(picture, size.width, size.height).pixels.data());
+        });
+        baseline += Seconds([&] {
+            benchmark::DoNotOptimize(
+                ResampleBitmapReference(picture, size.width, size.height).pixels.data());
+        });
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["speedup"] = baseline / ours;
+    state.counters["scalar_ms"] = 1000.0 * baseline / static_cast<double>(state.iterations());
+    state.SetLabel(std::to_string(picture.width) + "x" + std::to_string(picture.height) + " -> " +
+                   std::to_string(size.width) + "x" + std::to_string(size.height));
 }
 
 template <typename Encode>
@@ -76,6 +141,16 @@ void ResampleScalar(benchmark::State& s) {
     RunResample<ResampleBitmapReference>(s);
 }
 
+BENCHMARK(PngVsLibpng)
+    ->ArgsProduct({{1080, 1440, 2160}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(ResampleVsScalar)
+    ->Args({1080, 800})
+    ->Args({1440, 1200})
+    ->Args({2160, 1600})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(PngOurs)->Arg(1080)->Arg(1440)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PngLibpngDefault)
     ->Arg(1080)

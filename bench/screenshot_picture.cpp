@@ -58,9 +58,13 @@ void Photo(Bitmap& b, int x0, int y0, int w, int h, std::mt19937& rng) {
 
 }  // namespace
 
-Bitmap ScreenshotPicture(int width, int height) {
+Bitmap ScreenshotPicture(int width, int height, Content content) {
     Bitmap b = MakeBitmap(width, height, 3);
     std::mt19937 rng(42);
+    if (content == Content::Photo) {
+        Photo(b, 0, 0, width, height, rng);
+        return b;
+    }
     Fill(b, 0, 0, width, height, 58, 110, 165);      // desktop
     Fill(b, 0, height - 40, width, 40, 32, 32, 36);  // panel
     // An editor window with text.
@@ -81,7 +85,12 @@ Bitmap ScreenshotPicture(int width, int height) {
     const int px = 60 + ww;
     const int pw = width - px - 40;
     Fill(b, px, 80, pw, height / 2 + 30, 45, 45, 48);
-    Photo(b, px + 10, 110, pw - 20, height / 2 - 10, rng);
+    if (content == Content::Mixed) {
+        Photo(b, px + 10, 110, pw - 20, height / 2 - 10, rng);
+    } else {
+        Fill(b, px + 10, 110, pw - 20, height / 2 - 10, 250, 250, 250);
+        Text(b, px + 10, 110, pw - 20, height / 2 - 10, rng);
+    }
     // A small dialog with text on the desktop.
     Fill(b, px, height / 2 + 140, pw, height / 4, 240, 240, 240);
     Text(b, px, height / 2 + 150, pw, height / 4 - 20, rng);

@@ -4,87 +4,12 @@
 #include <vector>
 
 #include "imaging/parallel_rows.h"
-#include "imaging/resample_axis.h"
+#include "imaging/resample_kernels.h"
 #include "support/errors.h"
 
 namespace quill {
 
 namespace {
-
-using detail::AxisWeights;
-using detail::ComputeAxisWeights;
-using detail::MirrorIndex;
-
-inline uint8_t ToLevel(float v) {
-    v = std::clamp(v, 0.0f, 255.0f);
-    return static_cast<uint8_t>(v + 0.5f);
-}
-
-// Rows work in four float lanes per pixel whatever the channel count, so each tap is one
-// vector multiply-add.
-void HorizontalPass(const Bitmap& src, Bitmap& inter, const AxisWeights& axis) {
-    const int n = src.width;
-    const int ch = src.channels;
-    const int pad = -axis.lowest;
-    const int span = axis.highest - axis.lowest + 1;
-    const size_t taps = static_cast<size_t>(axis.taps);
-    ForEachBand(src.height, 32, [&](int begin, int end) {
-        std::vector<float> row(static_cast<size_t>(span) * 4, 0.0f);
-        for (int y = begin; y < end; ++y) {
-            const uint8_t* s = src.Row(y);
-            for (int j = 0; j < span; ++j) {
-                const uint8_t* p = s + static_cast<size_t>(MirrorIndex(j - pad, n)) * ch;
-                float* r = row.data() + static_cast<size_t>(j) * 4;
-                for (int c = 0; c < ch; ++c) {
-                    r[c] = p[c];
-                }
-            }
-            uint8_t* d = inter.Row(y);
-            for (int x = 0; x < inter.width; ++x) {
-                const float* w = axis.weights.data() + static_cast<size_t>(x) * taps;
-                const float* base =
-                    row.data() + static_cast<size_t>(axis.first[static_cast<size_t>(x)] + pad) * 4;
-                float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (size_t k = 0; k < taps; ++k) {
-                    for (int c = 0; c < 4; ++c) {
-                        acc[c] += w[k] * base[k * 4 + static_cast<size_t>(c)];
-                    }
-                }
-                for (int c = 0; c < ch; ++c) {
-                    d[static_cast<size_t>(x) * ch + static_cast<size_t>(c)] = ToLevel(acc[c]);
-                }
-            }
-        }
-    });
-}
-
-void VerticalPass(const Bitmap& inter, Bitmap& dst, const AxisWeights& axis) {
-    const size_t count = dst.Stride();
-    const size_t taps = static_cast<size_t>(axis.taps);
-    ForEachBand(dst.height, 32, [&](int begin, int end) {
-        std::vector<float> acc(count);
-        for (int y = begin; y < end; ++y) {
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            const float* w = axis.weights.data() + static_cast<size_t>(y) * taps;
-            const int first = axis.first[static_cast<size_t>(y)];
-            for (size_t k = 0; k < taps; ++k) {
-                if (w[k] == 0.0f) {
-                    continue;
-                }
-                const float wk = w[k];
-                const uint8_t* s =
-                    inter.Row(MirrorIndex(first + static_cast<int>(k), inter.height));
-                for (size_t i = 0; i < count; ++i) {
-                    acc[i] += wk * static_cast<float>(s[i]);
-                }
-            }
-            uint8_t* d = dst.Row(y);
-            for (size_t i = 0; i < count; ++i) {
-                d[i] = ToLevel(acc[i]);
-            }
-        }
-    });
-}
 
 void Premultiply(Bitmap& b) {
     for (size_t i = 0; i + 3 < b.pixels.size(); i += 4) {
@@ -109,15 +34,46 @@ void Unpremultiply(Bitmap& b) {
 }  // namespace
 
 Bitmap ResampleBitmap(const Bitmap& source, int dstWidth, int dstHeight) {
+    return detail::ResampleBitmapWith(source, dstWidth, dstHeight, detail::FastestResampleKernel());
+}
+
+namespace detail {
+
+ResampleKernel FastestResampleKernel() {
+    static const ResampleKernel fastest =
+        Avx2Available() ? ResampleKernel::Avx2 : ResampleKernel::Portable;
+    return fastest;
+}
+
+// Each pass runs in bands of rows on all cores.
+Bitmap ResampleBitmapWith(const Bitmap& source, int dstWidth, int dstHeight,
+                          ResampleKernel kernel) {
     if (source.width < 1 || source.height < 1) {
         throw QuillError("Source bitmap too small");
     }
+    const bool avx2 = kernel == ResampleKernel::Avx2;
+    const AxisWeights across = ComputeAxisWeights(source.width, dstWidth);
     Bitmap inter = MakeBitmap(dstWidth, source.height, source.channels);
-    HorizontalPass(source, inter, ComputeAxisWeights(source.width, dstWidth));
+    ForEachBand(source.height, 32, [&](int begin, int end) {
+        if (avx2) {
+            HorizontalAvx2(source, inter, across, begin, end);
+        } else {
+            HorizontalPortable(source, inter, across, begin, end);
+        }
+    });
+    const AxisWeights down = ComputeAxisWeights(source.height, dstHeight);
     Bitmap dst = MakeBitmap(dstWidth, dstHeight, source.channels);
-    VerticalPass(inter, dst, ComputeAxisWeights(source.height, dstHeight));
+    ForEachBand(dstHeight, 32, [&](int begin, int end) {
+        if (avx2) {
+            VerticalAvx2(inter, dst, down, begin, end);
+        } else {
+            VerticalPortable(inter, dst, down, begin, end);
+        }
+    });
     return dst;
 }
+
+}  // namespace detail
 
 PictureSize FitTargetSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight) {
     PictureSize t{boxWidth, boxWidth};

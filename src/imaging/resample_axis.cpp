@@ -56,7 +56,7 @@ AxisWeights ComputeAxisWeights(int srcSize, int dstSize) {
         axis.taps = std::max(axis.taps,
                              last[static_cast<size_t>(i)] - axis.first[static_cast<size_t>(i)] + 1);
     }
-    axis.weights.assign(static_cast<size_t>(dstSize) * static_cast<size_t>(axis.taps), 0.0f);
+    axis.weights.assign(static_cast<size_t>(dstSize) * static_cast<size_t>(axis.taps), 0.0);
     axis.lowest = axis.first.front();
     axis.highest = last.back();
     for (int i = 0; i < dstSize; ++i) {
@@ -66,7 +66,7 @@ AxisWeights ComputeAxisWeights(int srcSize, int dstSize) {
             const double w = shrinking ? MitchellFilter((centre - j) * scale) * scale
                                        : MitchellFilter(centre - j);
             axis.weights[static_cast<size_t>(i) * static_cast<size_t>(axis.taps) +
-                         static_cast<size_t>(j - from)] = static_cast<float>(w);
+                         static_cast<size_t>(j - from)] = w;
         }
         axis.lowest = std::min(axis.lowest, from);
         // Every pixel reads a full window of taps, zero-weighted past its own range.

@@ -11,9 +11,9 @@ namespace quill::detail {
 struct AxisWeights {
     int taps = 0;
     std::vector<int> first;
-    std::vector<float> weights;  // dstSize * taps
-    int lowest = 0;              // smallest raw index read
-    int highest = 0;             // largest raw index read (first[i] + taps - 1)
+    std::vector<double> weights;  // dstSize * taps
+    int lowest = 0;               // smallest raw index read
+    int highest = 0;              // largest raw index read (first[i] + taps - 1)
 };
 
 AxisWeights ComputeAxisWeights(int srcSize, int dstSize);

@@ -143,3 +143,29 @@ TEST(PngCodec, OutputIsReadByLibpng) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+// Tiny and odd shapes reach the scalar edges of the vector filters; both our decoder and
+// libpng must read back the exact pixels.
+TEST(PngCodec, OddShapesRoundTripThroughBothDecoders) {
+    for (int channels : {3, 4}) {
+        for (const auto& [w, h] : {std::pair{1, 1}, {2, 1}, {1, 9}, {11, 3}, {33, 17}, {257, 40}}) {
+            const Bitmap picture =
+                testing::NoisePicture(w, h, static_cast<uint32_t>(w * h), channels);
+            const std::string file = EncodePng(picture);
+            EXPECT_EQ(DecodePng(file).pixels, picture.pixels) << w << "x" << h;
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+            image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+            std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+            EXPECT_EQ(pixels, picture.pixels) << w << "x" << h;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quill

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "imaging/resample_kernels.h"
 #include "support/errors.h"
 #include "test_pictures.h"
 
@@ -81,6 +84,40 @@ TEST(ResampleBitmap, LargePictureSplitAcrossThreadsMatches) {
     EXPECT_LE(testing::MaxDifference(ResampleBitmap(src, 500, 291),
                                      ResampleBitmapReference(src, 500, 291)),
               1);
+}
+
+// Both kernels against the plain double-precision version on random pictures, shapes and
+// scales: odd widths and one-pixel sides reach every tail of the vector loops. They add the
+// same products in the same order, so they must give exactly the same pixels.
+TEST(ResampleBitmap, EveryKernelAgreesWithThePlainVersionOnRandomShapes) {
+    using detail::ResampleKernel;
+    std::vector<ResampleKernel> kernels{ResampleKernel::Portable};
+    if (detail::Avx2Available()) {
+        kernels.push_back(ResampleKernel::Avx2);
+    }
+    std::mt19937 rng(7);
+    const auto side = [&](int most) {
+        return 1 + static_cast<int>(rng() % static_cast<unsigned>(most));
+    };
+    for (int round = 0; round < 150; ++round) {
+        const int w = side(round % 3 == 0 ? 9 : 140);
+        const int h = side(round % 5 == 0 ? 5 : 90);
+        const int dw = side(round % 2 == 0 ? w : 3 * w);
+        const int dh = side(round % 2 == 0 ? h : 2 * h + 3);
+        const int channels = round % 4 == 0 ? 4 : 3;
+        const Bitmap src = round % 3 == 1 ? testing::GradientPicture(w, h, channels)
+                                          : testing::NoisePicture(w, h, rng(), channels);
+        const Bitmap plain = ResampleBitmapReference(src, dw, dh);
+        for (ResampleKernel kernel : kernels) {
+            const Bitmap out = detail::ResampleBitmapWith(src, dw, dh, kernel);
+            ASSERT_EQ(out.width, dw);
+            ASSERT_EQ(out.height, dh);
+            ASSERT_EQ(out.channels, channels);
+            EXPECT_EQ(testing::MaxDifference(out, plain), 0)
+                << w << "x" << h << " -> " << dw << "x" << dh << " kernel "
+                << static_cast<int>(kernel);
+        }
+    }
 }
 
 TEST(ResampleBitmap, EmptySourceIsTooSmall) {

@@ -1,0 +1,69 @@
+#include "imaging/png_filter.h"
+
+#include <cstdlib>
+
+namespace quill::detail {
+
+namespace {
+
+inline int Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int ab = pa <= pb ? a : b;
+    const int abDist = pa <= pb ? pa : pb;
+    return abDist <= pc ? ab : c;
+}
+
+inline uint32_t Magnitude(int filtered) {
+    const int v = static_cast<int8_t>(static_cast<uint8_t>(filtered));
+    return static_cast<uint32_t>(v < 0 ? -v : v);
+}
+
+int ChooseFilter(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp) {
+    uint32_t costs[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        const int x = cur[i];
+        const int a = i >= bpp ? cur[i - bpp] : 0;
+        const int b = prev[i];
+        const int c = i >= bpp ? prev[i - bpp] : 0;
+        costs[0] += Magnitude(x);
+        costs[1] += Magnitude(x - a);
+        costs[2] += Magnitude(x - b);
+        costs[3] += Magnitude(x - ((a + b) >> 1));
+        costs[4] += Magnitude(x - Paeth(a, b, c));
+    }
+    int best = 0;
+    for (int f = 1; f < 5; ++f) {
+        if (costs[f] < costs[best]) {
+            best = f;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void FilterRowPortable(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp,
+                       uint8_t* out) {
+    const int filter = ChooseFilter(cur, prev, n, bpp);
+    out[0] = static_cast<uint8_t>(filter);
+    for (size_t i = 0; i < n; ++i) {
+        const int x = cur[i];
+        const int a = i >= bpp ? cur[i - bpp] : 0;
+        const int b = prev[i];
+        const int c = i >= bpp ? prev[i - bpp] : 0;
+        const int predicted = filter == 1   ? a
+                              : filter == 2 ? b
+                              : filter == 3 ? (a + b) >> 1
+                              : filter == 4 ? Paeth(a, b, c)
+                                            : 0;
+        out[1 + i] = static_cast<uint8_t>(x - predicted);
+    }
+}
+
+FilterRowFn FastestFilterRow() {
+    return PngFilterAvx2Available() ? FilterRowAvx2 : FilterRowPortable;
+}
+
+}  // namespace quill::detail
