@@ -10,6 +10,7 @@
 #include <map>
 
 #include "imagehost/picture_kind.h"
+#include "support/web_text.h"
 #include "imagehost/picture_store.h"
 #include "support/errors.h"
 #include "support/text_search.h"
@@ -25,32 +26,6 @@ int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // An upload being received: written to a hidden file in the pictures folder, renamed to
@@ -128,7 +103,7 @@ struct ImageHost::Impl {
     static void Error(httplib::Response& res, int status, const std::string& message) {
         res.status = status;
         res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<error><message>" +
-                            Escape(message) + "</message></error>\n",
+                            HtmlEscape(message) + "</message></error>\n",
                         "text/xml");
     }
 
@@ -306,8 +281,8 @@ struct ImageHost::Impl {
             Page(res, "Not found", "<p>No such picture.</p>");
             return;
         }
-        Page(res, Escape(r->originalName),
-             "<h1>" + Escape(r->originalName) + "</h1>\n<p><img src=\"/i/" + r->fileName +
+        Page(res, HtmlEscape(r->originalName),
+             "<h1>" + HtmlEscape(r->originalName) + "</h1>\n<p><img src=\"/i/" + r->fileName +
                  "\" alt=\"\"></p>");
     }
 
@@ -319,7 +294,7 @@ struct ImageHost::Impl {
             return;
         }
         Page(res, "Remove picture",
-             "<p>Remove " + Escape(r->originalName) +
+             "<p>Remove " + HtmlEscape(r->originalName) +
                  " for good?</p>\n<form method=\"post\" "
                  "action=\"/delete/" +
                  r->deleteHash + "\"><button type=\"submit\">Remove picture</button></form>");

@@ -1,5 +1,7 @@
 #include "log/log_commands.h"
 
+#include "support/web_text.h"
+
 #include "log/upload_log.h"
 #include "platform/clipboard.h"
 #include "platform/prompts.h"
@@ -26,35 +28,6 @@ std::string WithDefaultExtension(const std::string& path) {
 
 }  // namespace
 
-bool IsWebAddress(const std::string& url) {
-    std::string lower = AsciiLower(url);
-    return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> BuildLinkPageLines(const UploadLog& log) {
     std::vector<std::string> lines;
     lines.reserve(log.RowCount());
@@ -80,15 +53,9 @@ std::string LimitCharacters(const std::string& text, size_t maxChars) {
 LogCommands::LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard)
     : log_(log), prompts_(prompts), shell_(shell), clipboard_(clipboard) {}
 
-void LogCommands::OpenWebAddress(const std::string& url) {
-    if (IsWebAddress(url)) {
-        shell_.OpenUrl(url);
-    }
-}
-
 void LogCommands::OpenURLinbrowser(std::optional<size_t> selected) {
     if (Selected(log_, selected)) {
-        OpenWebAddress(log_.RowAt(*selected)[UploadLog::kUrl]);
+        OpenWebAddress(shell_, log_.RowAt(*selected)[UploadLog::kUrl]);
     }
 }
 
@@ -134,7 +101,7 @@ void LogCommands::CopyallURLstoclipboard() {
 
 void LogCommands::OpenallURLsinbrowser() {
     for (const auto& row : log_.List().rows) {
-        OpenWebAddress(row[UploadLog::kUrl]);
+        OpenWebAddress(shell_, row[UploadLog::kUrl]);
     }
 }
 

@@ -33,19 +33,12 @@ public:
     void OpenCapturesFolder(const std::string& capturesFolder);
 
 private:
-    void OpenWebAddress(const std::string& url);
 
     UploadLog& log_;
     Prompts& prompts_;
     Shell& shell_;
     Clipboard& clipboard_;
 };
-
-// True for an address whose scheme is http or https (letter case ignored).
-bool IsWebAddress(const std::string& url);
-
-// "&", "<", ">" and the double quote as HTML entities.
-std::string HtmlEscape(const std::string& text);
 
 // The lines of the HTML page of links: one "<a href="U">U (C)</a><p>" per row.
 std::vector<std::string> BuildLinkPageLines(const UploadLog& log);

@@ -15,4 +15,7 @@ public:
     virtual void OpenDocument(const std::string& path) { OpenFolder(path); }
 };
 
+// Opens `url` only when it is an http or https address; anything else is ignored.
+void OpenWebAddress(Shell& shell, const std::string& url);
+
 }  // namespace quill

@@ -27,13 +27,6 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-void OpenWebAddress(Shell& shell, const std::string& url) {
-    std::string lower = AsciiLower(url);
-    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) {
-        shell.OpenUrl(url);
-    }
-}
-
 bool UploadDispatcher::InTempFolder(const std::string& path) const {
     return AsciiLower(WithTrailingSlash(FolderOf(path))) ==
            AsciiLower(WithTrailingSlash(d_.tempFolder));

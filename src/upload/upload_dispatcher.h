@@ -87,7 +87,5 @@ private:
     Deps d_;
 };
 
-// Opens `url` only when it is an http or https address; anything else is ignored.
-void OpenWebAddress(Shell& shell, const std::string& url);
 
 }  // namespace quill
