@@ -16,10 +16,13 @@
 #include "app/gui/hand_over_server.h"
 #include "app/gui/main_form.h"
 #include "app/gui/test_state_dump.h"
+#include "app/gui/window_behaviour.h"
 #include "app/hand_over_protocol.h"
 #include "app/instance_lock.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_prompts.h"
+#include "platform/x11/composite.h"
+#include "settings/endpoints_store.h"
 #include "settings/folders.h"
 #include "settings/gui/settings_form.h"
 #include "settings/gui/window_geometry.h"
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
 
     quill::QtPrompts prompts;
     quill::QtClipboard clipboard;
+    quill::QtShell shell;
     quill::QtLocale locale;
     quill::IniFileStore store(quill::IniFileStore::DefaultPath());
     if (!store.loadError().empty()) {
@@ -122,13 +126,14 @@ int main(int argc, char** argv) {
                              .folders = folders,
                              .extraInstance = extraInstance,
                              .taskbarAvailable = QDBusConnection::sessionBus().isConnected(),
-                             .compositionAvailable = false,
+                             .compositionAvailable = quill::CompositeExtensionAvailable(),
                              .arguments = invocation.arguments,
                              .uploader = nullptr,
                              .checkVersion = {},
                              .logList = nullptr};
     quill::TQuilletMainForm form(std::move(deps));
     prompts.SetParent(&form);
+    quill::InstallWindowBehaviour(form, prompts, clipboard, shell, quill::LoadEndpoints(store));
     quill::TestStateDump::CreateIfRequested(form);
     form.show();
 
