@@ -4,6 +4,7 @@
 //   none runs (what desktop launchers and file managers call).
 #include <QApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,12 @@ quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
             quill::PayloadBytes(quill::BuildHandOverPayload(paths, word))};
 }
 
+// Whether the window picker can show live thumbnails: only on X11, through Qt's connection.
+bool CompositionAvailable() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && quill::CompositeExtensionAvailable(x11->connection());
+}
+
 // Sends the files and the bring-forward request; false when no instance took them.
 bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments) {
     constexpr int kTimeoutMs = 5000;
@@ -126,7 +133,7 @@ int main(int argc, char** argv) {
                              .folders = folders,
                              .extraInstance = extraInstance,
                              .taskbarAvailable = QDBusConnection::sessionBus().isConnected(),
-                             .compositionAvailable = quill::CompositeExtensionAvailable(),
+                             .compositionAvailable = CompositionAvailable(),
                              .arguments = invocation.arguments,
                              .uploader = nullptr,
                              .checkVersion = {},

@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
+#include <memory>
 
 namespace quill {
 namespace {
 
-TEST(CompositeExtensionAvailable, FalseWithoutReachableServer) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display != nullptr ? display : "";
-    ::setenv("DISPLAY", ":987", 1);
-    EXPECT_FALSE(CompositeExtensionAvailable());
-    ::unsetenv("DISPLAY");
-    EXPECT_FALSE(CompositeExtensionAvailable());
-    if (!saved.empty()) {
-        ::setenv("DISPLAY", saved.c_str(), 1);
-    }
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+TEST(CompositeExtensionAvailable, FalseWithoutUsableConnection) {
+    EXPECT_FALSE(CompositeExtensionAvailable(nullptr));
+    Connection broken(xcb_connect(":987", nullptr), &xcb_disconnect);
+    EXPECT_FALSE(CompositeExtensionAvailable(broken.get()));
 }
 
 // Xvfb offers Composite unless started with -extension Composite.
@@ -25,7 +21,9 @@ TEST(CompositeExtensionAvailable, TrueOnXvfb) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no X server";
     }
-    EXPECT_TRUE(CompositeExtensionAvailable());
+    Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(connection.get()), 0);
+    EXPECT_TRUE(CompositeExtensionAvailable(connection.get()));
 }
 
 }  // namespace
