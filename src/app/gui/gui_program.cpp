@@ -3,14 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 
 #include "app/gui/main_form.h"
+#include "app/gui/window_behaviour.h"
 #include "app/gui/window_adapters.h"
 #include "app/program_options.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
+#include "platform/x11/composite.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
 #include "settings/gui/window_geometry.h"
@@ -18,6 +21,12 @@
 namespace quill {
 
 namespace {
+// The window picker needs live window contents, which the Composite extension gives.
+bool CompositionAvailable() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && CompositeExtensionAvailable(x11->connection());
+}
+
 template <typename W>
 W* Child(QWidget& form, const char* name) {
     return form.findChild<W*>(QString::fromLatin1(name));
@@ -60,7 +69,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
         .folders = folders_,
         .extraInstance = extraInstance,
         .taskbarAvailable = launcherEntry_ != nullptr,
-        .compositionAvailable = false,
+        .compositionAvailable = CompositionAvailable(),
         .arguments = std::move(arguments),
         .uploader = nullptr,
         .checkVersion = [this] { versionChecker_->CheckVersion(); },
@@ -85,6 +94,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     WireWindowCommands();
+    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_);
 }
 
 GuiProgram::~GuiProgram() = default;

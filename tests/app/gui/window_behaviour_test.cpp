@@ -1,0 +1,213 @@
+#include "app/gui/window_behaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+#include "app/gui/main_form.h"
+#include "app/gui/tray_icon.h"
+#include "fixtures/gui_test.h"
+#include "platform/fake/fake_ports.h"
+#include "settings/endpoints.h"
+
+namespace quill {
+namespace {
+
+class WindowBehaviourTest : public testing::GuiTest {
+protected:
+    fake::FakePrompts prompts_;
+    fake::FakeClipboard clipboard_;
+    fake::FakeShell shell_;
+    fake::FakeLocale locale_;
+    fake::FakeKeyValueStore store_;
+    FixedOptions settings_{OptionValues(SettingsSchema())};
+    Endpoints endpoints_;
+    TrayIcon* tray_ = nullptr;
+
+    std::unique_ptr<TQuilletMainForm> Make() {
+        MainFormDeps deps{.prompts = prompts_,
+                          .clipboard = clipboard_,
+                          .locale = locale_,
+                          .store = store_,
+                          .settings = settings_,
+                          .settingsWindow = nullptr,
+                          .folders = {"/d/", "/d/Captures/"},
+                          .extraInstance = false,
+                          .taskbarAvailable = false,
+                          .compositionAvailable = false,
+                          .arguments = {},
+                          .uploader = nullptr,
+                          .checkVersion = {},
+                          .logList = nullptr,
+                          .preview = nullptr,
+                          .openCapturesFolder = {}};
+        auto form = std::make_unique<TQuilletMainForm>(std::move(deps));
+        tray_ = InstallWindowBehaviour(*form, prompts_, clipboard_, shell_, endpoints_);
+        return form;
+    }
+
+    static void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButtons held) {
+        const QPointF global = widget->mapToGlobal(QPointF(local));
+        QMouseEvent event(type, QPointF(local), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    static void Click(QWidget* widget) {
+        Mouse(widget, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+        Mouse(widget, QEvent::MouseButtonRelease, {2, 2}, Qt::NoButton);
+    }
+};
+
+TEST_F(WindowBehaviourTest, HoverShowsHintAndLeaveRestoresSavedText) {
+    auto form = Make();
+    auto* bar = Find<QStatusBar>(form.get(), "StatusBar1");
+    auto* settings = Find<QToolButton>(form.get(), "ButtonSettings");
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+
+    QApplication::sendEvent(settings, &enter);
+    EXPECT_EQ(bar->currentMessage(), "Settings");
+    QApplication::sendEvent(settings, &leave);
+    EXPECT_EQ(bar->currentMessage(), "");
+
+    form->SetSavedStatusText("Imgur: 1190 uploads left");
+    auto* paste = Find<QToolButton>(form.get(), "ButtonPasteFromClipboard");
+    QApplication::sendEvent(paste, &enter);
+    EXPECT_EQ(bar->currentMessage(), "Paste from clipboard");
+    QApplication::sendEvent(paste, &leave);
+    EXPECT_EQ(bar->currentMessage(), "Imgur: 1190 uploads left");
+}
+
+TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithCaptureEntriesDisabledUntilWired) {
+    auto form = Make();
+    auto* menu = Find<QMenu>(form.get(), "TrayMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(tray_->JvTrayIcon1()->toolTip(), "Quillet Uploader");
+    EXPECT_EQ(tray_->JvTrayIcon1()->contextMenu(), menu);
+    struct Entry {
+        const char* name;
+        const char* caption;  // empty for a separator
+        bool enabled;
+    };
+    const Entry expected[] = {
+        {"SelectFiles1", "Select files to upload", true},
+        {"ScreenCapture1", "Take a screen capture (Area)", false},
+        {"SelectawindowAerolivethumbs1", "Select a window (Aero live thumbs)", false},
+        {"CaptureactivewindowF111", "Capture active window (F11 Hotkey)", false},
+        {"Pastefromclipboard1", "Paste from clipboard", false},
+        {"N1", "", true},
+        {"Opencapturesfolder1", "Open captures folder", true},
+        {"N2", "", true},
+        {"Exit1", "Exit", true},
+    };
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(static_cast<size_t>(actions.size()), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(actions[i]->objectName(), expected[i].name);
+        EXPECT_EQ(actions[i]->isSeparator(), *expected[i].caption == '\0');
+        EXPECT_EQ(actions[i]->text(), expected[i].caption);
+        EXPECT_EQ(actions[i]->isEnabled(), expected[i].enabled);
+    }
+
+    // The window picker's entry stays usable without composition, unlike its button.
+    int windowRequests = 0;
+    CaptureRequests requests;
+    requests.window = [&] { ++windowRequests; };
+    tray_->SetCaptureRequests(requests);
+    EXPECT_FALSE(Find<QToolButton>(form.get(), "ButtonSelectAeroWindow")->isEnabled());
+    actions[2]->trigger();
+    EXPECT_EQ(windowRequests, 1);
+    EXPECT_FALSE(actions[1]->isEnabled());
+}
+
+TEST_F(WindowBehaviourTest, TrayEntriesCallTheWindowCommands) {
+    auto form = Make();
+    auto* menu = Find<QMenu>(form.get(), "TrayMenu");
+    ASSERT_NE(menu, nullptr);
+    auto entry = [&](const char* name) { return menu->findChild<QAction*>(name); };
+    Find<QAbstractButton>(form.get(), "UploadOptionButton")->setChecked(false);
+    entry("SelectFiles1")->trigger();
+    EXPECT_EQ(prompts_.messages,
+              std::vector<std::string>{"You must select at least 1 capture/upload option"});
+
+    int folderClicks = 0;
+    QObject::connect(Find<QToolButton>(form.get(), "ButtonOpenFolder"), &QToolButton::clicked,
+                     [&] { ++folderClicks; });
+    entry("Opencapturesfolder1")->trigger();
+    EXPECT_EQ(folderClicks, 1);
+
+    form->show();
+    entry("Exit1")->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WindowBehaviourTest, PasteButtonAndTrayEntryFollowTheClipboard) {
+    auto form = Make();
+    auto* button = Find<QToolButton>(form.get(), "ButtonPasteFromClipboard");
+    QAction* entry =
+        Find<QMenu>(form.get(), "TrayMenu")->findChild<QAction*>("Pastefromclipboard1");
+    int pastes = 0;
+    CaptureRequests requests;
+    requests.clipboard = [&] { ++pastes; };
+    tray_->SetCaptureRequests(requests);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(entry->isEnabled());
+
+    clipboard_.hasImage = true;
+    QGuiApplication::clipboard()->setText(QStringLiteral("changed"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return button->isEnabled(); }));
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(pastes, 1);
+
+    clipboard_.hasImage = false;
+    QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !button->isEnabled(); }));
+    EXPECT_FALSE(entry->isEnabled());
+}
+
+TEST_F(WindowBehaviourTest, LinksOpenOnlyWebAddressesAndNameTheHomePage) {
+    endpoints_.homePage = "https://quill.example/home";
+    endpoints_.donationPage = "file:///etc/passwd";
+    auto form = Make();
+    auto* home = Find<QLabel>(form.get(), "Label2");
+    auto* donate = Find<QWidget>(form.get(), "Image2");
+    EXPECT_EQ(home->text(), "quill.example");
+    EXPECT_FALSE(home->isHidden());
+    EXPECT_TRUE(donate->isHidden());
+
+    Click(home);
+    Click(donate);
+    EXPECT_EQ(shell_.openedUrls, std::vector<std::string>{"https://quill.example/home"});
+}
+
+TEST_F(WindowBehaviourTest, LeftDragOnThePreviewMovesTheWindow) {
+    auto form = Make();
+    form->move(100, 100);
+    form->show();
+    auto* preview = Find<QWidget>(form.get(), "Image1");
+    const QPoint start = form->pos();
+    Mouse(preview, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    Mouse(preview, QEvent::MouseMove, {40, 30}, Qt::LeftButton);
+    EXPECT_EQ(form->pos(), start + QPoint(30, 20));
+    Mouse(preview, QEvent::MouseButtonRelease, {40, 30}, Qt::NoButton);
+
+    // Moving without the button held does nothing.
+    const QPoint dropped = form->pos();
+    Mouse(preview, QEvent::MouseMove, {80, 80}, Qt::NoButton);
+    EXPECT_EQ(form->pos(), dropped);
+}
+
+}  // namespace
+}  // namespace quill
