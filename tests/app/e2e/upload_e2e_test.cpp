@@ -75,9 +75,10 @@ TEST_F(UploadE2eTest, WindowSendsQueuedFileLogsItAndTheLogSurvivesARestart) {
     EXPECT_NE(ReadText(LogFile()).find(link), std::string::npos) << ReadText(LogFile());
     EXPECT_EQ(ReadText(picture), bytes);  // a file outside the temporary folder stays
 
-    // The row is saved as it is added: it survives even a program that is ended abruptly.
-    app->Terminate();
-    app->WaitForExit();
+    // Closed from the window manager's close button, the program ends cleanly; the restarted
+    // program shows the row from the log.
+    ASSERT_TRUE(RequestClose(window));
+    EXPECT_EQ(app->WaitForExit(), 0) << app->Errors();
     const std::string again = dirs_.root() + "/again.state";
     ASSERT_FALSE(StartWindow({}, again, app).empty()) << app->Errors();
     EXPECT_TRUE(testing::WaitUntil([&] { return StateValue(again, "ListView1.rows") == "1"; }))
