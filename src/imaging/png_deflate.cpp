@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -19,6 +21,10 @@ namespace {
 // Every piece but the last is also walked once more to find its final block, which takes
 // about this fraction of its compression time; the last piece gets that much more rows.
 constexpr double kSpliceCost = 0.2;
+
+// Filtered rows whose bytes carry at least this many bits each are noise-like (photos):
+// they compress smaller and several times faster without back-references.
+constexpr double kNoiseBitsPerByte = 4.0;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -59,27 +65,86 @@ void FilterRows(const Bitmap& picture, int firstRow, int endRow, uint8_t* out) {
     }
 }
 
+// Bits per byte an order-0 coder would spend on the data: near 8 for noise, near 0 for flat
+// areas.
+double LiteralEntropy(const uint8_t* data, size_t size) {
+    std::array<std::array<uint32_t, 256>, 4> counts{};  // four tables break the store chains
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        ++counts[0][data[i]];
+        ++counts[1][data[i + 1]];
+        ++counts[2][data[i + 2]];
+        ++counts[3][data[i + 3]];
+    }
+    for (; i < size; ++i) {
+        ++counts[0][data[i]];
+    }
+    double bits = 0.0;
+    for (size_t v = 0; v < 256; ++v) {
+        const uint64_t c = uint64_t{counts[0][v]} + counts[1][v] + counts[2][v] + counts[3][v];
+        if (c > 0) {
+            bits += static_cast<double>(c) *
+                    std::log2(static_cast<double>(size) / static_cast<double>(c));
+        }
+    }
+    return bits / static_cast<double>(size);
+}
+
+// zlib's Huffman-only coding: on noise-like data (photos) back-references almost never pay,
+// and libdeflate's match finder spends time on short matches that cost more than the
+// literals they replace. Ends with a sync flush (byte-aligned, not final) unless `last`.
+std::vector<uint8_t> HuffmanOnly(const uint8_t* data, size_t size, bool last) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
+        throw QuillError("PNG error: out of memory");
+    }
+    std::vector<uint8_t> out(deflateBound(&z, size) + 16);
+    z.next_in = const_cast<Bytef*>(data);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int ret = Z_OK;
+    do {  // avail_in is only 32 bits wide
+        const size_t step = std::min<size_t>(size, uInt{1} << 30);
+        z.avail_in = static_cast<uInt>(step);
+        size -= step;
+        ret = deflate(&z, size > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+    } while (ret == Z_OK && size > 0);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (ret != (last ? Z_STREAM_END : Z_OK)) {
+        throw QuillError("PNG error: compression failed");
+    }
+    return out;
+}
+
+std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level, bool last) {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(level));
+    if (!compressor) {
+        throw QuillError("PNG error: out of memory");
+    }
+    std::vector<uint8_t> out(libdeflate_deflate_compress_bound(compressor.get(), size) + 8);
+    const size_t packed =
+        libdeflate_deflate_compress(compressor.get(), data, size, out.data(), out.size());
+    if (packed == 0) {
+        throw QuillError("PNG error: compression failed");
+    }
+    out.resize(packed);
+    if (!last) {
+        MakeDeflateNonFinal(out);
+    }
+    return out;
+}
+
 void CompressPart(const Bitmap& picture, int level, bool last, uint8_t* raw, Part& part) {
     try {
         const size_t size =
             (picture.Stride() + 1) * static_cast<size_t>(part.endRow - part.firstRow);
         FilterRows(picture, part.firstRow, part.endRow, raw);
         part.adler = static_cast<uint32_t>(libdeflate_adler32(1, raw, size));
-        std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-            libdeflate_alloc_compressor(level));
-        if (!compressor) {
-            throw QuillError("PNG error: out of memory");
-        }
-        part.deflated.resize(libdeflate_deflate_compress_bound(compressor.get(), size) + 8);
-        const size_t packed = libdeflate_deflate_compress(
-            compressor.get(), raw, size, part.deflated.data(), part.deflated.size());
-        if (packed == 0) {
-            throw QuillError("PNG error: compression failed");
-        }
-        part.deflated.resize(packed);
-        if (!last) {
-            MakeDeflateNonFinal(part.deflated);
-        }
+        part.deflated = LiteralEntropy(raw, size) >= kNoiseBitsPerByte
+                            ? HuffmanOnly(raw, size, last)
+                            : LibdeflatePiece(raw, size, level, last);
     } catch (...) {
         part.error = std::current_exception();
     }

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/deflate_splice.h"
@@ -110,10 +111,30 @@ Bitmap MixedPicture(int width, int height, int channels, uint32_t seed) {
     return picture;
 }
 
+// Noise above (coded without back-references) and a gradient below (coded by libdeflate), so
+// that pieces of both kinds meet at the seams.
+Bitmap HalfNoisePicture(int width, int height, int channels) {
+    Bitmap picture = testing::GradientPicture(width, height, channels);
+    const Bitmap noise = testing::NoisePicture(width, height, 11, channels);
+    std::copy_n(noise.pixels.begin(), picture.Stride() * static_cast<size_t>(height / 2),
+                picture.pixels.begin());
+    return picture;
+}
+
 TEST(PngDeflate, PartsGiveTheSameScanlinesAsOnePiece) {
     for (int channels : {3, 4}) {
-        for (const auto& [w, h] : {std::pair{1, 1}, {3, 2}, {57, 7}, {301, 67}, {640, 131}}) {
-            const Bitmap picture = MixedPicture(w, h, channels, static_cast<uint32_t>(w + h));
+        for (const auto& [w, h, kind] : {std::tuple{1, 1, 0},
+                                         {3, 2, 0},
+                                         {57, 7, 0},
+                                         {301, 67, 0},
+                                         {640, 131, 0},
+                                         {200, 45, 1},
+                                         {333, 100, 1},
+                                         {64, 64, 2}}) {
+            const Bitmap picture = kind == 0
+                                       ? MixedPicture(w, h, channels, static_cast<uint32_t>(w + h))
+                                   : kind == 1 ? HalfNoisePicture(w, h, channels)
+                                               : testing::NoisePicture(w, h, 5, channels);
             const size_t rawSize = (picture.Stride() + 1) * static_cast<size_t>(h);
             const Bytes single = Inflate(detail::CompressScanlines(picture, 6, 1), 15, rawSize);
             ASSERT_EQ(single.size(), rawSize);
