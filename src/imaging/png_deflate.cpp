@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -60,7 +61,12 @@ void FilterRows(const Bitmap& picture, int firstRow, int endRow, uint8_t* out) {
     const FilterRowFn filterRow = FastestFilterRow();
     for (int y = firstRow; y < endRow; ++y) {
         const uint8_t* prev = y == 0 ? zeros.data() : picture.Row(y - 1);
-        filterRow(picture.Row(y), prev, n, bpp, out);
+        if (RowRepeatsItself(picture.Row(y), prev, n, bpp)) {
+            out[0] = 0;
+            std::memcpy(out + 1, picture.Row(y), n);
+        } else {
+            filterRow(picture.Row(y), prev, n, bpp, out);
+        }
         out += n + 1;
     }
 }
