@@ -27,6 +27,11 @@ constexpr double kSpliceCost = 0.2;
 // they compress smaller and several times faster without back-references.
 constexpr double kNoiseBitsPerByte = 4.0;
 
+// Pieces whose rows are nearly all drawn content (user interfaces, text) are compressed at
+// this lower level: their unfiltered rows repeat so much that it still comes out well below
+// zlib's default level, in far less time.
+constexpr int kDrawnLevel = 4;
+
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -54,21 +59,25 @@ std::vector<Part> CutRows(int height, int parts) {
     return out;
 }
 
-void FilterRows(const Bitmap& picture, int firstRow, int endRow, uint8_t* out) {
+// Filters the rows and gives how many of them are drawn content, left unfiltered.
+int FilterRows(const Bitmap& picture, int firstRow, int endRow, uint8_t* out) {
     const size_t n = picture.Stride();
     const auto bpp = static_cast<size_t>(picture.channels);
     const std::vector<uint8_t> zeros(firstRow == 0 ? n : 0, 0);
     const FilterRowFn filterRow = FastestFilterRow();
+    int drawn = 0;
     for (int y = firstRow; y < endRow; ++y) {
         const uint8_t* prev = y == 0 ? zeros.data() : picture.Row(y - 1);
         if (RowRepeatsItself(picture.Row(y), prev, n, bpp)) {
             out[0] = 0;
             std::memcpy(out + 1, picture.Row(y), n);
+            ++drawn;
         } else {
             filterRow(picture.Row(y), prev, n, bpp, out);
         }
         out += n + 1;
     }
+    return drawn;
 }
 
 // Bits per byte an order-0 coder would spend on the data: near 8 for noise, near 0 for flat
@@ -146,11 +155,14 @@ void CompressPart(const Bitmap& picture, int level, bool last, uint8_t* raw, Par
     try {
         const size_t size =
             (picture.Stride() + 1) * static_cast<size_t>(part.endRow - part.firstRow);
-        FilterRows(picture, part.firstRow, part.endRow, raw);
+        const int drawn = FilterRows(picture, part.firstRow, part.endRow, raw);
         part.adler = static_cast<uint32_t>(libdeflate_adler32(1, raw, size));
-        part.deflated = LiteralEntropy(raw, size) >= kNoiseBitsPerByte
-                            ? HuffmanOnly(raw, size, last)
-                            : LibdeflatePiece(raw, size, level, last);
+        if (LiteralEntropy(raw, size) >= kNoiseBitsPerByte) {
+            part.deflated = HuffmanOnly(raw, size, last);
+        } else {
+            const bool allDrawn = drawn * 10 >= (part.endRow - part.firstRow) * 9;
+            part.deflated = LibdeflatePiece(raw, size, allDrawn ? kDrawnLevel : level, last);
+        }
     } catch (...) {
         part.error = std::current_exception();
     }

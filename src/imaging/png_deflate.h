@@ -16,8 +16,10 @@ int DeflatePartsFor(const Bitmap& picture);
 
 // The picture's filtered scanlines (each led by its filter byte, the filter chosen per row)
 // as one zlib stream. The rows are cut into `parts` runs (at most one per row) which are
-// filtered and compressed with libdeflate at `level` on threads of their own, then spliced
-// into a single stream; the seams only lose the back-references across them.
+// filtered and compressed on threads of their own, then spliced into a single stream; the
+// seams only lose the back-references across them. Each run is coded by what it holds:
+// noise-like data (photos) with zlib's Huffman-only mode, runs of drawn content with
+// libdeflate at a lower level, the rest with libdeflate at `level`.
 std::vector<uint8_t> CompressScanlines(const Bitmap& picture, int level, int parts);
 
 }  // namespace quill::detail

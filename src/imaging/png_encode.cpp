@@ -12,8 +12,9 @@ namespace quill {
 
 namespace {
 
-// Level 6 of libdeflate is the lowest that matches zlib's default level on screenshots of
-// user interfaces (level 5 is 3 % larger there), and it is still several times faster.
+// Level 6 of libdeflate is the lowest that stays below zlib's default level on screenshots
+// that mix windows and a photo (level 5 is 0.3 % larger there); drawn-only and photo-only
+// pieces are coded differently (see CompressScanlines).
 constexpr int kDeflateLevel = 6;
 
 void PutU32(std::string& out, uint32_t v) {
