@@ -12,9 +12,10 @@ namespace quill {
 // ("PNG error: ...") for a broken, truncated or oversized file.
 Bitmap DecodePng(std::string_view bytes);
 
-// Encodes RGB as colour type 2 and RGBA as colour type 6, 8 bits per channel. Each row's
-// filter is chosen by the smallest sum of absolute filtered values; the data is compressed
-// with libdeflate.
+// Encodes RGB as colour type 2 and RGBA as colour type 6, 8 bits per channel. Rows of drawn
+// content stay unfiltered, the others take the filter with the smallest sum of absolute
+// filtered values; large pictures are compressed on all cores into one zlib stream
+// (libdeflate, or zlib's Huffman-only mode for noise-like photo data).
 std::string EncodePng(const Bitmap& picture);
 
 }  // namespace quill

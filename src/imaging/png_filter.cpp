@@ -62,6 +62,24 @@ void FilterRowPortable(const uint8_t* cur, const uint8_t* prev, size_t n, size_t
     }
 }
 
+bool RowRepeatsItself(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp) {
+    const size_t pixels = n / bpp;
+    const size_t allowedMisses = pixels / 5;
+    size_t misses = 0;
+    for (size_t i = 0; i < n; i += bpp) {
+        bool left = i >= bpp;
+        bool up = true;
+        for (size_t c = 0; c < bpp; ++c) {
+            left = left && cur[i + c] == cur[i + c - bpp];
+            up = up && cur[i + c] == prev[i + c];
+        }
+        if (!left && !up && ++misses > allowedMisses) {
+            return false;
+        }
+    }
+    return true;
+}
+
 FilterRowFn FastestFilterRow() {
     return PngFilterAvx2Available() ? FilterRowAvx2 : FilterRowPortable;
 }

@@ -17,6 +17,11 @@ void FilterRowPortable(const uint8_t* cur, const uint8_t* prev, size_t n, size_t
 void FilterRowAvx2(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp, uint8_t* out);
 bool PngFilterAvx2Available();
 
+// True when at least 80 % of the row's pixels repeat the pixel to their left or the one
+// above: drawn content (windows, text) whose exact repeats deflate finds best unfiltered,
+// so such rows take filter None. Photo rows stop the count early.
+bool RowRepeatsItself(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp);
+
 // The fastest of the two on this processor.
 FilterRowFn FastestFilterRow();
 

@@ -1,0 +1,233 @@
+#include "imaging/png_deflate.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "imaging/deflate_splice.h"
+#include "imaging/png_filter.h"
+#include "support/errors.h"
+
+namespace quill::detail {
+
+namespace {
+
+// Every piece but the last is also walked once more to find its final block, which takes
+// about this fraction of its compression time; the last piece gets that much more rows.
+constexpr double kSpliceCost = 0.2;
+
+// Filtered rows whose bytes carry at least this many bits each are noise-like (photos):
+// they compress smaller and several times faster without back-references.
+constexpr double kNoiseBitsPerByte = 4.0;
+
+// Pieces whose rows are nearly all drawn content (user interfaces, text) are compressed at
+// this lower level: their unfiltered rows repeat so much that it still comes out well below
+// zlib's default level, in far less time.
+constexpr int kDrawnLevel = 4;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+struct Part {
+    int firstRow = 0;
+    int endRow = 0;
+    std::vector<uint8_t> deflated;  // raw deflate, ready to be followed by the next part
+    uint32_t adler = 1;
+    std::exception_ptr error;
+};
+
+std::vector<Part> CutRows(int height, int parts) {
+    parts = std::clamp(parts, 1, std::max(1, height));
+    const double total = parts + kSpliceCost;
+    std::vector<Part> out(static_cast<size_t>(parts));
+    int row = 0;
+    for (int k = 0; k < parts; ++k) {
+        const int end =
+            k + 1 == parts ? height : std::max(row + 1, static_cast<int>(height * (k + 1) / total));
+        out[static_cast<size_t>(k)].firstRow = row;
+        out[static_cast<size_t>(k)].endRow = std::min(end, height - (parts - k - 1));
+        row = out[static_cast<size_t>(k)].endRow;
+    }
+    return out;
+}
+
+// Filters the rows and gives how many of them are drawn content, left unfiltered.
+int FilterRows(const Bitmap& picture, int firstRow, int endRow, uint8_t* out) {
+    const size_t n = picture.Stride();
+    const auto bpp = static_cast<size_t>(picture.channels);
+    const std::vector<uint8_t> zeros(firstRow == 0 ? n : 0, 0);
+    const FilterRowFn filterRow = FastestFilterRow();
+    int drawn = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        const uint8_t* prev = y == 0 ? zeros.data() : picture.Row(y - 1);
+        if (RowRepeatsItself(picture.Row(y), prev, n, bpp)) {
+            out[0] = 0;
+            std::memcpy(out + 1, picture.Row(y), n);
+            ++drawn;
+        } else {
+            filterRow(picture.Row(y), prev, n, bpp, out);
+        }
+        out += n + 1;
+    }
+    return drawn;
+}
+
+// Bits per byte an order-0 coder would spend on the data: near 8 for noise, near 0 for flat
+// areas.
+double LiteralEntropy(const uint8_t* data, size_t size) {
+    std::array<std::array<uint32_t, 256>, 4> counts{};  // four tables break the store chains
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        ++counts[0][data[i]];
+        ++counts[1][data[i + 1]];
+        ++counts[2][data[i + 2]];
+        ++counts[3][data[i + 3]];
+    }
+    for (; i < size; ++i) {
+        ++counts[0][data[i]];
+    }
+    double bits = 0.0;
+    for (size_t v = 0; v < 256; ++v) {
+        const uint64_t c = uint64_t{counts[0][v]} + counts[1][v] + counts[2][v] + counts[3][v];
+        if (c > 0) {
+            bits += static_cast<double>(c) *
+                    std::log2(static_cast<double>(size) / static_cast<double>(c));
+        }
+    }
+    return bits / static_cast<double>(size);
+}
+
+// zlib's Huffman-only coding: on noise-like data (photos) back-references almost never pay,
+// and libdeflate's match finder spends time on short matches that cost more than the
+// literals they replace. Ends with a sync flush (byte-aligned, not final) unless `last`.
+std::vector<uint8_t> HuffmanOnly(const uint8_t* data, size_t size, bool last) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
+        throw QuillError("PNG error: out of memory");
+    }
+    std::vector<uint8_t> out(deflateBound(&z, size) + 16);
+    z.next_in = const_cast<Bytef*>(data);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int ret = Z_OK;
+    do {  // avail_in is only 32 bits wide
+        const size_t step = std::min<size_t>(size, uInt{1} << 30);
+        z.avail_in = static_cast<uInt>(step);
+        size -= step;
+        ret = deflate(&z, size > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+    } while (ret == Z_OK && size > 0);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (ret != (last ? Z_STREAM_END : Z_OK)) {
+        throw QuillError("PNG error: compression failed");
+    }
+    return out;
+}
+
+std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level, bool last) {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(level));
+    if (!compressor) {
+        throw QuillError("PNG error: out of memory");
+    }
+    std::vector<uint8_t> out(libdeflate_deflate_compress_bound(compressor.get(), size) + 8);
+    const size_t packed =
+        libdeflate_deflate_compress(compressor.get(), data, size, out.data(), out.size());
+    if (packed == 0) {
+        throw QuillError("PNG error: compression failed");
+    }
+    out.resize(packed);
+    if (!last) {
+        MakeDeflateNonFinal(out);
+    }
+    return out;
+}
+
+void CompressPart(const Bitmap& picture, int level, bool last, uint8_t* raw, Part& part) {
+    try {
+        const size_t size =
+            (picture.Stride() + 1) * static_cast<size_t>(part.endRow - part.firstRow);
+        const int drawn = FilterRows(picture, part.firstRow, part.endRow, raw);
+        part.adler = static_cast<uint32_t>(libdeflate_adler32(1, raw, size));
+        if (LiteralEntropy(raw, size) >= kNoiseBitsPerByte) {
+            part.deflated = HuffmanOnly(raw, size, last);
+        } else {
+            const bool allDrawn = drawn * 10 >= (part.endRow - part.firstRow) * 9;
+            part.deflated = LibdeflatePiece(raw, size, allDrawn ? kDrawnLevel : level, last);
+        }
+    } catch (...) {
+        part.error = std::current_exception();
+    }
+}
+
+// CMF (deflate, 32 KiB window) and FLG with the level hint libdeflate itself writes.
+void PutZlibHeader(std::vector<uint8_t>& out, int level) {
+    const int hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    const unsigned cmf = 0x78;
+    unsigned flg = static_cast<unsigned>(hint) << 6;
+    flg += 31 - (cmf * 256 + flg) % 31;
+    out.push_back(static_cast<uint8_t>(cmf));
+    out.push_back(static_cast<uint8_t>(flg));
+}
+
+}  // namespace
+
+int DeflatePartsFor(const Bitmap& picture) {
+    const size_t raw = (picture.Stride() + 1) * static_cast<size_t>(picture.height);
+    const auto cores = static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(
+        std::clamp<size_t>(raw / kMinBytesPerPart, 1, std::min<size_t>(cores, 8)));
+}
+
+std::vector<uint8_t> CompressScanlines(const Bitmap& picture, int level, int parts) {
+    const size_t rowBytes = picture.Stride() + 1;
+    // Left uninitialised: every byte is written, and zeroing megabytes first costs real time.
+    const std::unique_ptr<uint8_t[]> raw(
+        new uint8_t[rowBytes * static_cast<size_t>(picture.height)]);
+    std::vector<Part> cut = CutRows(picture.height, parts);
+    auto run = [&](size_t k) {
+        CompressPart(picture, level, k + 1 == cut.size(),
+                     raw.get() + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k]);
+    };
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < cut.size(); ++k) {
+        workers.emplace_back(run, k);
+    }
+    run(0);
+    for (auto& w : workers) {
+        w.join();
+    }
+
+    size_t total = 6;
+    for (const Part& p : cut) {
+        if (p.error) {
+            std::rethrow_exception(p.error);
+        }
+        total += p.deflated.size();
+    }
+    std::vector<uint8_t> out;
+    out.reserve(total);
+    PutZlibHeader(out, level);
+    uLong adler = cut.front().adler;
+    for (size_t k = 0; k < cut.size(); ++k) {
+        out.insert(out.end(), cut[k].deflated.begin(), cut[k].deflated.end());
+        if (k > 0) {
+            const auto rows = static_cast<z_off_t>(cut[k].endRow - cut[k].firstRow);
+            adler = adler32_combine(adler, cut[k].adler, rows * static_cast<z_off_t>(rowBytes));
+        }
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(adler >> shift));
+    }
+    return out;
+}
+
+}  // namespace quill::detail
