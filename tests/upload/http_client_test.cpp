@@ -142,7 +142,7 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
 
 class HttpAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
-TEST_P(HttpAnswers, EndAsThePartsSay) {
+TEST_P(HttpAnswers, EndWithTheBodyOrTheStatusError) {
     const AnswerCase& c = GetParam();
     ScriptedHttpServer server;
     server.Enqueue(c.reply);
