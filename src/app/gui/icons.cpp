@@ -1,10 +1,43 @@
 #include "app/gui/icons.h"
 
+#include <QDir>
 #include <QPainter>
 
 namespace quill {
 
-QIcon ThemeIcon(const char* themeName, QColor color, const QString& symbol) {
+namespace {
+
+// The icon theme installed with the program's packages, used when the session names none
+// (no desktop environment) or names one without the icons we ask for.
+constexpr const char* kInstalledTheme = "Adwaita";
+constexpr const char* kProbeIcon = "document-open";
+
+bool ThemeInstalled(const QString& name) {
+    for (const QString& folder : QIcon::themeSearchPaths()) {
+        if (QDir(folder + QLatin1Char('/') + name).exists(QStringLiteral("index.theme"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UseInstalledThemeWhenNeeded() {
+    static bool checked = false;
+    if (checked) {
+        return;
+    }
+    checked = true;
+    const QString installed = QString::fromLatin1(kInstalledTheme);
+    if (!QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(QString::fromLatin1(kProbeIcon))) {
+        QIcon::setFallbackThemeName(installed);
+        return;
+    }
+    if (ThemeInstalled(installed)) {
+        QIcon::setThemeName(installed);
+    }
+}
+
+QIcon DrawnTile(QColor color, const QString& symbol) {
     QPixmap tile(32, 32);
     tile.fill(Qt::transparent);
     QPainter painter(&tile);
@@ -19,7 +52,14 @@ QIcon ThemeIcon(const char* themeName, QColor color, const QString& symbol) {
     painter.setFont(font);
     painter.drawText(tile.rect(), Qt::AlignCenter, symbol);
     painter.end();
-    return QIcon::fromTheme(QString::fromLatin1(themeName), QIcon(tile));
+    return QIcon(tile);
+}
+
+}  // namespace
+
+QIcon ThemeIcon(const char* themeName, QColor color, const QString& symbol) {
+    UseInstalledThemeWhenNeeded();
+    return QIcon::fromTheme(QString::fromLatin1(themeName), DrawnTile(color, symbol));
 }
 
 QPixmap CaptionPicture(QSize size, QColor background, const QString& caption) {

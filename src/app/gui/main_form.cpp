@@ -38,7 +38,7 @@ void TQuilletMainForm::Guard(Work&& work) {
 }
 
 TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       deps_(std::move(deps)),

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/gui/icons.h"
 #include "app/gui/mode_button.h"
@@ -43,6 +44,18 @@ QLabel* Label(QWidget& form, const char* name, const char* text, int x, int y) {
     label->adjustSize();
     return label;
 }
+
+// Widens `widget` when its text needs more room than designed (the designed font is not
+// installed everywhere, and its stand-ins run wider).
+void FitWidthToText(QWidget* widget) {
+    widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
+}
+
+// A caption laid over the preview picture: on a light chip, so it stays readable over any
+// picture.
+constexpr const char* kOverPictureStyle =
+    "QLabel { background: rgba(255, 255, 255, 215); border: 1px solid rgba(0, 0, 0, 60); "
+    "border-radius: 2px; padding: 0px 3px; }";
 
 QPushButton* LinkButton(QWidget& form, const char* name, const char* caption, QRect place,
                         const char* hint, const char* themeIcon, QColor color) {
@@ -80,6 +93,7 @@ void BuildCommandArea(QWidget& form) {
                          "Use a direct link to the picture when launching in the browser or "
                          "copying to clipboard");
     direct->setChecked(true);
+    FitWidthToText(direct);
 
     auto* cancel = Named(new QToolButton(&form), "ButtonCancel", QRect(388, 0, 98, 50),
                          "Cancel the current upload");
@@ -119,8 +133,8 @@ void BuildPreviewArea(QWidget& form, QWidget* preview) {
     preview->setParent(&form);
     Named(preview, "Image1", QRect(2, 127, 428, 306));
     auto* caption = Label(form, "Label4", "Preview", 9, 132);
-    caption->setAutoFillBackground(true);
-    caption->setStyleSheet(QStringLiteral("background: white;"));
+    caption->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
+    caption->adjustSize();
 
     ToolButton(form, "ButtonSettings", 436, 127, "Settings", "preferences-system",
                QColor(90, 90, 90), "S");
@@ -134,12 +148,18 @@ void BuildPreviewArea(QWidget& form, QWidget* preview) {
     donate->setPixmap(
         CaptionPicture(QSize(62, 31), QColor(255, 196, 57), QStringLiteral("Donate")));
     donate->setCursor(Qt::PointingHandCursor);
-    Named(new QPushButton(QStringLiteral("Check for new version"), &form), "Button1",
-          QRect(6, 409, 121, 20))
-        ->setCursor(Qt::PointingHandCursor);
-    Label(form, "Label3", "", 131, 412);
+    auto* check = Named(new QPushButton(QStringLiteral("Check for new version"), &form), "Button1",
+                        QRect(6, 409, 121, 20));
+    check->setCursor(Qt::PointingHandCursor);
+    FitWidthToText(check);
+    // The version check's answer follows the button; shown once there is one.
+    QLabel* answer = Label(form, "Label3", "", std::max(131, check->geometry().right() + 5), 412);
+    answer->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
+    answer->hide();
     QLabel* home = Label(form, "Label2", "Home page", 322, 416);
-    home->setStyleSheet(QStringLiteral("color: blue;"));
+    home->setStyleSheet(QString::fromLatin1(kOverPictureStyle) +
+                        QStringLiteral(" QLabel { color: blue; }"));
+    home->adjustSize();
     home->setCursor(Qt::PointingHandCursor);
 }
 

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace quill {
 
@@ -19,7 +20,9 @@ QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()>
     label->adjustSize();
     auto* line = new QFrame(&form);
     line->setObjectName(QStringLiteral("Bevel2"));
-    line->setGeometry(602, 9, 300, 3);
+    // The line ends where designed and starts after the caption, however wide its font runs.
+    const int lineStart = std::max(602, label->geometry().right() + 6);
+    line->setGeometry(lineStart, 9, 902 - lineStart, 3);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 

@@ -66,6 +66,7 @@ void MainFormUploadView::SetVersionText(const std::string& text) {
     auto* label = form_.findChild<QLabel*>(QStringLiteral("Label3"));
     label->setText(QString::fromStdString(text));
     label->adjustSize();
+    label->setVisible(!text.empty());
 }
 
 void MainFormUploadView::SetButtonEnabled(const char* name, bool enabled) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -87,11 +89,23 @@ TEST_F(MainFormTest, HasDesignedControlsAndStartsNarrowWithLogHidden) {
           Place{"ButtonCancel", {388, 0, 98, 50}}, Place{"ProgressBarVista1", {2, 51, 484, 17}},
           Place{"ButtonVisit", {166, 89, 167, 34}}, Place{"UploadOptionButton", {372, 102, 55, 19}},
           Place{"Image1", {2, 127, 428, 306}}, Place{"ButtonCopyImage", {436, 225, 50, 50}},
-          Place{"Button1", {6, 409, 121, 20}}, Place{"FilesList", {500, 24, 486, 425}},
-          Place{"ListView1", {0, 458, 994, 176}}}) {
+          Place{"FilesList", {500, 24, 486, 425}}, Place{"ListView1", {0, 458, 994, 176}}}) {
         auto* w = Find<QWidget>(form.get(), p.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->geometry(), p.rect) << p.name;
+    }
+    // Captions fit whatever font stands in for the designed one: at least the designed width.
+    struct Fitted {
+        const char* name;
+        QRect designed;
+    };
+    for (const Fitted& f :
+         {Fitted{"Button1", {6, 409, 121, 20}}, Fitted{"directlink", {258, 31, 71, 17}}}) {
+        auto* w = Find<QWidget>(form.get(), f.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->pos(), f.designed.topLeft()) << f.name;
+        EXPECT_EQ(w->height(), f.designed.height()) << f.name;
+        EXPECT_GE(w->width(), std::max(f.designed.width(), w->sizeHint().width())) << f.name;
     }
     EXPECT_EQ(Find<QToolButton>(form.get(), "ButtonSelectWindowHotKey")->toolTip(),
               "Capture active window (F11 Hotkey)");

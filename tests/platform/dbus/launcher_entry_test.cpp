@@ -5,42 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <QObject>
-#include <QVariantMap>
 
 #include "fixtures/gui_test.h"
+#include "launcher_watcher.h"
 #include "platform/taskbar_mirror.h"
 
 namespace quill {
 namespace {
 
-class LauncherWatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QPair<QString, QVariantMap>> updates;
-
-public slots:
-    void Update(const QString& appUri, const QVariantMap& properties) {
-        updates.append({appUri, properties});
-    }
-};
-
 class LauncherEntryTest : public testing::GuiTest {
 protected:
-    QDBusConnection watcherBus_ =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"));
-    LauncherWatcher watcher_;
+    testing::LauncherWatcher watcher_;
 
     void SetUp() override {
         ASSERT_TRUE(LauncherEntryProgress::SessionBusAvailable()) << "run under dbus-run-session";
-        ASSERT_TRUE(watcherBus_.isConnected());
-        ASSERT_TRUE(watcherBus_.connect(
-            QString(), QString::fromLatin1(LauncherEntryProgress::kObjectPath),
-            QString::fromLatin1(LauncherEntryProgress::kInterface), QStringLiteral("Update"),
-            &watcher_, SLOT(Update(QString, QVariantMap))));
+        ASSERT_TRUE(watcher_.Listening());
     }
-    void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("watcher")); }
 
     bool WaitForUpdates(qsizetype count) {
         return ProcessEventsUntil([&] { return watcher_.updates.size() >= count; });
@@ -81,5 +61,3 @@ TEST_F(LauncherEntryTest, UploadProgressRisesThenErrorIsShownAndCleared) {
 
 }  // namespace
 }  // namespace quill
-
-#include "launcher_entry_test.moc"
