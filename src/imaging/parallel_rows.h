@@ -1,13 +1,17 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
 namespace quill {
 
-// Runs body(begin, end) over [0, count) split into one band per core (at most `maxBands`);
-// small jobs (below `minPerBand` items a band) stay on the calling thread.
+// Runs body(begin, end) over [0, count) on up to one thread per core (at most `maxBands`);
+// small jobs (below `minPerBand` items a thread) stay on the calling thread. The range is
+// handed out in chunks (about four a thread) as threads ask for them, so a helper thread that the
+// system schedules late (the other cores busy) leaves its share to the threads that are running
+// rather than holding everyone up.
 template <typename Body>
 void ForEachBand(int count, int minPerBand, Body&& body, int maxBands = 4) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -16,14 +20,23 @@ void ForEachBand(int count, int minPerBand, Body&& body, int maxBands = 4) {
         body(0, count);
         return;
     }
+    const int chunk = std::max(minPerBand, count / (bands * 4));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const int begin = next.fetch_add(chunk, std::memory_order_relaxed);
+            if (begin >= count) {
+                return;
+            }
+            body(begin, std::min(count, begin + chunk));
+        }
+    };
     std::vector<std::thread> workers;
-    const int step = (count + bands - 1) / bands;
+    workers.reserve(static_cast<size_t>(bands - 1));
     for (int b = 1; b < bands; ++b) {
-        const int begin = std::min(count, b * step);
-        const int end = std::min(count, begin + step);
-        workers.emplace_back([&body, begin, end] { body(begin, end); });
+        workers.emplace_back(work);
     }
-    body(0, std::min(count, step));
+    work();
     for (auto& w : workers) {
         w.join();
     }

@@ -58,40 +58,79 @@ QUILL_AVX2 inline int32_t PackLevels(__m128i levels) {
 }
 
 struct HorizontalRow {
-    const double* row;  // widened source row, mirrored pad included
-    const int* first;   // per destination pixel, already shifted by the pad
-    const double* weights;
+    const double* row;           // widened source row, mirrored pad included
+    const int* first;            // per destination pixel, already shifted by the pad
+    const double* weights;       // per destination pixel, taps in a row
+    const int* blockFirst;       // per pixel of the whole blocks, where its blockTaps start
+    const double* blockWeights;  // per block of kBlock pixels: tap by tap, kBlock side by side
+    int blockTaps;
     int taps;
     int width;
     int ch;
 };
 
 // Each pixel's sum is one chain of additions (its order is what keeps the result exact), so
-// eight destination pixels run side by side to keep the adders busy.
+// eight destination pixels run side by side to keep the adders busy. The accumulators and
+// source pointers are plain locals so that they all stay in registers.
 constexpr int kBlock = 8;
+
+// Copies of a fixed size, so that no call to memcpy is made per pixel.
+QUILL_AVX2 inline void StorePixel(__m256d acc, uint8_t* d, size_t ch) {
+    const int32_t px = PackLevels(Levels(acc));
+    if (ch == 4) {
+        std::memcpy(d, &px, 4);
+    } else {
+        std::memcpy(d, &px, 2);
+        d[2] = static_cast<uint8_t>(px >> 16);
+    }
+}
+
+QUILL_AVX2 inline __m256d Tap(__m256d acc, const double* w, const double* b) {
+    return _mm256_add_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(w), _mm256_loadu_pd(b)));
+}
+
+QUILL_AVX2 void FilterBlock(const HorizontalRow& r, int x, uint8_t* d) {
+    const int* f = r.blockFirst + x;
+    const double* b0 = r.row + 4 * f[0];
+    const double* b1 = r.row + 4 * f[1];
+    const double* b2 = r.row + 4 * f[2];
+    const double* b3 = r.row + 4 * f[3];
+    const double* b4 = r.row + 4 * f[4];
+    const double* b5 = r.row + 4 * f[5];
+    const double* b6 = r.row + 4 * f[6];
+    const double* b7 = r.row + 4 * f[7];
+    __m256d a0 = _mm256_setzero_pd();
+    __m256d a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    const auto blockTaps = static_cast<size_t>(r.blockTaps);
+    const double* w = r.blockWeights + static_cast<size_t>(x) * blockTaps;
+    const double* const wEnd = w + blockTaps * kBlock;
+    for (size_t k = 0; w != wEnd; w += kBlock, k += 4) {
+        a0 = Tap(a0, w + 0, b0 + k);
+        a1 = Tap(a1, w + 1, b1 + k);
+        a2 = Tap(a2, w + 2, b2 + k);
+        a3 = Tap(a3, w + 3, b3 + k);
+        a4 = Tap(a4, w + 4, b4 + k);
+        a5 = Tap(a5, w + 5, b5 + k);
+        a6 = Tap(a6, w + 6, b6 + k);
+        a7 = Tap(a7, w + 7, b7 + k);
+    }
+    const auto ch = static_cast<size_t>(r.ch);
+    StorePixel(a0, d, ch);
+    StorePixel(a1, d + ch, ch);
+    StorePixel(a2, d + 2 * ch, ch);
+    StorePixel(a3, d + 3 * ch, ch);
+    StorePixel(a4, d + 4 * ch, ch);
+    StorePixel(a5, d + 5 * ch, ch);
+    StorePixel(a6, d + 6 * ch, ch);
+    StorePixel(a7, d + 7 * ch, ch);
+}
 
 QUILL_AVX2 void FilterRow(const HorizontalRow& r, uint8_t* d) {
     const auto taps = static_cast<size_t>(r.taps);
     const auto ch = static_cast<size_t>(r.ch);
     int x = 0;
     for (; x + kBlock <= r.width; x += kBlock) {
-        const double* b[kBlock];
-        __m256d acc[kBlock];
-        for (int p = 0; p < kBlock; ++p) {
-            b[p] = r.row + 4 * r.first[x + p];
-            acc[p] = _mm256_setzero_pd();
-        }
-        const double* w = r.weights + static_cast<size_t>(x) * taps;
-        for (size_t k = 0; k < taps; ++k) {
-            for (int p = 0; p < kBlock; ++p) {
-                const __m256d wk = _mm256_broadcast_sd(w + static_cast<size_t>(p) * taps + k);
-                acc[p] = _mm256_add_pd(acc[p], _mm256_mul_pd(wk, _mm256_loadu_pd(b[p] + 4 * k)));
-            }
-        }
-        for (int p = 0; p < kBlock; ++p) {
-            const int32_t px = PackLevels(Levels(acc[p]));
-            std::memcpy(d + static_cast<size_t>(x + p) * ch, &px, ch);
-        }
+        FilterBlock(r, x, d + static_cast<size_t>(x) * ch);
     }
     for (; x < r.width; ++x) {
         const auto at = static_cast<size_t>(x);
@@ -99,12 +138,54 @@ QUILL_AVX2 void FilterRow(const HorizontalRow& r, uint8_t* d) {
         const double* b = r.row + 4 * r.first[x];
         const double* w = r.weights + at * taps;
         for (size_t k = 0; k < taps; ++k) {
-            a = _mm256_add_pd(
-                a, _mm256_mul_pd(_mm256_broadcast_sd(w + k), _mm256_loadu_pd(b + 4 * k)));
+            a = Tap(a, w + k, b + 4 * k);
         }
-        const int32_t px = PackLevels(Levels(a));
-        std::memcpy(d + at * ch, &px, ch);
+        StorePixel(a, d + at * ch, ch);
     }
+}
+
+// The whole blocks of kBlock pixels, trimmed to the taps with a non-zero weight: a zero
+// weight adds +0 to the sum, so leaving it out changes nothing. Every pixel keeps the same
+// count of taps (the widest non-zero range of any of them), starting at its first non-zero
+// weight, or earlier where that would read past its own window.
+struct BlockPlan {
+    int taps = 0;
+    std::vector<int> first;       // per pixel, already shifted by the pad
+    std::vector<double> weights;  // block starting at x, tap k, pixel p: x * taps + k * kBlock + p
+};
+
+BlockPlan PlanBlocks(const AxisWeights& axis, const std::vector<int>& first, int width) {
+    const auto taps = static_cast<size_t>(axis.taps);
+    const size_t whole = static_cast<size_t>(width) / kBlock * kBlock;
+    std::vector<size_t> low(whole, 0);
+    size_t used = 0;
+    for (size_t x = 0; x < whole; ++x) {
+        const double* w = axis.weights.data() + x * taps;
+        size_t lo = 0;
+        size_t hi = taps;
+        while (lo < hi && w[lo] == 0.0) {
+            ++lo;
+        }
+        while (hi > lo && w[hi - 1] == 0.0) {
+            --hi;
+        }
+        low[x] = lo;
+        used = std::max(used, hi - lo);
+    }
+    BlockPlan plan;
+    plan.taps = static_cast<int>(used);
+    plan.first.resize(whole);
+    plan.weights.resize(whole * used);
+    for (size_t x = 0; x < whole; ++x) {
+        const size_t start = std::min(low[x], taps - used);
+        plan.first[x] = first[x] + static_cast<int>(start);
+        const size_t block = x / kBlock * kBlock;
+        for (size_t k = 0; k < used; ++k) {
+            plan.weights[block * used + k * kBlock + x % kBlock] =
+                axis.weights[x * taps + start + k];
+        }
+    }
+    return plan;
 }
 
 struct VerticalRow {
@@ -171,8 +252,10 @@ void HorizontalAvx2(const Bitmap& src, Bitmap& inter, const AxisWeights& axis, i
     for (size_t x = 0; x < first.size(); ++x) {
         first[x] = axis.first[x] + pad;
     }
-    const HorizontalRow r{row.data(), first.data(), axis.weights.data(),
-                          axis.taps,  inter.width,  src.channels};
+    const BlockPlan plan = PlanBlocks(axis, first, inter.width);
+    const HorizontalRow r{row.data(),        first.data(),        axis.weights.data(),
+                          plan.first.data(), plan.weights.data(), plan.taps,
+                          axis.taps,         inter.width,         src.channels};
     double* widened = row.data() + static_cast<size_t>(pad) * 4;
     const auto mirror = [&](int j) {
         std::copy_n(widened + static_cast<size_t>(MirrorIndex(j - pad, n)) * 4, 4,
