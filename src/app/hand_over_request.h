@@ -39,7 +39,4 @@ HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest
 std::u16string BuildHandOverPayload(const std::vector<std::string>& paths,
                                     const std::string& serviceWord);
 
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
-
 }  // namespace quill

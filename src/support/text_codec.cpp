@@ -69,7 +69,9 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
     return c;
 }
 
-std::string_view CutAtNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+std::string_view CutAtNul(std::string_view s) {
+    return s.substr(0, s.find('\0'));
+}
 
 std::string DecodeUtf8(std::string_view bytes) {
     bytes = CutAtNul(bytes);
@@ -100,29 +102,19 @@ std::string DecodeCp1252(std::string_view bytes) {
 }
 
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    auto unit = [&](size_t i) -> char16_t {
-        auto lo = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
-        auto hi = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
-        return static_cast<char16_t>(lo | (hi << 8));
-    };
-    std::string out;
-    out.reserve(bytes.size());
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char16_t u = unit(i);
-        if (u == 0) {
+        auto first = static_cast<unsigned char>(bytes[i]);
+        auto second = static_cast<unsigned char>(bytes[i + 1]);
+        auto unit =
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+        if (unit == 0) {
             break;
         }
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            char16_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : char32_t{u});
+        units += unit;
     }
-    return out;
+    return Utf16ToUtf8(units);
 }
 
 void AppendUtf16(std::string& out, char16_t u, bool bigEndian) {
@@ -134,15 +126,8 @@ void AppendUtf16(std::string& out, char16_t u, bool bigEndian) {
 
 std::string EncodeUtf16(std::string_view text, bool bigEndian) {
     std::string out(bigEndian ? kUtf16BEBom : kUtf16LEBom);
-    for (size_t pos = 0; pos < text.size();) {
-        char32_t c = NextCodePoint(text, pos);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            AppendUtf16(out, static_cast<char16_t>(0xD800 + (c >> 10)), bigEndian);
-            AppendUtf16(out, static_cast<char16_t>(0xDC00 + (c & 0x3FF)), bigEndian);
-        } else {
-            AppendUtf16(out, static_cast<char16_t>(c), bigEndian);
-        }
+    for (char16_t unit : Utf8ToUtf16(text)) {
+        AppendUtf16(out, unit, bigEndian);
     }
     return out;
 }
@@ -168,13 +153,46 @@ std::string EncodeCp1252(std::string_view text) {
     return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 std::string_view SkipBom(std::string_view bytes, std::string_view bom) {
     return StartsWith(bytes, bom) ? bytes.substr(bom.size()) : bytes;
 }
 
 }  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t c = NextCodePoint(text, pos);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00));
+        } else {
+            AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : char32_t{u});
+        }
+    }
+    return out;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     for (size_t pos = 0; pos < bytes.size();) {
@@ -202,7 +220,8 @@ DecodedText DecodeText(std::string_view bytes, std::optional<TextEncoding> encod
         } else if (StartsWith(bytes, kUtf16BEBom)) {
             encoding = TextEncoding::Utf16BE;
         } else {
-            encoding = IsValidUtf8(CutAtNul(bytes)) ? TextEncoding::Ansi : TextEncoding::Windows1252;
+            encoding =
+                IsValidUtf8(CutAtNul(bytes)) ? TextEncoding::Ansi : TextEncoding::Windows1252;
         }
     }
     switch (*encoding) {

@@ -17,16 +17,15 @@ enum class TextEncoding {
 };
 
 struct DecodedText {
-    std::string text;           // UTF-8, cut at the first NUL
-    TextEncoding encoding;      // what the bytes were read as
+    std::string text;       // UTF-8, cut at the first NUL
+    TextEncoding encoding;  // what the bytes were read as
 };
 
 // Decodes file bytes. With an encoding given, that encoding is used and its byte-order mark
 // skipped if present. Without one: a UTF-8, UTF-16 LE or UTF-16 BE byte-order mark decides;
 // otherwise bytes that are valid UTF-8 are UTF-8 and anything else is Windows-1252.
 // Malformed sequences become U+FFFD. A NUL character ends the text.
-DecodedText DecodeText(std::string_view bytes,
-                       std::optional<TextEncoding> encoding = std::nullopt);
+DecodedText DecodeText(std::string_view bytes, std::optional<TextEncoding> encoding = std::nullopt);
 
 // Encodes UTF-8 text, the encoding's byte-order mark first when it has one. Characters that
 // Windows-1252 cannot hold become '?'.
@@ -36,5 +35,10 @@ std::string EncodeText(std::string_view text, TextEncoding encoding);
 std::vector<std::string> SplitLines(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);
+
+// Conversions between UTF-8 and UTF-16 code units (no byte-order mark, NUL kept). Malformed
+// input (a bad UTF-8 byte, a lone surrogate) becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
 
 }  // namespace quill

@@ -88,14 +88,5 @@ TEST(HandOverPayloadTest, SenderFormRoundTrips) {
     EXPECT_EQ(ParseHandOverPayload(BuildHandOverPayload({}, "imgur"), FakeIsFile).serviceIndex, 0);
 }
 
-TEST(HandOverPayloadTest, Utf16ConversionHandlesSurrogatesAndBadBytes) {
-    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
-    EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF"
-                          "b"),
-              u"a\uFFFDb");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace quill

@@ -14,7 +14,9 @@ struct DecodeCase {
     TextEncoding encoding;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodeTextTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -37,12 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
                    TextEncoding::Utf16BE},
         DecodeCase{"Utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6),
                    "\xF0\x9F\x98\x80", TextEncoding::Utf16LE},
-        DecodeCase{"Utf16LoneSurrogate", std::string("\xFF\xFE\x3D\xD8x\0", 6),
-                   "\xEF\xBF\xBDx", TextEncoding::Utf16LE},
+        DecodeCase{"Utf16LoneSurrogate", std::string("\xFF\xFE\x3D\xD8x\0", 6), "\xEF\xBF\xBDx",
+                   TextEncoding::Utf16LE},
         DecodeCase{"InvalidUtf8IsWindows1252", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC",
                    TextEncoding::Windows1252},
-        DecodeCase{"OverlongIsNotUtf8", "\xC0\xAF", "\xC3\x80\xC2\xAF",
-                   TextEncoding::Windows1252},
+        DecodeCase{"OverlongIsNotUtf8", "\xC0\xAF", "\xC3\x80\xC2\xAF", TextEncoding::Windows1252},
         DecodeCase{"NulEndsText", std::string("ab\0cd", 5), "ab", TextEncoding::Ansi},
         DecodeCase{"NulEndsUtf16Text", std::string("\xFF\xFEh\0\0\0i\0", 8), "h",
                    TextEncoding::Utf16LE},
@@ -58,14 +59,23 @@ TEST(DecodeText, GivenEncodingWinsAndSkipsItsBom) {
 
 TEST(EncodeText, RoundTripsThroughEveryEncoding) {
     const std::string text = "Grüße € \xF0\x9F\x98\x80\r\n";
-    for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE,
-                           TextEncoding::Utf16BE}) {
+    for (TextEncoding e :
+         {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
         DecodedText back = DecodeText(EncodeText(text, e));
         EXPECT_EQ(back.text, text);
         EXPECT_EQ(back.encoding, e);
     }
     EXPECT_EQ(EncodeText("€ é \xF0\x9F\x98\x80", TextEncoding::Windows1252), "\x80 \xE9 ?");
     EXPECT_EQ(EncodeText("x", TextEncoding::Utf8), "\xEF\xBB\xBFx");
+}
+
+TEST(Utf16Conversion, HandlesSurrogatesAndBadBytes) {
+    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
+    EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
 TEST(SplitLines, SplitsAtEveryKindOfBreak) {
