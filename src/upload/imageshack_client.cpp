@@ -42,17 +42,7 @@ bool ImageShackClient::UploadImageShack(const std::string& path) {
                  "_quilluploader\"\r\nContent-Type: image/jpeg\r\n\r\n");
     body.AddFile(path);
     body.AddText("\r\n" + b + "--\r\n");
-    http.SendStream = &body;
-    struct Detach {
-        HttpClient& h;
-        ~Detach() { h.SendStream = nullptr; }
-    } detach{http};
-
-    ctx_.progress.Start(body.Size());
-    ctx_.taskbar.DisableTaskbarProgress();
-    http.Reference = ctx_.endpoints.uploadReferrer;
-    http.ContentTypePost = "multipart/form-data; boundary=" + b.substr(2);
-    if (!service::PostOrReport(ctx_)) {
+    if (!service::PostBody(ctx_, body, "multipart/form-data; boundary=" + b.substr(2))) {
         return false;
     }
 

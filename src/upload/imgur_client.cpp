@@ -98,17 +98,7 @@ bool ImgurClient::UploadImgur(const std::string& path) {
     http.URL = BaseUrl(ctx_.endpoints.imgurApiHost) +
                "/2/upload.xml?key=" + ctx_.endpoints.imgurApiKey + "&type=file&name=" + encoded +
                "&title=" + encoded;
-    http.SendStream = &body;
-    struct Detach {
-        HttpClient& h;
-        ~Detach() { h.SendStream = nullptr; }
-    } detach{http};
-
-    ctx_.progress.Start(body.Size());
-    ctx_.taskbar.DisableTaskbarProgress();
-    http.Reference = ctx_.endpoints.uploadReferrer;
-    http.ContentTypePost = "application/x-www-form-urlencoded";
-    if (!service::PostOrReport(ctx_)) {
+    if (!service::PostBody(ctx_, body, "application/x-www-form-urlencoded")) {
         return false;
     }
 

@@ -17,9 +17,20 @@ std::string SendingText(const ServiceContext& ctx, const std::string& path) {
            FileNameOf(path);
 }
 
-bool PostOrReport(ServiceContext& ctx) {
+bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType) {
+    HttpClient& http = ctx.http;
+    http.SendStream = &body;
+    struct Detach {
+        HttpClient& h;
+        ~Detach() { h.SendStream = nullptr; }
+    } detach{http};
+
+    ctx.progress.Start(body.Size());
+    ctx.taskbar.DisableTaskbarProgress();
+    http.Reference = ctx.endpoints.uploadReferrer;
+    http.ContentTypePost = contentType;
     try {
-        ctx.http.Post();
+        http.Post();
         return true;
     } catch (const HttpError& e) {
         ctx.taskbar.SetTaskbarProgress(100, 100);

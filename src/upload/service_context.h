@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/taskbar_mirror.h"
 #include "settings/endpoints.h"
+#include "upload/body_source.h"
 #include "upload/http_client.h"
 #include "upload/send_progress.h"
 #include "upload/upload_view.h"
@@ -28,9 +29,9 @@ namespace service {
 // "Sending picture... 1.50 KB - a.png"
 std::string SendingText(const ServiceContext& ctx, const std::string& path);
 std::string FileNameOf(const std::string& path);
-// Posts; on failure shows "Send Error: " + the message with a full red taskbar bar and
-// returns false.
-bool PostOrReport(ServiceContext& ctx);
+// Posts `body` on the upload client with the progress bar and taskbar following it; a
+// failure shows "Send Error: " and its text, sets the taskbar's error state and gives false.
+bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType);
 }  // namespace service
 
 }  // namespace quill
