@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "imaging/bitmap.h"
+#include "support/bitmap.h"
 
 namespace quill::bench {
 

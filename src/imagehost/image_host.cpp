@@ -10,10 +10,10 @@
 #include <map>
 
 #include "imagehost/picture_kind.h"
-#include "support/web_text.h"
 #include "imagehost/picture_store.h"
 #include "support/errors.h"
 #include "support/text_search.h"
+#include "support/web_text.h"
 
 namespace quill::imagehost {
 

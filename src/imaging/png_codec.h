@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/bitmap.h"
+#include "support/bitmap.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "support/bitmap.h"
 
 namespace quill::detail {
 

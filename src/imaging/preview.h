@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "imaging/bitmap.h"
 #include "platform/waiter.h"
+#include "support/bitmap.h"
 
 namespace quill {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "support/bitmap.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imaging/bitmap.h"
 #include "imaging/resample_axis.h"
+#include "support/bitmap.h"
 
 namespace quill::detail {
 
@@ -25,8 +25,7 @@ void HorizontalPortable(const Bitmap& src, Bitmap& inter, const AxisWeights& axi
 void VerticalPortable(const Bitmap& inter, Bitmap& dst, const AxisWeights& axis, int begin,
                       int end);
 
-void HorizontalAvx2(const Bitmap& src, Bitmap& inter, const AxisWeights& axis, int begin,
-                    int end);
+void HorizontalAvx2(const Bitmap& src, Bitmap& inter, const AxisWeights& axis, int begin, int end);
 void VerticalAvx2(const Bitmap& inter, Bitmap& dst, const AxisWeights& axis, int begin, int end);
 
 }  // namespace quill::detail

@@ -33,7 +33,6 @@ public:
     void OpenCapturesFolder(const std::string& capturesFolder);
 
 private:
-
     UploadLog& log_;
     Prompts& prompts_;
     Shell& shell_;

@@ -27,8 +27,7 @@ public:
     // File dialogs; `filter` uses Qt's form ("Pictures (*.png *.jpg);;All files (*)").
     virtual std::vector<std::string> OpenFiles(const std::string& title,
                                                const std::string& filter) = 0;
-    virtual std::optional<std::string> SaveFile(const std::string& title,
-                                                const std::string& filter,
+    virtual std::optional<std::string> SaveFile(const std::string& title, const std::string& filter,
                                                 const std::string& suggestedName) = 0;
     virtual std::optional<std::string> ChooseFolder(const std::string& title,
                                                     const std::string& start) = 0;

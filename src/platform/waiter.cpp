@@ -4,6 +4,8 @@
 
 namespace quill {
 
-void SleepingWaiter::Pump(std::chrono::milliseconds slice) { std::this_thread::sleep_for(slice); }
+void SleepingWaiter::Pump(std::chrono::milliseconds slice) {
+    std::this_thread::sleep_for(slice);
+}
 
 }  // namespace quill

@@ -11,8 +11,12 @@ namespace quill {
 
 namespace {
 
-std::string OpenTag(const std::string& name) { return "<" + name + ">"; }
-std::string CloseTag(const std::string& name) { return "</" + name + ">"; }
+std::string OpenTag(const std::string& name) {
+    return "<" + name + ">";
+}
+std::string CloseTag(const std::string& name) {
+    return "</" + name + ">";
+}
 
 // Copies, from S onwards, each child element of `S` as a line "<child>value</child>".
 void ExpandChildren(std::string s, std::vector<std::string>& out) {
@@ -113,7 +117,9 @@ void TLibXML::LoadFromFile(const std::string& path) {
     ReplaceData(DecodeText(ReadFileBytes(path)));
 }
 
-void TLibXML::AssignTS(const std::vector<std::string>& lines) { Data = lines; }
+void TLibXML::AssignTS(const std::vector<std::string>& lines) {
+    Data = lines;
+}
 
 void TLibXML::LoadFromStream(std::istream& stream, std::optional<TextEncoding> encoding) {
     try {
@@ -230,10 +236,18 @@ std::string TLibXML::ItemValue(const std::string& it, bool exactCase) const {
     return {};
 }
 
-std::string TLibXML::GetItem(const std::string& it) const { return ItemValue(it, false); }
-std::string TLibXML::GetItemCase(const std::string& it) const { return ItemValue(it, true); }
-int32_t TLibXML::GetItemInt(const std::string& it) const { return ToInt<int32_t>(GetItem(it)); }
-int64_t TLibXML::GetItemInt64(const std::string& it) const { return ToInt<int64_t>(GetItem(it)); }
+std::string TLibXML::GetItem(const std::string& it) const {
+    return ItemValue(it, false);
+}
+std::string TLibXML::GetItemCase(const std::string& it) const {
+    return ItemValue(it, true);
+}
+int32_t TLibXML::GetItemInt(const std::string& it) const {
+    return ToInt<int32_t>(GetItem(it));
+}
+int64_t TLibXML::GetItemInt64(const std::string& it) const {
+    return ToInt<int64_t>(GetItem(it));
+}
 int32_t TLibXML::GetItemIntCase(const std::string& it) const {
     return ToInt<int32_t>(GetItemCase(it));
 }
@@ -261,10 +275,18 @@ void TLibXML::ClearData() {
     Data.clear();
 }
 
-void TLibXML::WOpenNode(const std::string& node) { Data.push_back(OpenTag(node)); }
-void TLibXML::WOpenSubNode(const std::string& node) { Data.push_back("  " + OpenTag(node)); }
-void TLibXML::WCloseSubNode(const std::string& node) { Data.push_back("  " + CloseTag(node)); }
-void TLibXML::WCloseNode(const std::string& node) { Data.push_back(CloseTag(node)); }
+void TLibXML::WOpenNode(const std::string& node) {
+    Data.push_back(OpenTag(node));
+}
+void TLibXML::WOpenSubNode(const std::string& node) {
+    Data.push_back("  " + OpenTag(node));
+}
+void TLibXML::WCloseSubNode(const std::string& node) {
+    Data.push_back("  " + CloseTag(node));
+}
+void TLibXML::WCloseNode(const std::string& node) {
+    Data.push_back(CloseTag(node));
+}
 
 void TLibXML::WAddChild(const std::string& child, const std::string& xmldata, bool includeCData) {
     const std::string value = includeCData ? "<![CDATA[" + xmldata + "]]>" : xmldata;

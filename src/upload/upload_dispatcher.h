@@ -87,5 +87,4 @@ private:
     Deps d_;
 };
 
-
 }  // namespace quill

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string item(chars + nameLength, itemLength);
     const std::string text(chars + nameLength + itemLength, size - 2 - nameLength - itemLength);
 
-    for (auto mode : {quill::XML2Modes::xmNormal_, quill::XML2Modes::xmTT_,
-                      quill::XML2Modes::xmGoogle_}) {
+    for (auto mode :
+         {quill::XML2Modes::xmNormal_, quill::XML2Modes::xmTT_, quill::XML2Modes::xmGoogle_}) {
         for (int flags = 0; flags < 4; ++flags) {
             quill::TLibXML xml;
             std::istringstream in(text);

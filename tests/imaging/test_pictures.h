@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "imaging/bitmap.h"
+#include "support/bitmap.h"
 
 namespace quill::testing {
 

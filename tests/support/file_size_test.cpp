@@ -13,12 +13,12 @@ TEST(FormatFileSize, ScalesAndCutsToTwoDecimals) {
         const char* separator;
         const char* text;
     };
-    for (const Case& c : {Case{0, ".", "0 Bytes"}, Case{1, ".", "1 Bytes"},
-                          Case{1023, ".", "1023 Bytes"}, Case{1024, ".", "1.00 KB"},
-                          Case{1536, ".", "1.50 KB"}, Case{1536, ",", "1,50 KB"},
-                          Case{1048575, ".", "1023.99 KB"}, Case{1048576, ".", "1.00 MB"},
-                          Case{1073741823, ".", "1023.99 MB"}, Case{1073741824, ".", "1.00 GB"},
-                          Case{5ULL << 40, ".", "5120.00 GB"}}) {
+    for (const Case& c :
+         {Case{0, ".", "0 Bytes"}, Case{1, ".", "1 Bytes"}, Case{1023, ".", "1023 Bytes"},
+          Case{1024, ".", "1.00 KB"}, Case{1536, ".", "1.50 KB"}, Case{1536, ",", "1,50 KB"},
+          Case{1048575, ".", "1023.99 KB"}, Case{1048576, ".", "1.00 MB"},
+          Case{1073741823, ".", "1023.99 MB"}, Case{1073741824, ".", "1.00 GB"},
+          Case{5ULL << 40, ".", "5120.00 GB"}}) {
         EXPECT_EQ(FormatFileSize(c.bytes, c.separator), c.text) << c.bytes;
     }
 }

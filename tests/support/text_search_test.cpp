@@ -40,10 +40,10 @@ TEST(ParseWholeInt64, AcceptsOnlySignAndDigits) {
         bool ok;
         long long value;
     };
-    for (const Case& c : {Case{"-5", true, -5}, Case{"+7", true, 7}, Case{"0012", true, 12},
-                          Case{"12x", false, 0}, Case{"", false, 0}, Case{" 1", false, 0},
-                          Case{"-", false, 0}, Case{"+-1", false, 0}, Case{"0x10", false, 0},
-                          Case{"99999999999999999999", false, 0}}) {
+    for (const Case& c :
+         {Case{"-5", true, -5}, Case{"+7", true, 7}, Case{"0012", true, 12}, Case{"12x", false, 0},
+          Case{"", false, 0}, Case{" 1", false, 0}, Case{"-", false, 0}, Case{"+-1", false, 0},
+          Case{"0x10", false, 0}, Case{"99999999999999999999", false, 0}}) {
         long long v = 0;
         EXPECT_EQ(ParseWholeInt64(c.text, v), c.ok) << c.text;
         if (c.ok) {

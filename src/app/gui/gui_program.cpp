@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 
 #include "app/gui/main_form.h"
-#include "app/gui/window_behaviour.h"
 #include "app/gui/window_adapters.h"
+#include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"

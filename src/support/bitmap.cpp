@@ -1,4 +1,4 @@
-#include "imaging/bitmap.h"
+#include "support/bitmap.h"
 
 #include <string>
 
