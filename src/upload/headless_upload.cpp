@@ -40,6 +40,9 @@ public:
     void SetText(const std::string&) override {}
     std::string Text() const override { return {}; }
     bool HasImage() const override { return false; }
+    std::optional<Bitmap> Image() const override { return std::nullopt; }
+    void SetImage(const Bitmap&) override {}
+    void OnChanged(std::function<void()>) override {}
 };
 
 struct Request {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,10 +57,25 @@ public:
 class FakeClipboard : public Clipboard {
 public:
     std::string text;
-    bool hasImage = false;
-    void SetText(const std::string& t) override { text = t; }
+    bool hasImage = false;  // also true while `image` holds a picture
+    std::optional<Bitmap> image;
+    std::function<void()> changed;
+    void SetText(const std::string& t) override {
+        text = t;
+        image.reset();
+        hasImage = false;
+    }
     std::string Text() const override { return text; }
-    bool HasImage() const override { return hasImage; }
+    bool HasImage() const override { return hasImage || image.has_value(); }
+    std::optional<Bitmap> Image() const override { return image; }
+    void SetImage(const Bitmap& picture) override { image = picture; }
+    void OnChanged(std::function<void()> handler) override { changed = std::move(handler); }
+    // What the desktop does when another program changes the clipboard.
+    void Change() {
+        if (changed) {
+            changed();
+        }
+    }
 };
 
 // English (United States) formats, with the separators a test may change.

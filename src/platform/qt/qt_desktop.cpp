@@ -5,10 +5,12 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLocale>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 
 namespace quill {
 
@@ -54,6 +56,37 @@ bool QtClipboard::HasImage() const {
         }
     }
     return false;
+}
+
+std::optional<Bitmap> QtClipboard::Image() const {
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows =
+        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    Bitmap picture = MakeBitmap(rows.width(), rows.height(), alpha ? 4 : 3);
+    for (int y = 0; y < rows.height(); ++y) {
+        std::memcpy(picture.Row(y), rows.constScanLine(y), picture.Stride());
+    }
+    return picture;
+}
+
+void QtClipboard::SetImage(const Bitmap& picture) {
+    const QImage view(picture.pixels.data(), picture.width, picture.height,
+                      static_cast<qsizetype>(picture.Stride()),
+                      picture.HasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    QGuiApplication::clipboard()->setImage(view.copy());
+}
+
+QtClipboard::QtClipboard() = default;
+QtClipboard::~QtClipboard() = default;
+
+void QtClipboard::OnChanged(std::function<void()> changed) {
+    connections_ = std::make_unique<QObject>();
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, connections_.get(),
+                     std::move(changed));
 }
 
 std::optional<std::string> QtLocale::DecimalSeparator() const {

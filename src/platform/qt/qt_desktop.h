@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <memory>
+
 #include "platform/clipboard.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
@@ -17,9 +20,17 @@ public:
 // The system clipboard; any image MIME type counts as a picture.
 class QtClipboard : public Clipboard {
 public:
+    QtClipboard();
+    ~QtClipboard() override;
     void SetText(const std::string& text) override;
     std::string Text() const override;
     bool HasImage() const override;
+    std::optional<Bitmap> Image() const override;
+    void SetImage(const Bitmap& picture) override;
+    void OnChanged(std::function<void()> changed) override;
+
+private:
+    std::unique_ptr<QObject> connections_;  // scopes the change connection to this object
 };
 
 // The user's regional formats from QLocale::system().

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/errors.h"
+
+namespace quill {
+
+// A rectangle in native screen pixels of the whole desktop (the X screen's coordinates).
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Empty() const { return width < 1 || height < 1; }
+    int Right() const { return x + width; }    // first column outside
+    int Bottom() const { return y + height; }  // first row outside
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// One monitor of the layout as the display server reports it at the moment of asking.
+struct Monitor {
+    std::string name;
+    ScreenRect rect;
+    bool primary = false;
+};
+
+// Grabbed screen pixels: 32 bits a pixel, bytes blue, green, red, unused; rows top to
+// bottom, `stride` bytes apart. The memory belongs to the grabber and stays valid until its
+// next grab (the grab goes into one persistent buffer, so nothing is allocated per grab).
+struct ScreenPixels {
+    const uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    size_t stride = 0;
+
+    const uint8_t* Row(int y) const { return data + static_cast<size_t>(y) * stride; }
+};
+
+// A grab that the display server refused, or pixels in a format the program cannot read;
+// the user sees "Capture Error" with the reason.
+class CaptureError : public QuillError {
+public:
+    using QuillError::QuillError;
+};
+
+// The screen as capture sees it: the monitor layout and a copy of a rectangle of it.
+class ScreenGrabber {
+public:
+    virtual ~ScreenGrabber() = default;
+    // The monitors, read afresh at every call (monitors come and go).
+    virtual std::vector<Monitor> Monitors() = 0;
+    // Copies `rect` (inside the desktop) out of the screen. Throws CaptureError.
+    virtual ScreenPixels Grab(const ScreenRect& rect) = 0;
+};
+
+}  // namespace quill
