@@ -1,10 +1,12 @@
 // quill-test-window: one top-level X window of a known colour and title, for the capture
 // tests. It prints its window id (decimal) on standard output once the window is mapped (or
-// asked to start minimised) and stays until it is killed.
+// asked to start minimised) and stays until it is killed. With --report-keys it prints a
+// line "key KEYCODE" for every key pressed in it; --icon gives it a 32 x 32 icon of one
+// colour.
 //
 //   quill-test-window --geometry WxH+X+Y --color RRGGBB [--title TEXT]
 //                     [--type normal|dialog|utility|desktop] [--transient-for ID]
-//                     [--skip-taskbar] [--iconic]
+//                     [--skip-taskbar] [--iconic] [--report-keys] [--icon RRGGBB]
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,8 @@ struct Options {
     xcb_window_t transientFor = XCB_NONE;
     bool skipTaskbar = false;
     bool iconic = false;
+    bool reportKeys = false;
+    std::optional<uint32_t> icon;
 };
 
 [[noreturn]] void Usage(const char* why) {
@@ -59,6 +64,10 @@ Options Parse(int argc, char** argv) {
             o.skipTaskbar = true;
         } else if (a == "--iconic") {
             o.iconic = true;
+        } else if (a == "--report-keys") {
+            o.reportKeys = true;
+        } else if (a == "--icon") {
+            o.icon = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 16));
         } else {
             Usage(("unknown option " + a).c_str());
         }
@@ -116,8 +125,11 @@ int main(int argc, char** argv) {
     const xcb_screen_t* screen = it.data;
 
     const xcb_window_t w = xcb_generate_id(c);
-    const uint32_t values[] = {PixelOf(screen, o.color),
-                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (o.reportKeys) {
+        events |= XCB_EVENT_MASK_KEY_PRESS;
+    }
+    const uint32_t values[] = {PixelOf(screen, o.color), events};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<int16_t>(o.x),
                       static_cast<int16_t>(o.y), static_cast<uint16_t>(o.width),
                       static_cast<uint16_t>(o.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -152,6 +164,13 @@ int main(int argc, char** argv) {
     if (o.transientFor != XCB_NONE) {
         xcb_icccm_set_wm_transient_for(c, w, o.transientFor);
     }
+    if (o.icon) {
+        constexpr uint32_t kSide = 32;
+        std::vector<uint32_t> icon = {kSide, kSide};
+        icon.resize(2 + kSide * kSide, 0xff000000u | *o.icon);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL,
+                            32, static_cast<uint32_t>(icon.size()), icon.data());
+    }
     if (o.skipTaskbar) {
         SetAtomProperty(c, w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
     }
@@ -169,6 +188,10 @@ int main(int argc, char** argv) {
     }
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS && announced) {
+            std::printf("key %u\n", reinterpret_cast<xcb_key_press_event_t*>(event)->detail);
+            std::fflush(stdout);
+        }
         std::free(event);
         if (!announced && (type == XCB_EXPOSE || type == XCB_MAP_NOTIFY)) {
             announce();

@@ -1,0 +1,123 @@
+#include "platform/x11/x11_live_thumbnails.h"
+
+#include <gtest/gtest.h>
+#include <xcb/composite.h>
+
+#include "fixtures/x_session.h"
+#include "platform/x11/x11_queries.h"
+#include "x11_test_support.h"
+
+namespace quill {
+namespace {
+
+using testing::DispatchUntil;
+using testing::TestWindow;
+using testing::XSession;
+
+uint32_t PixelAt(const ThumbnailImage& image, int x, int y) {
+    const uint8_t* p = image.bgrx.data() + (static_cast<size_t>(y) * image.width + x) * 4;
+    return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+uint32_t Centre(const ThumbnailImage& image) {
+    return PixelAt(image, image.width / 2, image.height / 2);
+}
+
+class X11LiveThumbnailsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready()) << "no private X server";
+        x_ = std::make_unique<X11Connection>();
+        thumbnails_ = std::make_unique<X11LiveThumbnails>(*x_);
+        thumbnails_->OnChanged([this](LiveThumbnails::Id id) { changed_.push_back(id); });
+    }
+    // Whether a fresh client can name the frame's pixmap, which only redirected windows have.
+    bool Redirected(uint32_t window) {
+        X11Connection other;
+        const xcb_window_t frame = TopLevelAncestor(other, window).value_or(window);
+        const xcb_pixmap_t pixmap = xcb_generate_id(other.get());
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            other.get(), xcb_composite_name_window_pixmap_checked(other.get(), frame, pixmap)));
+        return error == nullptr;
+    }
+
+    XSession session_;
+    std::unique_ptr<X11Connection> x_;
+    std::unique_ptr<X11LiveThumbnails> thumbnails_;
+    std::vector<LiveThumbnails::Id> changed_;
+};
+
+TEST_F(X11LiveThumbnailsTest, CoveredWindowShowsItsOwnColourWithItsFrame) {
+    TestWindow red({"--geometry", "400x300+100+100", "--color", "ff0000", "--title", "Red"});
+    TestWindow blue({"--geometry", "400x300+120+130", "--color", "0000ff", "--title", "Blue"});
+    ASSERT_NE(red.id(), 0u);
+    ASSERT_NE(blue.id(), 0u);
+    thumbnails_->Begin();
+    const LiveThumbnails::Id id = thumbnails_->Add(red.id(), 200, 200);
+    ASSERT_TRUE(DispatchUntil(*x_,
+                              [&] {
+                                  const ThumbnailImage& image = thumbnails_->Picture(id);
+                                  return !image.Empty() && Centre(image) == 0xff0000;
+                              }))
+        << std::hex << Centre(thumbnails_->Picture(id));
+    const ThumbnailImage& image = thumbnails_->Picture(id);
+    // The frame is wider than tall: it fills the width, keeps its shape, and its title bar
+    // (not the window's colour) is on top.
+    EXPECT_EQ(image.width, 200);
+    EXPECT_LT(image.height, 200);
+    EXPECT_GT(image.height, 150);
+    EXPECT_NE(PixelAt(image, 100, 2), 0xff0000u);
+    EXPECT_EQ(image.bgrx.size(), static_cast<size_t>(image.width) * image.height * 4);
+}
+
+TEST_F(X11LiveThumbnailsTest, FollowsTheWindowsChanges) {
+    TestWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "W"});
+    ASSERT_NE(window.id(), 0u);
+    thumbnails_->Begin();
+    const LiveThumbnails::Id id = thumbnails_->Add(window.id(), 150, 150);
+    ASSERT_TRUE(DispatchUntil(*x_, [&] { return Centre(thumbnails_->Picture(id)) == 0xff0000; }));
+    changed_.clear();
+    // Another client repaints the window green.
+    X11Connection painter;
+    const uint32_t green = 0x00ff00;
+    xcb_change_window_attributes(painter.get(), window.id(), XCB_CW_BACK_PIXEL, &green);
+    xcb_clear_area(painter.get(), 0, window.id(), 0, 0, 0, 0);
+    painter.Flush();
+    EXPECT_TRUE(DispatchUntil(*x_, [&] { return Centre(thumbnails_->Picture(id)) == 0x00ff00; }));
+    EXPECT_FALSE(changed_.empty());
+    EXPECT_EQ(changed_.back(), id);
+}
+
+TEST_F(X11LiveThumbnailsTest, MinimisedWindowShowsNothing) {
+    TestWindow window(
+        {"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "Min", "--iconic"});
+    ASSERT_NE(window.id(), 0u);
+    thumbnails_->Begin();
+    EXPECT_TRUE(thumbnails_->Picture(thumbnails_->Add(window.id(), 150, 150)).Empty());
+}
+
+TEST_F(X11LiveThumbnailsTest, RootGivesTheScreenScaledToFit) {
+    TestWindow window({"--geometry", "400x400+960+540", "--color", "00ff00", "--title", "G"});
+    ASSERT_NE(window.id(), 0u);
+    thumbnails_->Begin();
+    const LiveThumbnails::Id id = thumbnails_->Add(x_->Root(), 480, 480);
+    const ThumbnailImage& image = thumbnails_->Picture(id);
+    ASSERT_EQ(image.width, 480);
+    ASSERT_EQ(image.height, 270);
+    // A quarter of the size: the window's middle lands at (290, 185).
+    EXPECT_EQ(PixelAt(image, 290, 185), 0x00ff00u);
+}
+
+TEST_F(X11LiveThumbnailsTest, EndUndoesTheRedirection) {
+    TestWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "R"});
+    ASSERT_NE(window.id(), 0u);
+    EXPECT_FALSE(Redirected(window.id()));
+    thumbnails_->Begin();
+    thumbnails_->Add(window.id(), 100, 100);
+    EXPECT_TRUE(Redirected(window.id()));
+    thumbnails_->End();
+    EXPECT_FALSE(Redirected(window.id()));
+    EXPECT_TRUE(thumbnails_->Picture(1).Empty());
+}
+
+}  // namespace
+}  // namespace quill
