@@ -62,9 +62,9 @@ void TDwmWindows::Start() {
     const double ratio = devicePixelRatioF();
     auto devicePixels = [ratio](int logical) { return static_cast<int>(logical * ratio); };
     // The background first: the desktop's root window gives the screen as it is before the
-    // picker covers it.
-    background_ = thumbnails_.Add(picker_.Desktop(), devicePixels(area_.width()),
-                                  devicePixels(area_.height()));
+    // picker covers it. Drawn dim, it needs no more than half the resolution.
+    background_ = thumbnails_.Add(picker_.Desktop(), devicePixels(area_.width()) / 2,
+                                  devicePixels(area_.height()) / 2);
     thumbs_.clear();
     icons_.clear();
     for (const PickerCell& cell : picker_.Cells()) {

@@ -171,24 +171,30 @@ std::optional<X11LiveThumbnails::Source> X11LiveThumbnails::OpenSource(xcb_windo
     Source source;
     xcb_drawable_t drawable = window;
     xcb_visualid_t visual = x_.Screen().root_visual;
+    std::optional<xcb_get_window_attributes_cookie_t> attributesCookie;
     if (window != x_.Root()) {
-        auto attributesCookie = xcb_get_window_attributes(c, window);
+        // One round trip: naming fails for an unmapped (minimised) or gone window, and then
+        // so does asking the pixmap's size.
+        attributesCookie = xcb_get_window_attributes(c, window);
         source.pixmap = xcb_generate_id(c);
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(
-            c, xcb_composite_name_window_pixmap_checked(c, window, source.pixmap)));
-        XcbReply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
-        if (error || !attributes) {
-            return std::nullopt;  // unmapped (minimised) or gone: no pixels
-        }
+        xcb_composite_name_window_pixmap(c, window, source.pixmap);
         drawable = source.pixmap;
-        visual = attributes->visual;
     }
-    XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, drawable), nullptr));
+    auto geometryCookie = xcb_get_geometry(c, drawable);
+    if (attributesCookie) {
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, *attributesCookie, nullptr));
+        visual = attributes ? attributes->visual : xcb_visualid_t{XCB_NONE};
+    }
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    if (!geometry) {
+        return std::nullopt;  // no pixels: nothing was named, nothing to free
+    }
     const xcb_render_pictvisual_t* format =
-        formats != nullptr ? xcb_render_util_find_visual_format(formats, visual) : nullptr;
-    if (!geometry || format == nullptr) {
+        formats != nullptr && visual != XCB_NONE
+            ? xcb_render_util_find_visual_format(formats, visual)
+            : nullptr;
+    if (format == nullptr) {
         if (source.pixmap != XCB_NONE) {
             xcb_free_pixmap(c, source.pixmap);
         }

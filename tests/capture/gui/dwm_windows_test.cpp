@@ -68,8 +68,8 @@ TEST_F(DwmWindowsTest, ThumbnailsFitTheirCells) {
     EXPECT_TRUE(thumbnails_.began);
     ASSERT_EQ(thumbnails_.added.size(), 4u);  // background, editor, terminal, desktop
     EXPECT_EQ(thumbnails_.added[0].window, fake::FakeWindowSystem::kRoot);
-    EXPECT_EQ(thumbnails_.added[0].maxWidth, 960);
-    EXPECT_EQ(thumbnails_.added[0].maxHeight, 540);
+    EXPECT_EQ(thumbnails_.added[0].maxWidth, 480);  // drawn dim: half the resolution
+    EXPECT_EQ(thumbnails_.added[0].maxHeight, 270);
     const std::vector<WindowId> cells = {10, 12, fake::FakeWindowSystem::kRoot};
     for (size_t i = 0; i < cells.size(); ++i) {
         const auto& added = thumbnails_.added[i + 1];
