@@ -157,9 +157,15 @@ void TDwmWindows::paintEvent(QPaintEvent* event) {
     if (background_) {
         const QImage desktop = Wrap(*background_);
         if (!desktop.isNull()) {
+            // Only the part this paint needs: the picture is smaller than the window.
+            const QRectF target = event->rect();
+            const double sx = desktop.width() / static_cast<double>(width());
+            const double sy = desktop.height() / static_cast<double>(height());
+            const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx,
+                                target.height() * sy);
             painter.setOpacity(kBackgroundOpacity);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(rect(), desktop);
+            painter.drawImage(target, desktop, source);
         }
     }
     for (size_t i = 0; i < picker_.Cells().size(); ++i) {

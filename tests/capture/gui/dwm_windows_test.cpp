@@ -102,6 +102,25 @@ TEST_F(DwmWindowsTest, CellsShowTheirWindowDimUntilThePointerIsOverThem) {
     EXPECT_FALSE(picker_.Picker().Lit(0));
 }
 
+// The desktop shows dimly behind the grid, also around a lit cell's picture.
+TEST_F(DwmWindowsTest, DimDesktopBehindTheCells) {
+    thumbnails_.colours[fake::FakeWindowSystem::kRoot] = 0xffffff;
+    thumbnails_.sizes[fake::FakeWindowSystem::kRoot] = {960, 540};
+    picker_.Start();
+    const CellRect editor = picker_.Picker().Cells()[0].rect;
+    const QPoint beside(editor.left + 3, (editor.top + editor.bottom) / 2);  // left of the picture
+    EXPECT_NEAR(qRed(PixelAt(beside)), 50, 2);
+    Move(Centre(editor));
+    ASSERT_TRUE(picker_.Picker().Lit(0));
+    // The lit cell alone is painted again.
+    QImage painted(picker_.size(), QImage::Format_RGB32);
+    painted.fill(Qt::magenta);
+    picker_.render(
+        &painted, QPoint(),
+        QRegion(editor.left, editor.top, editor.right - editor.left, editor.bottom - editor.top));
+    EXPECT_NEAR(qRed(painted.pixel(beside)), 50, 2);
+}
+
 TEST_F(DwmWindowsTest, MinimisedWindowShowsItsIcon) {
     picker_.Start();
     const PickerCell& terminal = picker_.Picker().Cells()[1];
