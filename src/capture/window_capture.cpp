@@ -33,20 +33,6 @@ ScreenRect ClipToMonitors(const ScreenRect& rect, const std::vector<Monitor>& mo
     return ScreenRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-Bitmap ToBitmap(const ScreenPixels& pixels) {
-    Bitmap picture = MakeBitmap(pixels.width, pixels.height, 3);
-    for (int y = 0; y < pixels.height; ++y) {
-        const uint8_t* in = pixels.Row(y);
-        uint8_t* out = picture.Row(y);
-        for (int x = 0; x < pixels.width; ++x, in += 4, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
-    return picture;
-}
-
 std::optional<WindowShot> CaptureWhole(WindowSystem& windows, ScreenGrabber& screen,
                                        WindowId window) {
     const std::optional<ScreenRect> frame = windows.FrameRect(window);
@@ -58,7 +44,7 @@ std::optional<WindowShot> CaptureWhole(WindowSystem& windows, ScreenGrabber& scr
         return std::nullopt;
     }
     WindowShot shot;
-    shot.picture = ToBitmap(screen.Grab(visible));
+    shot.pixels = screen.Grab(visible);
     shot.title = CutWindowTitle(windows.Title(window));
     return shot;
 }

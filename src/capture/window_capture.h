@@ -5,14 +5,14 @@
 
 #include "platform/screen_grabber.h"
 #include "platform/window_system.h"
-#include "support/bitmap.h"
 
 namespace quill {
 
 // A window captured whole: its frame and title bar as they are on the screen, and its
-// title (cut to the longest a capture takes).
+// title (cut to the longest a capture takes). The pixels belong to the grabber and last
+// until its next grab.
 struct WindowShot {
-    Bitmap picture;  // three channels
+    ScreenPixels pixels;
     std::string title;
 };
 

@@ -49,14 +49,13 @@ TEST_F(WindowCaptureTest, PickedWindowIsBroughtForwardAndGrabbedWithItsFrame) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(windows_.activated, (std::vector<WindowId>{5}));
     EXPECT_EQ(screen_.grabs, (std::vector<ScreenRect>{{10, 20, 30, 40}}));
-    ASSERT_EQ(shot->picture.width, 30);
-    ASSERT_EQ(shot->picture.height, 40);
-    ASSERT_EQ(shot->picture.channels, 3);
-    // Red, green, blue from the screen's blue, green, red, unused.
-    const uint8_t* corner = shot->picture.Row(39) + 29 * 3;
-    EXPECT_EQ(corner[0], 7);
+    ASSERT_EQ(shot->pixels.width, 30);
+    ASSERT_EQ(shot->pixels.height, 40);
+    // The frame's last pixel is the screen's pixel at (39, 59).
+    const uint8_t* corner = shot->pixels.Row(39) + 29 * 4;
+    EXPECT_EQ(corner[0], 39);
     EXPECT_EQ(corner[1], 59);
-    EXPECT_EQ(corner[2], 39);
+    EXPECT_EQ(corner[2], 7);
     EXPECT_EQ(shot->title, std::string(254, 'x'));
 }
 

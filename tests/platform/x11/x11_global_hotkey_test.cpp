@@ -15,7 +15,7 @@ namespace {
 
 using testing::DispatchUntil;
 using testing::RunAndCapture;
-using testing::TestWindow;
+using testing::SessionWindow;
 using testing::WaitUntil;
 using testing::XSession;
 
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(X11GlobalHotkeyTest, PressesReachTheGrabWhateverTheLocks) {
-    TestWindow window(
+    SessionWindow window(
         {"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "Keys", "--report-keys"});
     ASSERT_NE(window.id(), 0u);
     RunAndCapture("xdotool", {"windowactivate", "--sync", window.Id()});
@@ -97,7 +97,7 @@ TEST_F(X11GlobalHotkeyTest, PressesReachTheGrabWhateverTheLocks) {
 }
 
 TEST_F(X11GlobalHotkeyTest, ReleasedKeyReachesTheActiveWindow) {
-    TestWindow window(
+    SessionWindow window(
         {"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "Keys", "--report-keys"});
     ASSERT_NE(window.id(), 0u);
     RunAndCapture("xdotool", {"windowactivate", "--sync", window.Id()});

@@ -11,7 +11,7 @@ namespace quill {
 namespace {
 
 using testing::DispatchUntil;
-using testing::TestWindow;
+using testing::SessionWindow;
 using testing::XSession;
 
 uint32_t PixelAt(const ThumbnailImage& image, int x, int y) {
@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(X11LiveThumbnailsTest, CoveredWindowShowsItsOwnColourWithItsFrame) {
-    TestWindow red({"--geometry", "400x300+100+100", "--color", "ff0000", "--title", "Red"});
-    TestWindow blue({"--geometry", "400x300+120+130", "--color", "0000ff", "--title", "Blue"});
+    SessionWindow red({"--geometry", "400x300+100+100", "--color", "ff0000", "--title", "Red"});
+    SessionWindow blue({"--geometry", "400x300+120+130", "--color", "0000ff", "--title", "Blue"});
     ASSERT_NE(red.id(), 0u);
     ASSERT_NE(blue.id(), 0u);
     thumbnails_->Begin();
@@ -70,7 +70,7 @@ TEST_F(X11LiveThumbnailsTest, CoveredWindowShowsItsOwnColourWithItsFrame) {
 }
 
 TEST_F(X11LiveThumbnailsTest, FollowsTheWindowsChanges) {
-    TestWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "W"});
+    SessionWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "W"});
     ASSERT_NE(window.id(), 0u);
     thumbnails_->Begin();
     const LiveThumbnails::Id id = thumbnails_->Add(window.id(), 150, 150);
@@ -88,7 +88,7 @@ TEST_F(X11LiveThumbnailsTest, FollowsTheWindowsChanges) {
 }
 
 TEST_F(X11LiveThumbnailsTest, MinimisedWindowShowsNothing) {
-    TestWindow window(
+    SessionWindow window(
         {"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "Min", "--iconic"});
     ASSERT_NE(window.id(), 0u);
     thumbnails_->Begin();
@@ -96,7 +96,7 @@ TEST_F(X11LiveThumbnailsTest, MinimisedWindowShowsNothing) {
 }
 
 TEST_F(X11LiveThumbnailsTest, RootGivesTheScreenScaledToFit) {
-    TestWindow window({"--geometry", "400x400+960+540", "--color", "00ff00", "--title", "G"});
+    SessionWindow window({"--geometry", "400x400+960+540", "--color", "00ff00", "--title", "G"});
     ASSERT_NE(window.id(), 0u);
     thumbnails_->Begin();
     const LiveThumbnails::Id id = thumbnails_->Add(x_->Root(), 480, 480);
@@ -108,7 +108,7 @@ TEST_F(X11LiveThumbnailsTest, RootGivesTheScreenScaledToFit) {
 }
 
 TEST_F(X11LiveThumbnailsTest, EndUndoesTheRedirection) {
-    TestWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "R"});
+    SessionWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "R"});
     ASSERT_NE(window.id(), 0u);
     EXPECT_FALSE(Redirected(window.id()));
     thumbnails_->Begin();

@@ -11,7 +11,7 @@
 namespace quill {
 namespace {
 
-using testing::TestWindow;
+using testing::SessionWindow;
 using testing::WaitUntil;
 using testing::XSession;
 
@@ -39,20 +39,20 @@ protected:
 };
 
 TEST_F(X11WindowSystemTest, ListsEveryClientTopFirstWithWhatTheFilterNeeds) {
-    TestWindow alpha({"--geometry", "300x200+50+50", "--color", "ff0000", "--title", "Alpha"});
-    TestWindow untitled({"--geometry", "300x200+80+80", "--color", "00ff00"});
-    TestWindow dialog({"--geometry", "200x100+90+90", "--color", "0000ff", "--title", "Dialog",
-                       "--type", "dialog", "--transient-for", alpha.Id()});
-    TestWindow utility({"--geometry", "100x100+600+50", "--color", "ffff00", "--title", "Palette",
-                        "--type", "utility"});
-    TestWindow skip({"--geometry", "100x100+700+50", "--color", "00ffff", "--title", "Skipped",
-                     "--skip-taskbar"});
-    TestWindow minimised(
+    SessionWindow alpha({"--geometry", "300x200+50+50", "--color", "ff0000", "--title", "Alpha"});
+    SessionWindow untitled({"--geometry", "300x200+80+80", "--color", "00ff00"});
+    SessionWindow dialog({"--geometry", "200x100+90+90", "--color", "0000ff", "--title", "Dialog",
+                          "--type", "dialog", "--transient-for", alpha.Id()});
+    SessionWindow utility({"--geometry", "100x100+600+50", "--color", "ffff00", "--title",
+                           "Palette", "--type", "utility"});
+    SessionWindow skip({"--geometry", "100x100+700+50", "--color", "00ffff", "--title", "Skipped",
+                        "--skip-taskbar"});
+    SessionWindow minimised(
         {"--geometry", "100x100+800+50", "--color", "ff00ff", "--title", "Minimised", "--iconic"});
-    TestWindow beta({"--geometry", "300x200+400+300", "--color", "808080", "--title", "Beta"});
-    TestWindow desktop({"--geometry", "1920x1080+0+0", "--color", "202020", "--title", "Desk",
-                        "--type", "desktop"});
-    for (const TestWindow* w :
+    SessionWindow beta({"--geometry", "300x200+400+300", "--color", "808080", "--title", "Beta"});
+    SessionWindow desktop({"--geometry", "1920x1080+0+0", "--color", "202020", "--title", "Desk",
+                           "--type", "desktop"});
+    for (const SessionWindow* w :
          {&alpha, &untitled, &dialog, &utility, &skip, &minimised, &beta, &desktop}) {
         ASSERT_NE(w->id(), 0u);
     }
@@ -84,10 +84,10 @@ TEST_F(X11WindowSystemTest, ListsEveryClientTopFirstWithWhatTheFilterNeeds) {
 }
 
 TEST_F(X11WindowSystemTest, TitleFromNetWmNameElseFromWmName) {
-    TestWindow utf8({"--geometry", "200x100+10+10", "--color", "ff0000", "--title",
-                     "Gr\xc3\xbc\xc3\x9f"
-                     "e \xe2\x80\x94 Editor"});
-    TestWindow old({"--geometry", "200x100+300+10", "--color", "00ff00"});
+    SessionWindow utf8({"--geometry", "200x100+10+10", "--color", "ff0000", "--title",
+                        "Gr\xc3\xbc\xc3\x9f"
+                        "e \xe2\x80\x94 Editor"});
+    SessionWindow old({"--geometry", "200x100+300+10", "--color", "00ff00"});
     ASSERT_NE(utf8.id(), 0u);
     ASSERT_NE(old.id(), 0u);
     EXPECT_EQ(windows_->Title(utf8.id()),
@@ -104,7 +104,8 @@ TEST_F(X11WindowSystemTest, TitleFromNetWmNameElseFromWmName) {
 }
 
 TEST_F(X11WindowSystemTest, FrameRectIsTheDecoratedWindowOnTheScreen) {
-    TestWindow window({"--geometry", "300x200+100+120", "--color", "ff0000", "--title", "Framed"});
+    SessionWindow window(
+        {"--geometry", "300x200+100+120", "--color", "ff0000", "--title", "Framed"});
     ASSERT_NE(window.id(), 0u);
     const std::optional<ScreenRect> frame = windows_->FrameRect(window.id());
     ASSERT_TRUE(frame);
@@ -125,8 +126,8 @@ TEST_F(X11WindowSystemTest, FrameRectIsTheDecoratedWindowOnTheScreen) {
 }
 
 TEST_F(X11WindowSystemTest, ActivatingAMinimisedWindowRestoresIt) {
-    TestWindow other({"--geometry", "200x100+10+10", "--color", "00ff00", "--title", "Other"});
-    TestWindow window(
+    SessionWindow other({"--geometry", "200x100+10+10", "--color", "00ff00", "--title", "Other"});
+    SessionWindow window(
         {"--geometry", "200x100+300+10", "--color", "ff0000", "--title", "Small", "--iconic"});
     ASSERT_NE(window.id(), 0u);
     windows_->Activate(window.id());
@@ -139,8 +140,8 @@ TEST_F(X11WindowSystemTest, ActivatingAMinimisedWindowRestoresIt) {
 }
 
 TEST_F(X11WindowSystemTest, IconClosestToTheAskedSize) {
-    TestWindow window({"--geometry", "200x100+10+10", "--color", "00ff00", "--title", "Icon",
-                       "--icon", "c01020"});
+    SessionWindow window({"--geometry", "200x100+10+10", "--color", "00ff00", "--title", "Icon",
+                          "--icon", "c01020"});
     const std::optional<Bitmap> icon = windows_->Icon(window.id(), 64);
     ASSERT_TRUE(icon);
     ASSERT_EQ(icon->width, 32);
