@@ -38,4 +38,18 @@ public:
     virtual void End() = 0;
 };
 
+// For a desktop that offers no window pictures: every thumbnail stays empty, so the picker
+// shows titles only and still picks.
+class NoLiveThumbnails : public LiveThumbnails {
+public:
+    void Begin() override {}
+    Id Add(WindowId, int, int) override { return 0; }
+    const ThumbnailImage& Picture(Id) const override { return none_; }
+    void OnChanged(std::function<void(Id)>) override {}
+    void End() override {}
+
+private:
+    ThumbnailImage none_;
+};
+
 }  // namespace quill
