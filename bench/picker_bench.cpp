@@ -75,6 +75,7 @@ public:
 private:
     void Spawn(std::vector<std::string> args) {
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }

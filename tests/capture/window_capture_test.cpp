@@ -52,7 +52,7 @@ TEST_F(WindowCaptureTest, PickedWindowIsBroughtForwardAndGrabbedWithItsFrame) {
     ASSERT_EQ(shot->pixels.width, 30);
     ASSERT_EQ(shot->pixels.height, 40);
     // The frame's last pixel is the screen's pixel at (39, 59).
-    const uint8_t* corner = shot->pixels.Row(39) + 29 * 4;
+    const uint8_t* corner = shot->pixels.Row(39) + ptrdiff_t{29} * 4;
     EXPECT_EQ(corner[0], 39);
     EXPECT_EQ(corner[1], 59);
     EXPECT_EQ(corner[2], 7);

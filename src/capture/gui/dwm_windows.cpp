@@ -142,8 +142,8 @@ QImage TDwmWindows::Wrap(LiveThumbnails::Id id) const {
     if (picture.Empty()) {
         return {};
     }
-    QImage image(picture.bgrx.data(), picture.width, picture.height, picture.width * 4,
-                 QImage::Format_RGB32);
+    QImage image(picture.bgrx.data(), picture.width, picture.height,
+                 static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatioF());
     return image;
 }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "fixtures/gui_test.h"
 #include "platform/fake/fake_windows.h"
@@ -60,7 +61,7 @@ protected:
 
 // A colour at `alpha` of 255 over black, as the cells and the background are drawn.
 int Dimmed(uint32_t colour, int shift, int alpha) {
-    return static_cast<int>(((colour >> shift) & 0xff) * alpha / 255.0 + 0.5);
+    return static_cast<int>(std::lround(((colour >> shift) & 0xff) * alpha / 255.0));
 }
 
 TEST_F(DwmWindowsTest, ThumbnailsFitTheirCells) {

@@ -84,15 +84,12 @@ TEST_F(X11WindowSystemTest, ListsEveryClientTopFirstWithWhatTheFilterNeeds) {
 }
 
 TEST_F(X11WindowSystemTest, TitleFromNetWmNameElseFromWmName) {
-    SessionWindow utf8({"--geometry", "200x100+10+10", "--color", "ff0000", "--title",
-                        "Gr\xc3\xbc\xc3\x9f"
-                        "e \xe2\x80\x94 Editor"});
+    const std::string title = "Gr\u00fc\u00dfe \u2014 Editor";
+    SessionWindow utf8({"--geometry", "200x100+10+10", "--color", "ff0000", "--title", title});
     SessionWindow old({"--geometry", "200x100+300+10", "--color", "00ff00"});
     ASSERT_NE(utf8.id(), 0u);
     ASSERT_NE(old.id(), 0u);
-    EXPECT_EQ(windows_->Title(utf8.id()),
-              "Gr\xc3\xbc\xc3\x9f"
-              "e \xe2\x80\x94 Editor");
+    EXPECT_EQ(windows_->Title(utf8.id()), title);
     EXPECT_EQ(windows_->Title(old.id()), "");
     // Only WM_NAME, in Latin-1, as old programs set it.
     const char latin1[] = "Caf\xe9";
@@ -146,15 +143,15 @@ TEST_F(X11WindowSystemTest, IconClosestToTheAskedSize) {
     ASSERT_TRUE(icon);
     ASSERT_EQ(icon->width, 32);
     ASSERT_EQ(icon->channels, 4);
-    const uint8_t* p = icon->Row(16) + 16 * 4;
+    const uint8_t* p = icon->Row(16) + ptrdiff_t{16} * 4;
     EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{0xc0, 0x10, 0x20, 0xff}));
     EXPECT_FALSE(windows_->Icon(0x7fffff0, 64));  // no such window
 
     // Two icons, 16 and 48 pixels: the smallest that is large enough, else the largest.
     std::vector<uint32_t> icons = {16, 16};
-    icons.resize(2 + 16 * 16, 0xff0000ff);
+    icons.resize(size_t{2} + size_t{16} * 16, 0xff0000ff);
     icons.insert(icons.end(), {48, 48});
-    icons.resize(icons.size() + 48 * 48, 0xff00ff00);
+    icons.resize(icons.size() + size_t{48} * 48, 0xff00ff00);
     xcb_change_property(x_->get(), XCB_PROP_MODE_REPLACE, window.id(), x_->Atom("_NET_WM_ICON"),
                         XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(icons.size()), icons.data());
     x_->Flush();
