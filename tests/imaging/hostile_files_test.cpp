@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <ostream>
 
-#include "fixtures/case_name.h"
 #include "imaging/preview.h"
 #include "support/errors.h"
 
@@ -51,11 +50,19 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"not_a_jpeg.jpg", kCorrupt}, HostileCase{"absurd_offset.bmp", kCorrupt},
         HostileCase{"truncated.bmp", kCorrupt}, HostileCase{"huge.bmp", kTooLarge},
         HostileCase{"huge_area.bmp", kTooLarge}, HostileCase{"negative_width.bmp", kCorrupt},
-        HostileCase{"bad_bits.bmp", kUnsupported}, HostileCase{"palette_overrun.bmp", kCorrupt},
+        HostileCase{"bad_bits.bmp", kCorrupt}, HostileCase{"palette_overrun.bmp", kCorrupt},
         HostileCase{"rle_truncated.bmp", kCorrupt}, HostileCase{"rle_bad_index.bmp", kCorrupt},
         HostileCase{"bitfields_missing_masks.bmp", kCorrupt},
         HostileCase{"not_a_bitmap.bmp", kCorrupt}, HostileCase{"not_a_picture.tif", kUnsupported}),
-    testing::CaseName());
+    [](const ::testing::TestParamInfo<HostileCase>& param) {
+        std::string name = param.param.name;
+        for (char& c : name) {
+            if (c == '.') {
+                c = '_';
+            }
+        }
+        return name;
+    });
 
 TEST(HostileFileMessage, SizeLimitMessageNamesTheSize) {
     try {

@@ -21,7 +21,9 @@ class FakeService : public UploadService {
 public:
     std::vector<std::string> paths;
     std::function<UploadOutcome(const std::string&)> behaviour = [](const std::string&) {
-        return UploadOutcome{.sent = true};
+        UploadOutcome outcome;
+        outcome.sent = true;
+        return outcome;
     };
     UploadOutcome Upload(const std::string& path) override {
         paths.push_back(path);
@@ -60,6 +62,15 @@ public:
     }
 };
 
+UploadOutcome Sent(std::string link = "", std::string deleteUrl = "", std::string report = "") {
+    UploadOutcome outcome;
+    outcome.sent = true;
+    outcome.link = std::move(link);
+    outcome.deleteUrl = std::move(deleteUrl);
+    outcome.statusBarText = std::move(report);
+    return outcome;
+}
+
 UploadOutcome Failed(std::string failure) {
     UploadOutcome outcome;
     outcome.failure = std::move(failure);
@@ -84,7 +95,7 @@ protected:
         imgur_.behaviour = [this](const std::string&) {
             EXPECT_TRUE(dispatcher_.State().Uploading);
             EXPECT_TRUE(view_.cancelEnabled);
-            return UploadOutcome{.sent = true, .link = link_, .deleteUrl = "http://host/d"};
+            return Sent(link_, "http://host/d");
         };
     }
     std::string UserFile(const std::string& name) {
@@ -148,13 +159,13 @@ TEST_F(DispatcherTest, SuccessWithEveryOptionOn) {
 
 TEST_F(DispatcherTest, ServiceReportGoesToTheStatusBarAndStaysForTheHoverHints) {
     imgur_.behaviour = [](const std::string&) {
-        return UploadOutcome{.sent = true, .statusBarText = "Imgur: 12 uploads remaining."};
+        return Sent("", "", "Imgur: 12 uploads remaining.");
     };
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     EXPECT_EQ(view_.statusBar, "Imgur: 12 uploads remaining.");
     EXPECT_EQ(State().SavedStatusText, "Imgur: 12 uploads remaining.");
 
-    imgur_.behaviour = [](const std::string&) { return UploadOutcome{.sent = true}; };
+    imgur_.behaviour = [](const std::string&) { return Sent(); };
     view_.statusBar.clear();
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     EXPECT_EQ(view_.statusBar, "");  // a service without a report leaves the bar alone
@@ -243,21 +254,18 @@ TEST_F(DispatcherTest, UnexpectedErrorIsShownAndTheNextFileFollows) {
     EXPECT_FALSE(State().Uploading);
     EXPECT_FALSE(view_.cancelEnabled);
     EXPECT_EQ(prompts_.errors.back(), "locked: x");
-    imgur_.behaviour = [](const std::string&) { return UploadOutcome{.sent = true}; };
+    imgur_.behaviour = [](const std::string&) { return Sent(); };
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
 }
 
 TEST_F(DispatcherTest, LinkCommandsOpenOnlyWebAddresses) {
     imgur_.behaviour = [](const std::string&) {
-        return UploadOutcome{
-            .sent = true, .link = "https://h/p", .deleteUrl = "file:///home/user/.bashrc"};
+        return Sent("https://h/p", "file:///home/user/.bashrc");
     };
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     dispatcher_.VisitLast();
     dispatcher_.VisitDelete();
-    imgur_.behaviour = [](const std::string&) {
-        return UploadOutcome{.sent = true, .link = "https://h/p", .deleteUrl = "HTTP://h/delete"};
-    };
+    imgur_.behaviour = [](const std::string&) { return Sent("https://h/p", "HTTP://h/delete"); };
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     dispatcher_.VisitDelete();
     dispatcher_.CopyLastToClp();

@@ -1,6 +1,7 @@
 #include "app/gui/main_form.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>

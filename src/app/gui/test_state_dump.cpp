@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
 
