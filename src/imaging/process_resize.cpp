@@ -119,7 +119,7 @@ public:
                 }
                 return {};
             }
-            const std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
+            std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
             WriteFileAtomic(result, bytes);
             if (!o_.qLower || encoding == Encoding::Jpeg85 ||
                 SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
@@ -180,7 +180,7 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
     }
     const Bitmap picture = run.Resize(std::move(*loaded));
     loaded.reset();
-    const std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
+    std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
     if (result.empty()) {
         return {};
     }

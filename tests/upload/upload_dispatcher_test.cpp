@@ -202,7 +202,7 @@ TEST_F(DispatcherTest, LinkCheckIgnoresCaseAndEmptiesOtherTexts) {
 
 TEST_F(DispatcherTest, ReencodedTemporaryFileIsDeletedAlsoAfterAFailure) {
     const std::string path = UserFile("a.bmp");
-    const std::string reencoded = WriteTempFile("a.png", "png");
+    std::string reencoded = WriteTempFile("a.png", "png");
     optimizer_.result = [&](const std::string&) { return reencoded; };
     imgur_.behaviour = [](const std::string&) { return UploadOutcome{}; };
     EXPECT_FALSE(dispatcher_.SetUpload(path));
