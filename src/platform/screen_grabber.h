@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct ScreenRect {
     int Right() const { return x + width; }    // first column outside
     int Bottom() const { return y + height; }  // first row outside
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// A point in native screen pixels of the whole desktop.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
 // One monitor of the layout as the display server reports it at the moment of asking.
@@ -56,6 +64,9 @@ public:
     virtual std::vector<Monitor> Monitors() = 0;
     // Copies `rect` (inside the desktop) out of the screen. Throws CaptureError.
     virtual ScreenPixels Grab(const ScreenRect& rect) = 0;
+    // Where the pointer is, exactly, in the layout's native pixels (toolkits that scale
+    // their coordinates round pointer positions); nothing when the display cannot tell.
+    virtual std::optional<ScreenPoint> PointerPosition() = 0;
 };
 
 }  // namespace quill
