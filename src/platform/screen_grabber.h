@@ -64,9 +64,6 @@ public:
     virtual std::vector<Monitor> Monitors() = 0;
     // Copies `rect` (inside the desktop) out of the screen. Throws CaptureError.
     virtual ScreenPixels Grab(const ScreenRect& rect) = 0;
-    // Where the pointer is, exactly, in the layout's native pixels (toolkits that scale
-    // their coordinates round pointer positions); nothing when the display cannot tell.
-    virtual std::optional<ScreenPoint> PointerPosition() = 0;
 };
 
 }  // namespace quill

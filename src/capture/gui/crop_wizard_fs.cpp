@@ -148,10 +148,10 @@ private:
 };
 
 TCropWizardFS::TCropWizardFS(const ScreenPixels& picture, const ScreenRect& where,
-                             PointerSource pointer, QWidget* parent)
+                             const PointerEvents* pointer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       where_(where),
-      pointer_(std::move(pointer)),
+      pointer_(pointer),
       selection_(picture.width, picture.height) {
     setObjectName(QStringLiteral("TCropWizardFS"));
     setWindowTitle(QStringLiteral("Cropping Wizard"));
@@ -213,9 +213,9 @@ std::optional<ScreenRect> TCropWizardFS::Exec() {
     return outcome_;
 }
 
-PicturePoint TCropWizardFS::PictureAt(QMouseEvent* event) const {
-    if (pointer_) {
-        if (const std::optional<ScreenPoint> at = pointer_()) {
+PicturePoint TCropWizardFS::PictureAt(QMouseEvent* event, PointerEventKind kind) const {
+    if (pointer_ != nullptr) {
+        if (const std::optional<ScreenPoint> at = pointer_->PositionOf(kind, event->timestamp())) {
             return {at->x - where_.x, at->y - where_.y};
         }
     }
@@ -226,7 +226,7 @@ PicturePoint TCropWizardFS::PictureAt(QMouseEvent* event) const {
 
 void TCropWizardFS::Press(QMouseEvent* event) {
     const CropImage::Marks before = image1_->CurrentMarks();
-    selection_.Press(PictureAt(event));
+    selection_.Press(PictureAt(event, PointerEventKind::Press));
     image1_->MarksChanged(before);
 }
 
@@ -235,14 +235,14 @@ void TCropWizardFS::Move(QMouseEvent* event) {
         return;
     }
     const CropImage::Marks before = image1_->CurrentMarks();
-    if (selection_.Move(PictureAt(event))) {
+    if (selection_.Move(PictureAt(event, PointerEventKind::Move))) {
         label2_->setText(QString::fromStdString(selection_.SizeText()));
         image1_->MarksChanged(before);
     }
 }
 
 void TCropWizardFS::Release(QMouseEvent* event) {
-    Finish(selection_.Release(PictureAt(event)));
+    Finish(selection_.Release(PictureAt(event, PointerEventKind::Release)));
 }
 
 void TCropWizardFS::keyPressEvent(QKeyEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "capture/crop_selection.h"
 #include "capture/crop_wizard.h"
+#include "platform/pointer_events.h"
 #include "platform/screen_grabber.h"
 
 class QEventLoop;
@@ -25,13 +26,11 @@ class TCropWizardFS : public QWidget {
     Q_OBJECT
 
 public:
-    // Exact native pointer positions in desktop pixels; nothing when unknown (the event's
-    // own position, scaled, stands in then).
-    using PointerSource = std::function<std::optional<ScreenPoint>()>;
-
-    // `picture` (grabbed from `where`) must stay valid while the wizard lives.
-    TCropWizardFS(const ScreenPixels& picture, const ScreenRect& where, PointerSource pointer,
-                  QWidget* parent = nullptr);
+    // `picture` (grabbed from `where`) must stay valid while the wizard lives. `pointer`
+    // (may be null) knows the events' exact desktop positions; without it, or for an event
+    // it did not see, the event's own position times the scale factor stands in.
+    TCropWizardFS(const ScreenPixels& picture, const ScreenRect& where,
+                  const PointerEvents* pointer, QWidget* parent = nullptr);
     ~TCropWizardFS() override;
 
     // Shows the wizard and waits (events keep running) until it closes: the chosen
@@ -51,11 +50,11 @@ private:
     void Move(QMouseEvent* event);
     void Release(QMouseEvent* event);
     void Finish(const CropOutcome& outcome);
-    PicturePoint PictureAt(QMouseEvent* event) const;
+    PicturePoint PictureAt(QMouseEvent* event, PointerEventKind kind) const;
     void PlaceOver(const ScreenRect& where);
 
     ScreenRect where_;
-    PointerSource pointer_;
+    const PointerEvents* pointer_;
     CropSelection selection_;
     CropImage* image1_;
     QLabel* label2_;
@@ -66,12 +65,12 @@ private:
 // Runs one cropping wizard per area capture.
 class QtCropWizard : public CropWizard {
 public:
-    explicit QtCropWizard(TCropWizardFS::PointerSource pointer) : pointer_(std::move(pointer)) {}
+    explicit QtCropWizard(const PointerEvents* pointer) : pointer_(pointer) {}
     std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
                                          const ScreenRect& where) override;
 
 private:
-    TCropWizardFS::PointerSource pointer_;
+    const PointerEvents* pointer_;
 };
 
 }  // namespace quill

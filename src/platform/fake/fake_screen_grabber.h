@@ -4,6 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include <map>
+#include <utility>
+
+#include "platform/pointer_events.h"
 #include "platform/screen_grabber.h"
 
 namespace quill::fake {
@@ -16,8 +20,7 @@ public:
     ScreenPoint origin;  // desktop position of the picture's top-left pixel
     int width = 0;       // the picture's size
     int height = 0;
-    std::vector<uint8_t> desktop;  // width * height BGRX pixels
-    std::optional<ScreenPoint> pointer;
+    std::vector<uint8_t> desktop;         // width * height BGRX pixels
     std::optional<CaptureError> failure;  // thrown by the next grabs when set
     std::vector<ScreenRect> grabs;        // every rectangle asked for
 
@@ -46,10 +49,20 @@ public:
 
     std::vector<Monitor> Monitors() override { return monitors; }
     ScreenPixels Grab(const ScreenRect& rect) override;
-    std::optional<ScreenPoint> PointerPosition() override { return pointer; }
 
 private:
     std::vector<uint8_t> buffer_;
+};
+
+// Exact event positions that the test states, by kind and timestamp.
+class FakePointerEvents : public PointerEvents {
+public:
+    std::map<std::pair<PointerEventKind, uint64_t>, ScreenPoint> positions;
+    std::optional<ScreenPoint> PositionOf(PointerEventKind kind,
+                                          uint64_t timestamp) const override {
+        const auto it = positions.find({kind, timestamp});
+        return it == positions.end() ? std::nullopt : std::optional<ScreenPoint>(it->second);
+    }
 };
 
 }  // namespace quill::fake

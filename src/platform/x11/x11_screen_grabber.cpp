@@ -339,21 +339,6 @@ ScreenPixels X11ScreenGrabber::Grab(const ScreenRect& rect) {
     return {xcb_get_image_data(s.image.get()), rect.width, rect.height, stride};
 }
 
-std::optional<ScreenPoint> X11ScreenGrabber::PointerPosition() {
-    State* connected = nullptr;
-    try {
-        connected = &Connected();
-    } catch (const CaptureError&) {
-        return std::nullopt;
-    }
-    State& s = *connected;
-    auto reply = Own(xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
-    if (!reply || reply->same_screen == 0) {
-        return std::nullopt;
-    }
-    return ScreenPoint{reply->root_x, reply->root_y};
-}
-
 X11ScreenGrabber::Transfer X11ScreenGrabber::LastTransfer() const {
     return state_ ? state_->last : Transfer::None;
 }

@@ -33,7 +33,6 @@ public:
     // format other than 32-bit BGRX (depth 24 or 32, LSB first, red 0xff0000, green
     // 0xff00, blue 0xff).
     ScreenPixels Grab(const ScreenRect& rect) override;
-    std::optional<ScreenPoint> PointerPosition() override;
 
     // How the last grab travelled; for tests and benchmarks.
     Transfer LastTransfer() const;

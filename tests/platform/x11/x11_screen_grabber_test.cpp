@@ -89,11 +89,10 @@ TEST_F(X11ScreenGrabberTest, AreaOutsideTheScreenIsACaptureError) {
     EXPECT_NO_THROW(grabber.Grab({whole.width - 1, whole.height - 1, 1, 1}));
 }
 
-TEST_F(X11ScreenGrabberTest, NoServerIsACaptureErrorAndNoPointer) {
+TEST_F(X11ScreenGrabberTest, NoServerIsACaptureError) {
     X11ScreenGrabber grabber(":987");
     EXPECT_THROW(grabber.Monitors(), CaptureError);
     EXPECT_THROW(grabber.Grab({0, 0, 1, 1}), CaptureError);
-    EXPECT_EQ(grabber.PointerPosition(), std::nullopt);
 }
 
 // Monitors are read afresh at every call. The primary one is the one RandR flags, else the
@@ -130,12 +129,6 @@ TEST_F(X11ScreenGrabberTest, MonitorsFollowTheLayoutAndThePrimaryRule) {
     const std::vector<Monitor> after = grabber.Monitors();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(after[0].primary);
-}
-
-TEST_F(X11ScreenGrabberTest, PointerPositionIsExactInRootPixels) {
-    testing::RunAndCapture("xdotool", {"mousemove", "301", "151"});
-    X11ScreenGrabber grabber;
-    EXPECT_EQ(grabber.PointerPosition(), (ScreenPoint{301, 151}));
 }
 
 }  // namespace
