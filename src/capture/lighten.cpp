@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
-#include "imaging/parallel_rows.h"
 
 namespace quill {
 
@@ -19,18 +19,25 @@ Table LightenTable(int amount) {
     return table;
 }
 
-// For amounts 0..255: (255 - c) * amount fits 16 bits, and for x <= 65535,
-// (x + 1 + (x >> 8)) >> 8 equals x / 255; the compiler turns this loop into vector code.
-void LightenRowFast(const uint8_t* src, uint8_t* dst, size_t bytes, uint16_t amount) {
+// For amounts 0..255 the product (255 - c) * amount fits 16 bits, and for x below 65535,
+// (x + 1 + (x >> 8)) >> 8 is x / 255: 16-bit lanes throughout, which the compiler turns into
+// vector code (AVX2 where the processor has it).
+__attribute__((target_clones("avx2", "default"))) void LightenRowFast(const uint8_t* src,
+                                                                      uint8_t* dst, size_t bytes,
+                                                                      uint16_t amount) {
     for (size_t i = 0; i < bytes; ++i) {
-        const auto x = static_cast<uint16_t>((255 - src[i]) * amount);
-        dst[i] = static_cast<uint8_t>(src[i] + ((x + 1 + (x >> 8)) >> 8));
+        auto x = static_cast<uint16_t>(static_cast<uint16_t>(255 - src[i]) * amount);
+        x = static_cast<uint16_t>(x + 1 + (x >> 8));
+        dst[i] = static_cast<uint8_t>(src[i] + (x >> 8));
     }
 }
 
-void OpaqueRow(uint8_t* row, int width) {
-    for (int x = 0; x < width; ++x) {
-        row[static_cast<size_t>(x) * 4 + 3] = 255;
+__attribute__((target_clones("avx2", "default"))) void OpaqueRow(uint8_t* row, size_t pixels) {
+    for (size_t x = 0; x < pixels; ++x) {
+        uint32_t word = 0;
+        std::memcpy(&word, row + x * 4, 4);
+        word |= 0xff000000u;
+        std::memcpy(row + x * 4, &word, 4);
     }
 }
 
@@ -42,10 +49,15 @@ uint8_t LightenByte(uint8_t c, int amount) {
 }
 
 void LightenBitmap(Bitmap& picture, int amount) {
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    if (picture.channels == 3 && amount >= 0 && amount <= 255) {
+        LightenRowFast(picture.pixels.data(), picture.pixels.data(), count * 3,
+                       static_cast<uint16_t>(amount));
+        return;
+    }
     const Table table = LightenTable(amount);
     const auto channels = static_cast<size_t>(picture.channels);
     const size_t colours = std::min<size_t>(channels, 3);
-    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     uint8_t* p = picture.pixels.data();
     for (size_t i = 0; i < count; ++i, p += channels) {
         for (size_t c = 0; c < colours; ++c) {
@@ -59,20 +71,20 @@ void LightenBgrx(const uint8_t* source, size_t sourceStride, int width, int heig
     const size_t rowBytes = static_cast<size_t>(std::max(0, width)) * 4;
     const bool fast = amount >= 0 && amount <= 255;
     const Table table = fast ? Table{} : LightenTable(amount);
-    ForEachBand(std::max(0, height), 64, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const uint8_t* src = source + static_cast<size_t>(y) * sourceStride;
-            uint8_t* dst = out + static_cast<size_t>(y) * outStride;
-            if (fast) {
-                LightenRowFast(src, dst, rowBytes, static_cast<uint16_t>(amount));
-            } else {
-                for (size_t i = 0; i < rowBytes; ++i) {
-                    dst[i] = table[src[i]];
-                }
+    // One core is enough (a 4K screen takes a few milliseconds) and stays fast on a busy
+    // machine, where helper threads wait for a core.
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = source + static_cast<size_t>(y) * sourceStride;
+        uint8_t* dst = out + static_cast<size_t>(y) * outStride;
+        if (fast) {
+            LightenRowFast(src, dst, rowBytes, static_cast<uint16_t>(amount));
+        } else {
+            for (size_t i = 0; i < rowBytes; ++i) {
+                dst[i] = table[src[i]];
             }
-            OpaqueRow(dst, width);
         }
-    });
+        OpaqueRow(dst, static_cast<size_t>(std::max(0, width)));
+    }
 }
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #include "support/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,33 @@ std::string ReadFileBytes(const std::string& path) {
             return bytes;
         }
         used += static_cast<size_t>(n);
+    }
+}
+
+MappedFile::MappedFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        throw FileError(path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileError(path, "not a regular file");
+    }
+    if (info.st_size == 0) {
+        return;
+    }
+    size_ = static_cast<size_t>(info.st_size);
+    // Populated at once: one pass in the kernel instead of a fault for every page.
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (mapped == MAP_FAILED) {
+        throw FileError(path, errno);
+    }
+    data_ = mapped;
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) {
+        ::munmap(data_, size_);
     }
 }
 

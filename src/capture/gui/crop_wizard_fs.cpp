@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -48,18 +49,12 @@ QRect ToQRect(const ScreenRect& r) {
 // Image1: the lightened picture with the selection, drawn in device pixels.
 class CropImage : public QWidget {
 public:
-    CropImage(TCropWizardFS& wizard, const ScreenPixels& picture)
-        : QWidget(&wizard), wizard_(wizard) {
+    explicit CropImage(TCropWizardFS& wizard) : QWidget(&wizard), wizard_(wizard) {
         setObjectName(QStringLiteral("Image1"));
         setCursor(Qt::CrossCursor);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
-        pic_ = QImage(picture.width, picture.height, QImage::Format_RGB32);
-        if (!pic_.isNull()) {
-            LightenBgrx(picture.data, picture.stride, picture.width, picture.height, pic_.bits(),
-                        static_cast<size_t>(pic_.bytesPerLine()), kLightenAmount);
-        }
     }
 
     // What the drag draws over the picture, in device pixels: the inverted selection and the
@@ -76,7 +71,7 @@ public:
             return {};
         }
         Marks marks;
-        marks.selection = ToQRect(s.Selection()) & pic_.rect();
+        marks.selection = ToQRect(s.Selection()) & PictureRect();
         marks.sizeText = QString::fromStdString(s.SizeText());
         const QFontMetrics metrics(TextFont());
         const PicturePoint at = s.SizeTextOrigin();
@@ -106,19 +101,10 @@ protected:
         const Marks marks = CurrentMarks();
         for (const QRect& logical : event->region()) {
             const QRect r = ToDevice(logical, dpr);
-            if (!pic_.rect().contains(r)) {
+            if (!PictureRect().contains(r)) {
                 painter.fillRect(r, kSkyBlue);
             }
-            const QRect shown = r & pic_.rect();
-            if (!shown.isEmpty()) {
-                painter.drawImage(shown.topLeft(), pic_, shown);
-            }
-            const QRect inverted = r & marks.selection;
-            if (!inverted.isEmpty()) {
-                QImage piece = pic_.copy(inverted);
-                piece.invertPixels(QImage::InvertRgb);
-                painter.drawImage(inverted.topLeft(), piece);
-            }
+            PaintPicture(painter, r & PictureRect(), marks.selection);
         }
         if (!marks.text.isEmpty()) {
             painter.setClipRegion(QRegion(ToDevice(event->rect(), dpr)));
@@ -135,6 +121,36 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { wizard_.Release(event); }
 
 private:
+    QRect PictureRect() const { return {0, 0, wizard_.picture_.width, wizard_.picture_.height}; }
+
+    // The lightened picture in `r`, inverted where it meets `selection`, a band of rows at a
+    // time through one small buffer.
+    void PaintPicture(QPainter& painter, const QRect& r, const QRect& selection) {
+        if (r.isEmpty()) {
+            return;
+        }
+        const int bandRows = std::max(1, kBandBytes / (r.width() * 4));
+        if (band_.width() < r.width() || band_.height() < bandRows) {
+            band_ = QImage(std::max(band_.width(), r.width()), std::max(band_.height(), bandRows),
+                           QImage::Format_RGB32);
+        }
+        const ScreenPixels& p = wizard_.picture_;
+        for (int top = r.top(); top <= r.bottom(); top += bandRows) {
+            const int rows = std::min(bandRows, r.bottom() + 1 - top);
+            const auto stride = static_cast<size_t>(band_.bytesPerLine());
+            LightenBgrx(p.Row(top) + static_cast<size_t>(r.left()) * 4, p.stride, r.width(), rows,
+                        band_.bits(), stride, kLightenAmount);
+            const QRect inverted = selection & QRect(r.left(), top, r.width(), rows);
+            for (int y = inverted.top(); y <= inverted.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(band_.bits() + (y - top) * stride);
+                for (int x = inverted.left(); x <= inverted.right(); ++x) {
+                    row[x - r.left()] ^= 0x00ffffffu;
+                }
+            }
+            painter.drawImage(QPoint(r.left(), top), band_, QRect(0, 0, r.width(), rows));
+        }
+    }
+
     // The window's font at its size in device pixels (the painter works in device pixels).
     QFont TextFont() const {
         QFont f = font();
@@ -143,21 +159,20 @@ private:
         return f;
     }
 
+    static constexpr int kBandBytes = 1 << 20;
+
     TCropWizardFS& wizard_;
-    QImage pic_;  // Pic: the clean lightened picture
+    QImage band_;  // lightened rows on their way to the window
 };
 
-TCropWizardFS::TCropWizardFS(const ScreenPixels& picture, const ScreenRect& where,
-                             const PointerEvents* pointer, QWidget* parent)
+TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      where_(where),
-      pointer_(pointer),
-      selection_(picture.width, picture.height) {
+      pointer_(pointer) {
     setObjectName(QStringLiteral("TCropWizardFS"));
     setWindowTitle(QStringLiteral("Cropping Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    image1_ = new CropImage(*this, picture);
+    image1_ = new CropImage(*this);
     label2_ = new QLabel(this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->hide();
@@ -192,17 +207,32 @@ void TCropWizardFS::PlaceOver(const ScreenRect& where) {
         setScreen(screen);
     }
     setGeometry(QRect(topLeft, size));
-    image1_->setGeometry(QRect(QPoint(0, 0), size));
 }
 
-std::optional<ScreenRect> TCropWizardFS::Exec() {
+void TCropWizardFS::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    image1_->setGeometry(rect());
+}
+
+void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const ScreenRect& where) {
+    picture_ = picture;
+    where_ = where;
+    selection_ = CropSelection(picture.width, picture.height);
     selection_.Arm();
+    outcome_.reset();
+    label2_->clear();
     setWindowTitle(QStringLiteral("Cropped Capture"));
     PlaceOver(where_);
+    image1_->update();
     show();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+}
+
+std::optional<ScreenRect> TCropWizardFS::Exec(const ScreenPixels& picture,
+                                              const ScreenRect& where) {
+    ShowOverGrab(picture, where);
     QEventLoop loop;
     loop_ = &loop;
     if (isVisible()) {
@@ -210,6 +240,7 @@ std::optional<ScreenRect> TCropWizardFS::Exec() {
     }
     loop_ = nullptr;
     hide();
+    picture_ = {};
     return outcome_;
 }
 
@@ -270,10 +301,16 @@ void TCropWizardFS::Finish(const CropOutcome& outcome) {
     }
 }
 
+QtCropWizard::QtCropWizard(const PointerEvents* pointer) : pointer_(pointer) {}
+
+QtCropWizard::~QtCropWizard() = default;
+
 std::optional<ScreenRect> QtCropWizard::SelectArea(const ScreenPixels& picture,
                                                    const ScreenRect& where) {
-    TCropWizardFS wizard(picture, where, pointer_);
-    return wizard.Exec();
+    if (!wizard_) {
+        wizard_ = std::make_unique<TCropWizardFS>(pointer_);
+    }
+    return wizard_->Exec(picture, where);
 }
 
 }  // namespace quill

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
-#include <functional>
+#include <memory>
 #include <optional>
 
 #include "capture/crop_selection.h"
@@ -22,26 +21,32 @@ class CropImage;
 // next to the pointer). Every coordinate is a pixel of the grabbed picture at any scale
 // factor: the picture is drawn 1:1 in device pixels and pointer positions are read in
 // native pixels. Thin: the selection itself is CropSelection's.
+//
+// The lightened picture is made while painting, band by band, from the grabbed pixels, so
+// no full-size copy is kept; a window shown again keeps its buffers, so a later capture
+// touches no fresh memory.
 class TCropWizardFS : public QWidget {
     Q_OBJECT
 
 public:
-    // `picture` (grabbed from `where`) must stay valid while the wizard lives. `pointer`
-    // (may be null) knows the events' exact desktop positions; without it, or for an event
-    // it did not see, the event's own position times the scale factor stands in.
-    TCropWizardFS(const ScreenPixels& picture, const ScreenRect& where,
-                  const PointerEvents* pointer, QWidget* parent = nullptr);
+    // `pointer` (may be null) knows the events' exact desktop positions; without it, or for
+    // an event it did not see, the event's own position times the scale factor stands in.
+    explicit TCropWizardFS(const PointerEvents* pointer, QWidget* parent = nullptr);
     ~TCropWizardFS() override;
 
-    // Shows the wizard and waits (events keep running) until it closes: the chosen
-    // rectangle of the picture, or nothing when cancelled.
-    std::optional<ScreenRect> Exec();
+    // Shows `picture` (grabbed from `where`; it must stay valid until the wizard closes)
+    // and waits, events running, until the wizard closes: the chosen rectangle of the
+    // picture, or nothing when cancelled.
+    std::optional<ScreenRect> Exec(const ScreenPixels& picture, const ScreenRect& where);
+    // Exec's first half: armed, over the grabbed rectangle, on top, with the keyboard focus.
+    void ShowOverGrab(const ScreenPixels& picture, const ScreenRect& where);
 
     // The size text of the drag in progress (Label2's caption; never shown).
     QString SizeText() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -53,24 +58,28 @@ private:
     PicturePoint PictureAt(QMouseEvent* event, PointerEventKind kind) const;
     void PlaceOver(const ScreenRect& where);
 
-    ScreenRect where_;
     const PointerEvents* pointer_;
-    CropSelection selection_;
+    ScreenPixels picture_;  // PicSrc: the grab as it is; the wizard shows it lightened
+    ScreenRect where_;
+    CropSelection selection_{0, 0};
     CropImage* image1_;
     QLabel* label2_;
     QEventLoop* loop_ = nullptr;
     std::optional<ScreenRect> outcome_;
 };
 
-// Runs one cropping wizard per area capture.
+// Runs the cropping wizard for each area capture; the window is made at the first and
+// shown again for the later ones.
 class QtCropWizard : public CropWizard {
 public:
-    explicit QtCropWizard(const PointerEvents* pointer) : pointer_(pointer) {}
+    explicit QtCropWizard(const PointerEvents* pointer);
+    ~QtCropWizard() override;
     std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
                                          const ScreenRect& where) override;
 
 private:
     const PointerEvents* pointer_;
+    std::unique_ptr<TCropWizardFS> wizard_;
 };
 
 }  // namespace quill

@@ -37,9 +37,9 @@ protected:
     // Runs the wizard; `user` acts on it once it is shown.
     std::optional<ScreenRect> Run(const std::function<void(TCropWizardFS&)>& user,
                                   const PointerEvents* pointer = nullptr) {
-        TCropWizardFS wizard(picture_, where_, pointer);
+        TCropWizardFS wizard(pointer);
         QTimer::singleShot(0, &wizard, [&] { user(wizard); });
-        return wizard.Exec();
+        return wizard.Exec(picture_, where_);
     }
 
     static QWidget* Image1(TCropWizardFS& w) { return Find<QWidget>(&w, "Image1"); }
@@ -90,6 +90,28 @@ TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
               }),
               (ScreenRect{10, 10, 20, 15}));
     EXPECT_EQ(sizeText, "-20x-15");
+}
+
+// One window serves every capture: each starts without a selection, on its own picture.
+TEST_F(CropWizardTest, WizardShownAgainStartsAfresh) {
+    TCropWizardFS wizard(nullptr);
+    QTimer::singleShot(0, &wizard, [&] {
+        Mouse(wizard, QEvent::MouseButtonPress, {1, 2});
+        Mouse(wizard, QEvent::MouseMove, {9, 9});
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&wizard, &escape);
+    });
+    EXPECT_EQ(wizard.Exec(picture_, where_), std::nullopt);
+    std::vector<uint8_t> small(8 * 6 * 4, 0);
+    QImage shown;
+    QTimer::singleShot(0, &wizard, [&] {
+        EXPECT_EQ(wizard.SizeText(), "");
+        shown = Image1(wizard)->grab().toImage();
+        Mouse(wizard, QEvent::MouseButtonRelease, {4, 4});  // no press yet: nothing
+        Drag(wizard, {2, 3}, {40, 40});
+    });
+    EXPECT_EQ(wizard.Exec({small.data(), 8, 6, 8 * 4}, {0, 0, 8, 6}), (ScreenRect{2, 3, 6, 3}));
+    EXPECT_EQ(shown.pixel(0, 0) & 0xffffff, 0x969696u) << "black shown lightened";
 }
 
 TEST_F(CropWizardTest, ClickEscapeAndCloseCancel) {
