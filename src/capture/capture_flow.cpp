@@ -21,17 +21,34 @@ void CaptureFlow::RequestArea() {
         d_.window.SetPopupMenu2Tag(1);
     }
     d_.window.MoveOutOfTheWay();
-    Request(CaptureKind::Area, "[capture]");
+    Arm(CaptureKind::Area, "[capture]");
 }
 
 void CaptureFlow::RequestClipboard() {
     if (!ModeCheck()) {
         return;
     }
-    Request(CaptureKind::Clipboard, "(clipboard)");
+    Arm(CaptureKind::Clipboard, "(clipboard)");
 }
 
-void CaptureFlow::Request(CaptureKind kind, const char* label) {
+void CaptureFlow::Request(CaptureKind kind) {
+    switch (kind) {
+        case CaptureKind::Area:
+            RequestArea();
+            break;
+        case CaptureKind::Clipboard:
+            RequestClipboard();
+            break;
+        case CaptureKind::PickedWindow:
+        case CaptureKind::ActiveWindow:
+            ModeCheck();
+            break;
+        case CaptureKind::None:
+            break;
+    }
+}
+
+void CaptureFlow::Arm(CaptureKind kind, const char* label) {
     kind_ = kind;
     d_.uploads.SetLastFileName(label);
     d_.timer.Enable();

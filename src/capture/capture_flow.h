@@ -38,6 +38,10 @@ public:
     void RequestArea();
     // ButtonPasteFromClipboardClick: kind 2 with "(clipboard)", the timer; the window stays.
     void RequestClipboard();
+    // The request of a tool button, tray entry or command line by kind. The window picker
+    // and the hot-key make only their first step, the mode check, until their own features
+    // take over from there.
+    void Request(CaptureKind kind);
 
     // CaptureTimerTimer: disables the timer, then runs the pending kind's capture.
     void Tick();
@@ -45,7 +49,7 @@ public:
     CaptureKind PendingKind() const { return kind_; }
 
 private:
-    void Request(CaptureKind kind, const char* label);
+    void Arm(CaptureKind kind, const char* label);
 
     Deps d_;
     CaptureKind kind_ = CaptureKind::None;

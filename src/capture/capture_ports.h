@@ -7,8 +7,9 @@
 namespace quill {
 
 // What the capture flow needs from the rest of the program. Each is a narrow view of an
-// object that lives elsewhere (main window, pending queue and pump, preview, settings), so
-// the flow runs the same in the program and in tests.
+// object that lives elsewhere (main window, pending queue and pump, upload state), so the
+// flow runs the same in the program and in tests. The preview and the re-encoding come
+// through the imaging ports PicturePreview and SizeOptimizer.
 
 // The main window as captures see it.
 class CaptureWindow {
@@ -35,22 +36,6 @@ public:
     // An upload is running (the pump takes nothing meanwhile and restarts itself after it).
     virtual bool Uploading() const = 0;
     virtual void StartPump() = 0;
-};
-
-// Shows a picture file in the preview (and makes it the one "Copy last image" copies).
-class CapturePreview {
-public:
-    virtual ~CapturePreview() = default;
-    virtual void LoadPic(const std::string& path) = 0;
-};
-
-// Re-encodes a raw capture into the configured format in the temporary folder; returns the
-// new file's path, or an empty text after reporting why it could not.
-class CaptureProcessor {
-public:
-    virtual ~CaptureProcessor() = default;
-    virtual std::string ProcessResize(const std::string& path, bool deleteOriginal,
-                                      bool forceConversion) = 0;
 };
 
 // The one-shot capture timer: 250 ms after Enable it ticks once, unless disabled before.

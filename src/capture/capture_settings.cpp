@@ -2,23 +2,23 @@
 
 namespace quill {
 
-CaptureNamingOptions CaptureNamingOptionsFrom(const OptionValues& settings,
+CaptureNamingOptions CaptureNamingOptionsFrom(const SettingsOptions& settings,
                                               const std::string& captureDatePattern) {
     return {
-        .appNaming = settings.Flag("AppNaming"),
-        .dateNaming = settings.Flag("DateNaming"),
-        .regional = settings.Flag("Regional"),
-        .removeExt = settings.Flag("RemoveExt"),
-        .mpcFix = settings.Flag("MPCFix"),
+        .appNaming = settings.AppNaming,
+        .dateNaming = settings.DateNaming,
+        .regional = settings.Regional,
+        .removeExt = settings.RemoveExt,
+        .mpcFix = settings.MPCFix,
         .captureDatePattern = captureDatePattern,
     };
 }
 
-CaptureSettings CaptureSettingsFrom(const OptionValues& settings,
+CaptureSettings CaptureSettingsFrom(const SettingsOptions& settings,
                                     const std::string& captureDatePattern,
                                     const std::string& capturesFolder) {
     return {
-        .usePrimaryMonitor = settings.Flag("OptUsePrimaryMonitor"),
+        .usePrimaryMonitor = settings.OptUsePrimaryMonitor,
         .naming = CaptureNamingOptionsFrom(settings, captureDatePattern),
         .capturesFolder = capturesFolder,
     };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "imaging/capture_naming.h"
-#include "settings/option_values.h"
+#include "settings/options.h"
 
 namespace quill {
 
@@ -16,10 +16,10 @@ struct CaptureSettings {
 
 // The naming options of the settings window ("Naming Options (stored captures)") with the
 // date pattern derived from them.
-CaptureNamingOptions CaptureNamingOptionsFrom(const OptionValues& settings,
+CaptureNamingOptions CaptureNamingOptionsFrom(const SettingsOptions& settings,
                                               const std::string& captureDatePattern);
 
-CaptureSettings CaptureSettingsFrom(const OptionValues& settings,
+CaptureSettings CaptureSettingsFrom(const SettingsOptions& settings,
                                     const std::string& captureDatePattern,
                                     const std::string& capturesFolder);
 

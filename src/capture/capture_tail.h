@@ -5,6 +5,8 @@
 
 #include "capture/capture_ports.h"
 #include "capture/store_capture.h"
+#include "imaging/picture_preview.h"
+#include "imaging/size_optimizer.h"
 
 namespace quill {
 
@@ -15,8 +17,8 @@ public:
     struct Deps {
         CaptureWindow& window;
         CaptureUploads& uploads;
-        CapturePreview& preview;
-        CaptureProcessor& processor;
+        PicturePreview& preview;   // LoadPic: also the picture "Copy last image" copies
+        SizeOptimizer& processor;  // ProcessResize into the configured format
         CaptureStore& store;
         std::function<std::string()> capturesFolder;  // ends in "/"; read at every capture
     };
