@@ -110,7 +110,8 @@ HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
     const uint32_t kind = GetU32(buffer_, 0);
     const uint32_t length = GetU32(buffer_, 8);
     if ((kind != static_cast<uint32_t>(HandOverKind::CopyData) &&
-         kind != static_cast<uint32_t>(HandOverKind::BringForward)) ||
+         kind != static_cast<uint32_t>(HandOverKind::BringForward) &&
+         kind != static_cast<uint32_t>(HandOverKind::Capture)) ||
         length > kMaxHandOverPayload) {
         failed_ = true;
         buffer_.clear();
@@ -127,7 +128,10 @@ HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
 }
 
 uint32_t HandOverAnswer(const HandOverMessage& message) {
-    return message.kind == HandOverKind::CopyData && message.tag == kHandOverTag ? 1 : 0;
+    return (message.kind == HandOverKind::CopyData || message.kind == HandOverKind::Capture) &&
+                   message.tag == kHandOverTag
+               ? 1
+               : 0;
 }
 
 std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,

@@ -1,9 +1,11 @@
 #include "support/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -62,10 +64,19 @@ std::string ReadFileBytes(const std::string& path) {
     if (fd.get() < 0) {
         throw FileError(path, errno);
     }
+    // A regular file is read straight into a buffer of its size (large capture files are
+    // read at memory speed); the loop still follows a file that grows or shrinks meanwhile.
+    struct stat info {};
     std::string bytes;
-    std::vector<char> buffer(64 * 1024);
+    size_t used = 0;
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    }
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (used == bytes.size()) {
+            bytes.resize(std::max<size_t>(bytes.size() * 2, 64 * 1024));
+        }
+        ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -73,9 +84,37 @@ std::string ReadFileBytes(const std::string& path) {
             throw FileError(path, errno);
         }
         if (n == 0) {
+            bytes.resize(used);
             return bytes;
         }
-        bytes.append(buffer.data(), static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
+    }
+}
+
+MappedFile::MappedFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        throw FileError(path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileError(path, "not a regular file");
+    }
+    if (info.st_size == 0) {
+        return;
+    }
+    size_ = static_cast<size_t>(info.st_size);
+    // Populated at once: one pass in the kernel instead of a fault for every page.
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (mapped == MAP_FAILED) {
+        throw FileError(path, errno);
+    }
+    data_ = mapped;
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) {
+        ::munmap(data_, size_);
     }
 }
 

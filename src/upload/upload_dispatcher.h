@@ -65,6 +65,9 @@ public:
     bool SetUpload(const std::string& path);
 
     const UploadState& State() const { return state_; }
+    // A capture request names what the next log row shows ("[capture]", "(clipboard)"); the
+    // next file sent replaces it with its own path.
+    void SetLastFileName(const std::string& label) { state_.LastFileName = label; }
 
     void CopyLastToClp();
     void VisitLast();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/gui/main_form.h"
+#include "app/gui/mode_button.h"
 
 namespace quill {
 
@@ -63,6 +64,38 @@ void MainFormUploadView::SetVersionText(const std::string& text) {
     label->setText(QString::fromStdString(text));
     label->adjustSize();
     label->setVisible(!text.empty());
+}
+
+CaptureMode MainFormCaptureWindow::Mode() const {
+    const CommandControls& c = form_.Controls().command;
+    return {.capture = c.CaptureOptionButton->isChecked(),
+            .upload = c.UploadOptionButton->isChecked()};
+}
+
+int MainFormCaptureWindow::PopupMenu2Tag() const {
+    return form_.PopupMenu2Tag();
+}
+
+void MainFormCaptureWindow::SetPopupMenu2Tag(int tag) {
+    form_.SetPopupMenu2Tag(tag);
+}
+
+void MainFormCaptureWindow::MoveOutOfTheWay() {
+    if (hidden_ || !form_.isVisible() || form_.isMinimized()) {
+        return;
+    }
+    place_ = form_.pos();
+    form_.hide();
+    hidden_ = true;
+}
+
+void MainFormCaptureWindow::PutBack() {
+    if (!hidden_) {
+        return;
+    }
+    hidden_ = false;
+    form_.move(place_);
+    form_.show();
 }
 
 }  // namespace quill
