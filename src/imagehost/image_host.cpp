@@ -343,8 +343,10 @@ struct ImageHost::Impl {
         });
         server.Get("/apps/versioncheck.php",
                    [this](const httplib::Request& q, httplib::Response& r) { Version(q, r); });
-        server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                        std::exception_ptr) { Error(res, 500, "Internal error"); });
+        server.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
+                Error(res, 500, "Internal error");
+            });
     }
 };
 

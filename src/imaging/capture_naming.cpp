@@ -89,7 +89,7 @@ std::string CaptureNamer::UniqueTempName(const std::string& label, const std::st
     ::close(fd);
     const std::string placeholder(buffer.data());
     const std::string unique = placeholder.substr(folder.size());
-    const std::string path = folder + SafeFileName(cleaned, "__" + unique + extension);
+    std::string path = folder + SafeFileName(cleaned, "__" + unique + extension);
     placeholders_[path] = placeholder;
     return path;
 }

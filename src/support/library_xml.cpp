@@ -108,7 +108,7 @@ Int ToInt(const std::string& value) {
 
 }  // namespace
 
-void TLibXML::ReplaceData(DecodedText decoded) {
+void TLibXML::ReplaceData(const DecodedText& decoded) {
     Data = SplitLines(decoded.text);
     loadedEncoding_ = decoded.encoding;
 }
