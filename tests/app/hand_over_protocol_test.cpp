@@ -19,6 +19,9 @@ struct RecordingTarget : HandOverTarget {
     void SelectService(int index) override { events.push_back("select " + std::to_string(index)); }
     void StartPump() override { events.push_back("pump"); }
     void BringForward() override { events.push_back("forward"); }
+    void RequestCapture(CaptureKind kind) override {
+        events.push_back("capture " + std::to_string(static_cast<int>(kind)));
+    }
 };
 
 bool AnyFile(const std::string& path) {
@@ -90,6 +93,27 @@ TEST(HandOverProtocolTest, HandlesTaggedMessagesOnly) {
     EXPECT_EQ(HandOverAnswer(forward), 0u);
     HandleHandOverMessage(forward, target, AnyFile);
     EXPECT_EQ(target.events, (std::vector<std::string>{"forward"}));
+}
+
+// `quill-uploader --capture WORD` hands the word over; the running instance makes that
+// request. Unknown words and other tags change nothing.
+TEST(HandOverProtocolTest, CaptureRequestsByWord) {
+    RecordingTarget target;
+    for (const char* word : {"area", "clipboard", "window", "", "AREA"}) {
+        const HandOverMessage message{HandOverKind::Capture, kHandOverTag, word};
+        EXPECT_EQ(HandOverAnswer(message), 1u);
+        HandleHandOverMessage(message, target, AnyFile);
+    }
+    HandleHandOverMessage({HandOverKind::Capture, 5, "area"}, target, AnyFile);
+    EXPECT_EQ(HandOverAnswer({HandOverKind::Capture, 5, "area"}), 0u);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"capture 1", "capture 2"}));
+
+    HandOverDecoder decoder;
+    decoder.Feed(EncodeHandOverMessage({HandOverKind::Capture, kHandOverTag, "clipboard"}));
+    HandOverMessage m;
+    ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
+    EXPECT_EQ(m.kind, HandOverKind::Capture);
+    EXPECT_EQ(m.payload, "clipboard");
 }
 
 TEST(HandOverProtocolTest, CommandLineStartsPumpOnlyWithArguments) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture_fakes.h"
+#include "fakes/capture_fakes.h"
 #include "platform/fake/fake_ports.h"
 #include "settings/form_storage.h"
 #include "settings/option_schema.h"

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/option_schema.h"
-
 namespace quill {
 namespace {
 
 TEST(CaptureSettingsFrom, ReadsTheNamingOptionsAndThePrimaryMonitorOption) {
-    OptionValues values(SettingsSchema());
+    SettingsOptions values;
     const CaptureSettings defaults = CaptureSettingsFrom(values, "yyyy", "/c/");
     EXPECT_FALSE(defaults.usePrimaryMonitor);
     EXPECT_TRUE(defaults.naming.appNaming);
@@ -19,12 +17,13 @@ TEST(CaptureSettingsFrom, ReadsTheNamingOptionsAndThePrimaryMonitorOption) {
     EXPECT_EQ(defaults.naming.captureDatePattern, "yyyy");
     EXPECT_EQ(defaults.capturesFolder, "/c/");
 
-    values.SetFlag("OptUsePrimaryMonitor", true);
-    values.SetFlag("AppNaming", false);
-    values.SetFlag("DateNaming", false);
-    values.SetFlag("Regional", true);
-    values.SetFlag("RemoveExt", false);
-    values.SetFlag("MPCFix", false);
+    values.OptUsePrimaryMonitor = true;
+    values.AppNaming = false;
+    values.DateNaming = false;
+    values.Regional = true;
+    values.Japanese = false;
+    values.RemoveExt = false;
+    values.MPCFix = false;
     const CaptureSettings changed = CaptureSettingsFrom(values, "dd", "");
     EXPECT_TRUE(changed.usePrimaryMonitor);
     EXPECT_FALSE(changed.naming.appNaming);

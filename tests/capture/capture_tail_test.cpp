@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "capture_fakes.h"
+#include "fakes/capture_fakes.h"
 #include "fixtures/user_dirs.h"
 #include "platform/fake/fake_ports.h"
 

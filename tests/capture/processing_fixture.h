@@ -6,7 +6,7 @@
 
 #include "capture/capture_settings.h"
 #include "capture/capture_tail.h"
-#include "capture_fakes.h"
+#include "fakes/capture_fakes.h"
 #include "fixtures/user_dirs.h"
 #include "imaging/capture_naming.h"
 #include "imaging/png_codec.h"
@@ -17,7 +17,7 @@
 namespace quill::testing {
 
 // The real re-encoding, logged like the other calls.
-class OptimizerProcessor : public CaptureProcessor {
+class OptimizerProcessor : public SizeOptimizer {
 public:
     OptimizerProcessor(PictureOptimizer& optimizer, CallLog& log)
         : optimizer_(optimizer), log_(log) {}

@@ -17,7 +17,7 @@
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
 #include "platform/x11/composite.h"
-#include "platform/x11/x11_pointer_events.h"
+#include "platform/qt/x11_pointer_events.h"
 #include "platform/x11/x11_screen_grabber.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"

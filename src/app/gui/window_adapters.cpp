@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/gui/main_form.h"
@@ -84,7 +85,11 @@ void MainFormCaptureWindow::MoveOutOfTheWay() {
     if (hidden_ || !form_.isVisible() || form_.isMinimized()) {
         return;
     }
-    place_ = form_.pos();
+    // Placed by the window manager so far, the window would be placed afresh when it is
+    // shown again; a position of its own (the one it has) makes it come back exactly here.
+    if (QWindow* window = form_.windowHandle()) {
+        window->setFramePosition(window->framePosition());
+    }
     form_.hide();
     hidden_ = true;
 }
@@ -94,7 +99,6 @@ void MainFormCaptureWindow::PutBack() {
         return;
     }
     hidden_ = false;
-    form_.move(place_);
     form_.show();
 }
 

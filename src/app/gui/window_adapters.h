@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <cstdint>
 #include <string>
 
@@ -54,7 +53,6 @@ public:
 private:
     TQuilletMainForm& form_;
     bool hidden_ = false;
-    QPoint place_;
 };
 
 }  // namespace quill

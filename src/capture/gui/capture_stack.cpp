@@ -24,7 +24,7 @@ void QtCaptureTimer::Disable() {
     timer_.stop();
 }
 
-CaptureStack::CaptureStack(Ports ports, Collaborators with)
+CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
     : wizard_(ports.pointer),
       namer_(ports.locale, with.appDataFolder),
       store_(ports.prompts, SeededCaptureRandom()),

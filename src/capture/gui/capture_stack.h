@@ -50,7 +50,7 @@ public:
         std::function<CaptureSettings()> settings;  // read at every capture
     };
 
-    CaptureStack(Ports ports, Collaborators with);
+    CaptureStack(const Ports& ports, const Collaborators& with);
 
     CaptureFlow& Flow() { return flow_; }
 

@@ -7,6 +7,8 @@
 
 #include "capture/capture_ports.h"
 #include "capture/crop_wizard.h"
+#include "imaging/picture_preview.h"
+#include "imaging/size_optimizer.h"
 #include "support/file_io.h"
 
 namespace quill::testing {
@@ -65,7 +67,7 @@ private:
     CallLog& log_;
 };
 
-class FakeCapturePreview : public CapturePreview {
+class FakeCapturePreview : public PicturePreview {
 public:
     explicit FakeCapturePreview(CallLog& log) : log_(log) {}
     std::vector<std::string> shown;
@@ -79,7 +81,7 @@ private:
 };
 
 // Stands in for the re-encoding: renames NAME.bmp to NAME.png (or fails when told to).
-class RenamingProcessor : public CaptureProcessor {
+class RenamingProcessor : public SizeOptimizer {
 public:
     explicit RenamingProcessor(CallLog& log) : log_(log) {}
     bool fail = false;

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_pointer_events.h"
+#include "platform/qt/x11_pointer_events.h"
 
 #include <xcb/xinput.h>
 
