@@ -10,6 +10,16 @@ namespace quill::testing {
 
 // A real image host on 127.0.0.1 and a free port, with its data in the test's folders.
 class ImageHostTest : public UserDirsTest {
+public:
+    // A PNG signature followed by `extra` bytes: enough for the host to take it.
+    static std::string Png(size_t extra) {
+        std::string bytes("\x89PNG\r\n\x1a\n", 8);
+        for (size_t i = 0; i < extra; ++i) {
+            bytes += static_cast<char>(i * 31);
+        }
+        return bytes;
+    }
+
 protected:
     void StartHost(imagehost::HostConfig config = {}) {
         config.address = "127.0.0.1";
@@ -26,13 +36,6 @@ protected:
         }
     }
     std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-    static std::string Png(size_t extra) {
-        std::string bytes("\x89PNG\r\n\x1a\n", 8);
-        for (size_t i = 0; i < extra; ++i) {
-            bytes += static_cast<char>(i * 31);
-        }
-        return bytes;
-    }
 
     std::unique_ptr<imagehost::ImageHost> host_;
     std::thread thread_;
