@@ -5,11 +5,13 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fixtures/child_process.h"
 #include "fixtures/user_dirs.h"
 #include "fixtures/wait.h"
 #include "host_fixture.h"
+#include "imagehost/picture_store.h"
 #include "raw_client.h"
 
 namespace quill {
@@ -55,6 +57,32 @@ TEST_F(CrashSweep, KilledHostsIncomingFilesAreSweptAtStart) {
     testing::ChildProcess again(QUILL_IMAGEHOST_PATH, {"--listen", "127.0.0.1:0", "--data", data});
     ASSERT_GT(PortOf(again), 0);
     EXPECT_THAT(FilesIn(data + "/pictures"), ::testing::IsEmpty());
+}
+
+TEST_F(CrashSweep, PendingNamesWithoutARecordGoAndRecordedPicturesStay) {
+    const std::string data = dirs_.dataHome() + "/store";
+    const std::string pictures = data + "/pictures";
+    imagehost::PictureRecord kept;
+    {
+        imagehost::PictureStore store(data);
+        // Stopped between placing a file and filing its record.
+        store.Reserve("a.png");
+        std::ofstream(pictures + "/a.png") << "a";
+        // Filed completely.
+        kept.id = imagehost::RandomHex32();
+        kept.deleteHash = imagehost::RandomHex32();
+        kept.fileName = kept.id + ".png";
+        kept.contentType = "image/png";
+        kept.service = "imgur";
+        store.Reserve(kept.fileName);
+        std::ofstream(pictures + "/" + kept.fileName) << "b";
+        store.Insert(kept);
+        // Stopped while receiving.
+        std::ofstream(store.IncomingPath()) << "c";
+    }
+    imagehost::PictureStore again(data);
+    EXPECT_THAT(FilesIn(pictures), ::testing::ElementsAre(kept.fileName));
+    EXPECT_TRUE(again.FindById(kept.id));
 }
 
 }  // namespace
