@@ -4,6 +4,10 @@
 
 namespace quill::service {
 
+namespace {
+constexpr size_t kMaxXmlAnswerBytes = 16 * 1024;
+}
+
 std::string FileNameOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -31,6 +35,12 @@ bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& conten
     http.ContentTypePost = contentType;
     try {
         http.Post();
+        // Both services answer in a few hundred bytes of XML; the line reader is never
+        // given more than this.
+        if (http.RcvdStream.size() > kMaxXmlAnswerBytes) {
+            throw HttpError("Server answer refused: larger than " +
+                            std::to_string(kMaxXmlAnswerBytes >> 10) + " KiB");
+        }
         return true;
     } catch (const HttpError& e) {
         ctx.taskbar.SetTaskbarProgress(100, 100);

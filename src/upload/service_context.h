@@ -30,7 +30,8 @@ namespace service {
 std::string SendingText(const ServiceContext& ctx, const std::string& path);
 std::string FileNameOf(const std::string& path);
 // Posts `body` on the upload client with the progress bar and taskbar following it; a
-// failure shows "Send Error: " and its text, sets the taskbar's error state and gives false.
+// failure, or an answer larger than a service's XML answer can be (16 KiB), shows
+// "Send Error: " and its text, sets the taskbar's error state and gives false.
 bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType);
 }  // namespace service
 

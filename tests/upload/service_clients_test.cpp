@@ -117,6 +117,24 @@ TEST_F(ServiceClientTest, FailedRequestReportsAndKeepsTheLastLink) {
     EXPECT_EQ(http_.SendStream, nullptr);
 }
 
+TEST_F(ServiceClientTest, AnswersLargerThanAServiceSendsAreRefused) {
+    const std::string path = WriteTempFile("a.png", "x");
+    view_.state.LastLink = "http://old";
+    const std::string padding(16 * 1024, ' ');
+    server_.Enqueue(ScriptedHttpServer::Answer("200 OK", padding + kImgurAnswer));
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "200 OK", padding + "<links>\n<image_link>L</image_link>\n</links>\n"));
+    ImgurClient imgur(ctx_);
+    EXPECT_FALSE(imgur.UploadImgur(path));
+    ImageShackClient imageShack(ctx_);
+    EXPECT_FALSE(imageShack.UploadImageShack(path));
+    EXPECT_THAT(prompts_.messages,
+                ::testing::ElementsAre("Send Error: Server answer refused: larger than 16 KiB",
+                                       "Send Error: Server answer refused: larger than 16 KiB"));
+    EXPECT_EQ(view_.state.LastLink, "http://old");
+    EXPECT_THAT(taskbar_.states, ::testing::Contains(TaskbarState::Error));
+}
+
 TEST_F(ServiceClientTest, MissingFileFailsBeforeSending) {
     ImgurClient client(ctx_);
     EXPECT_THROW(client.UploadImgur(dirs_.tempDir() + "/gone.png"), FileError);
