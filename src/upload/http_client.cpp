@@ -26,6 +26,9 @@ bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+constexpr size_t kMaxHeaderLines = 1000;
+constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
+
 std::string AnswerLimitText(size_t bytes) {
     return "Server answer refused: larger than " + std::to_string(bytes >> 20) + " MiB";
 }
@@ -64,7 +67,7 @@ struct HttpAttempt {
     std::string received;
     Clock::time_point lastActivity = Clock::now();
     std::exception_ptr error;
-    bool tooLarge = false;
+    std::string refusal;  // why the answer was refused; empty when it was not
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~HttpAttempt() {
@@ -103,7 +106,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     size_t n = size * count;
     a->lastActivity = Clock::now();
     if (a->received.size() + n > a->maxAnswerBytes) {
-        a->tooLarge = true;
+        a->refusal = AnswerLimitText(a->maxAnswerBytes);
         return 0;
     }
     a->received.append(data, n);
@@ -134,8 +137,14 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
     } else if (line.empty()) {
         return n;
     }
-    if (a->headerLines.size() >= 1000 || line.size() > 65536) {
-        a->tooLarge = true;
+    if (a->headerLines.size() >= kMaxHeaderLines) {
+        a->refusal =
+            "Server answer refused: more than " + std::to_string(kMaxHeaderLines) + " header lines";
+        return 0;
+    }
+    if (line.size() > kMaxHeaderLineBytes) {
+        a->refusal = "Server answer refused: a header line longer than " +
+                     std::to_string(kMaxHeaderLineBytes >> 10) + " KiB";
         return 0;
     }
     a->headerLines.push_back(line);
@@ -302,8 +311,8 @@ void HttpClient::DriveUntilDone(HttpAttempt& a) {
                 if (a.error) {
                     std::rethrow_exception(a.error);
                 }
-                if (a.tooLarge) {
-                    throw HttpError(AnswerLimitText(limits_.maxAnswerBytes));
+                if (!a.refusal.empty()) {
+                    throw HttpError(a.refusal);
                 }
                 if (msg->data.result != CURLE_OK) {
                     throw HttpError(a.errorText[0] != '\0'

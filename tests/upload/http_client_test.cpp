@@ -291,6 +291,34 @@ TEST(HttpClient, AnswerAboveTheLimitIsRefused) {
     }
 }
 
+TEST(HttpClient, AnswerHeadersBeyondTheLimitsAreRefusedForWhatTheyAre) {
+    std::string manyLines;
+    for (int i = 0; i < 1000; ++i) {
+        manyLines += "X-Line-" + std::to_string(i) + ": 1\r\n";
+    }
+    const struct {
+        std::string headers;
+        const char* error;
+    } cases[] = {
+        {manyLines, "Server answer refused: more than 1000 header lines"},
+        {"X-Long: " + std::string(70000, 'a') + "\r\n",
+         "Server answer refused: a header line longer than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        ScriptedHttpServer server;
+        server.Enqueue(ScriptedHttpServer::Answer("200 OK", "body", c.headers));
+        SleepingWaiter waiter;
+        HttpClient client(HttpProfile::VersionCheck(), waiter);
+        client.URL = "http://" + server.hostPort() + "/v";
+        try {
+            client.Get();
+            ADD_FAILURE() << "no error for " << c.error;
+        } catch (const HttpError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
 TEST(HttpClient, MisuseGivesTheComponentsTexts) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
