@@ -122,11 +122,13 @@ void IniFileStore::Parse(const std::string& text) {
             continue;
         }
         size_t eq = raw.find('=');
-        if (line.empty() || line.front() == ';' || line.front() == '#' || eq == std::string::npos) {
+        std::string name = eq == std::string::npos ? std::string() : Trim(raw.substr(0, eq));
+        // Lines that name no entry are kept as they stand, like comments.
+        if (name.empty() || line.front() == ';' || line.front() == '#') {
             current->lines.push_back({"", raw});
             continue;
         }
-        current->lines.push_back({Trim(raw.substr(0, eq)), Unescape(raw.substr(eq + 1))});
+        current->lines.push_back({std::move(name), Unescape(raw.substr(eq + 1))});
     }
 }
 
@@ -196,7 +198,13 @@ void IniFileStore::Flush() {
             throw FileError(folder.string(), ec.value());
         }
     }
-    WriteFileAtomic(path_, Serialize(), 0600);
+    std::string text = Serialize();
+    // A text that begins with U+FEFF would lose it on the next load, where it reads as a
+    // byte-order mark; a mark in front keeps it.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.insert(0, "\xEF\xBB\xBF");
+    }
+    WriteFileAtomic(path_, text, 0600);
 }
 
 }  // namespace quill

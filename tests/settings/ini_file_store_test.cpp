@@ -52,6 +52,28 @@ TEST_F(IniFileStoreTest, KeepsOtherEntriesAndCommentsOnSave) {
               "PopupMenu2_Tag=1\n");
 }
 
+TEST_F(IniFileStoreTest, EverySavedLineReadsBackAsItWas) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string saved;
+    } cases[] = {
+        {"lines without a name", "=x\n==\\y\n[QuilletUploader]\n =z\nPopupMenu2_Tag=0\n",
+         "=x\n==\\y\n[QuilletUploader]\n =z\nPopupMenu2_Tag=0\n"},
+        {"text that begins with U+FEFF", std::string("\xFF\xFE\xFF\xFE;\0\n\0", 8),
+         "\xEF\xBB\xBF\xEF\xBB\xBF;\n[QuilletUploader]\nPopupMenu2_Tag=0\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteTempFile("o.ini", c.text);
+        for (int save = 0; save < 2; ++save) {
+            IniFileStore store(path);
+            store.Write("QuilletUploader", "PopupMenu2_Tag", "0");
+            store.Flush();
+            EXPECT_EQ(ReadFileBytes(path), c.saved) << c.what << ", save " << save + 1;
+        }
+    }
+}
+
 TEST_F(IniFileStoreTest, AnyValueBytesComeBackAndLeaveTheOtherValuesAlone) {
     const std::string path = IniFileStore::DefaultPath();
     const struct {
