@@ -189,12 +189,15 @@ ListLoadResult ListViewLoadXml(ReportList& list, const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) {
         return ListLoadResult::NoFile;
     }
-    const std::string bytes = ReadFileBytes(path);
+    return ListViewParseXml(list, ReadFileBytes(path));
+}
+
+ListLoadResult ListViewParseXml(ReportList& list, std::string_view bytes) {
     DecodedText decoded = DecodeText(bytes);
     const bool cutAtNul =
         (decoded.encoding == TextEncoding::Ansi || decoded.encoding == TextEncoding::Utf8 ||
          decoded.encoding == TextEncoding::Windows1252) &&
-        bytes.find('\0') != std::string::npos;
+        bytes.find('\0') != std::string_view::npos;
     TLibXML xml;
     xml.AssignTS(SplitLines(decoded.text));
     list.rows.clear();
