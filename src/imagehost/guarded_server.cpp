@@ -288,6 +288,20 @@ GuardedServer::GuardedServer(ConnectionRules rules) : rules_(rules) {
 
 GuardedServer::~GuardedServer() = default;
 
+int GuardedServer::BindWithBacklog(const std::string& host, int port) {
+    if (port == 0) {
+        port = bind_to_any_port(host);
+    } else if (!bind_to_port(host, port)) {
+        port = -1;
+    }
+    // httplib listens with a backlog of 5: a burst of clients would see their connections
+    // dropped and retried seconds later. Listening again on the socket deepens the queue.
+    if (port > 0 && ::listen(svr_sock_, static_cast<int>(rules_.maxQueued)) != 0) {
+        port = -1;
+    }
+    return port;
+}
+
 void GuardedServer::CloseAfterAnswer() {
     if (tState != nullptr) {
         tState->closeAfterAnswer = true;

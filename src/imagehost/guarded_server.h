@@ -20,6 +20,10 @@ public:
     GuardedServer(const GuardedServer&) = delete;
     GuardedServer& operator=(const GuardedServer&) = delete;
 
+    // Binds the listening socket (port 0: any free port) with room for a burst of
+    // connections waiting to be accepted; returns the port, or -1.
+    int BindWithBacklog(const std::string& host, int port);
+
     // Serves the requests that come on `stream` until it ends or asks to close, as for a
     // connection but without a socket (tests and fuzzing feed bytes this way).
     void ServeStream(httplib::Stream& stream);

@@ -442,13 +442,9 @@ ImageHost::~ImageHost() = default;
 
 int ImageHost::Bind() {
     const HostConfig& c = impl_->config;
-    bool ok = c.port == 0 ? (impl_->port = impl_->server.bind_to_any_port(c.address)) > 0
-                          : impl_->server.bind_to_port(c.address, c.port);
-    if (!ok) {
+    impl_->port = impl_->server.BindWithBacklog(c.address, c.port);
+    if (impl_->port <= 0) {
         throw QuillError("cannot listen on " + c.address + ":" + std::to_string(c.port));
-    }
-    if (c.port != 0) {
-        impl_->port = c.port;
     }
     return impl_->port;
 }
