@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/hand_over_protocol.h"
 #include "app/hand_over_request.h"
 #include "log/report_list.h"
+#include "platform/hand_over_protocol.h"
 #include "settings/ini_file_store.h"
 #include "support/library_xml.h"
 #include "support/text_search.h"

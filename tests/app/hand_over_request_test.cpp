@@ -5,8 +5,8 @@
 #include <ostream>
 #include <set>
 
-#include "app/hand_over_protocol.h"
 #include "fixtures/case_name.h"
+#include "platform/hand_over_protocol.h"
 
 namespace quill {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/hand_over_protocol.h"
+#include "app/hand_over_commands.h"
+#include "platform/hand_over_protocol.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "fixtures/child_process.h"
+#include "fixtures/image_host_fixture.h"
 #include "fixtures/user_dirs.h"
 #include "fixtures/wait.h"
-#include "host_fixture.h"
 #include "imagehost/picture_store.h"
 #include "raw_client.h"
 

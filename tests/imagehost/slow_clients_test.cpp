@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/image_host_fixture.h"
 #include "fixtures/wait.h"
-#include "host_fixture.h"
 #include "raw_client.h"
 
 namespace quill {

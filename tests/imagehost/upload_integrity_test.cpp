@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "fixtures/child_process.h"
+#include "fixtures/image_host_fixture.h"
 #include "fixtures/wait.h"
-#include "host_fixture.h"
 #include "raw_client.h"
 
 namespace quill {
