@@ -44,6 +44,7 @@ public:
 
 private:
     std::string buffer_;
+    size_t taken_ = 0;  // bytes at the front of buffer_ already handed out as messages
     bool failed_ = false;
 };
 

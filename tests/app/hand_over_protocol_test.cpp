@@ -50,6 +50,25 @@ TEST(HandOverProtocolTest, DecodesMessagesSplitAnywhere) {
     EXPECT_EQ(got[1].kind, HandOverKind::BringForward);
 }
 
+TEST(HandOverProtocolTest, ManyMessagesInOnePieceComeOutInOrder) {
+    std::string stream;
+    for (uint32_t i = 0; i < 50000; ++i) {
+        stream += EncodeHandOverMessage({HandOverKind::BringForward, i, ""});
+    }
+    HandOverDecoder decoder;
+    decoder.Feed(stream.substr(0, 7));
+    decoder.Feed(stream.substr(7));
+    HandOverMessage m;
+    for (uint32_t i = 0; i < 50000; ++i) {
+        ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
+        ASSERT_EQ(m.tag, i);
+    }
+    EXPECT_EQ(decoder.Next(m), HandOverDecoder::Status::NeedMore);
+    decoder.Feed(EncodeHandOverMessage(CopyData(u"x")));
+    ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
+    EXPECT_EQ(PayloadText(m.payload), u"x");
+}
+
 TEST(HandOverProtocolTest, GarbageAndOversizedPayloadsFailForGood) {
     for (const std::string& bad :
          {std::string("\x07\0\0\0\xFD\x16\x01\0\0\0\0\0", 12),
