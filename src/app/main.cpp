@@ -4,9 +4,14 @@
 //   none runs (what desktop launchers and file managers call).
 // quill-uploader --upload [--service imgur|imageshack] PATH...
 //   sends the pictures without a window (and without a display) and prints their links.
+// quill-uploader --capture area|window|active|clipboard
+//   asks the running instance for that capture, as its tool button would (what a desktop
+//   shortcut calls); starts an instance that makes it when none runs. `window` opens the
+//   window picker; `active` captures the window that is active when the request arrives.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,14 +22,15 @@
 #include "app/app_folders.h"
 #include "app/app_info.h"
 #include "app/gui/gui_program.h"
-#include "app/gui/hand_over_server.h"
 #include "app/gui/main_form.h"
 #include "app/gui/test_state_dump.h"
-#include "app/hand_over_protocol.h"
+#include "app/hand_over_commands.h"
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
+#include "platform/guarded.h"
+#include "platform/hand_over_protocol.h"
+#include "platform/qt/hand_over_server.h"
 #include "platform/qt/qt_desktop.h"
-#include "settings/gui/window_geometry.h"
 
 namespace {
 
@@ -32,11 +38,24 @@ struct Invocation {
     bool handOver = false;
     bool headless = false;               // --upload: arguments start with "--upload"
     std::vector<std::string> arguments;  // files and service word
+    std::string captureWord;             // --capture WORD
+    std::optional<quill::CaptureKind> capture;
 };
 
 Invocation ReadInvocation(int argc, char** argv) {
     Invocation invocation;
     int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--capture") {
+        if (argc == 3) {
+            invocation.captureWord = argv[2];
+            invocation.capture = quill::CaptureKindForWord(invocation.captureWord);
+        }
+        if (!invocation.capture) {
+            std::fprintf(stderr, "usage: quill-uploader --capture area|window|active|clipboard\n");
+            std::exit(2);
+        }
+        return invocation;
+    }
     if (argc > 1 && std::string(argv[1]) == "--hand-over") {
         invocation.handOver = true;
         first = 2;
@@ -100,6 +119,12 @@ int main(int argc, char** argv) {
     if (invocation.handOver && extraInstance && HandOver(socketPath, invocation.arguments)) {
         return 0;
     }
+    if (invocation.capture && extraInstance &&
+        quill::SendHandOverMessage(
+            socketPath, {quill::HandOverKind::Capture, quill::kHandOverTag, invocation.captureWord},
+            5000) == 1u) {
+        return 0;
+    }
 
     if (invocation.headless) {
         // No display needed: a core application gives the locale its regional formats.
@@ -120,9 +145,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quill-uploader"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(quill::kApplicationTitle));
 
-    quill::GuiProgram program(extraInstance, invocation.arguments);
+    quill::GuiProgram program(extraInstance, invocation.arguments, invocation.capture);
     quill::TQuilletMainForm& form = program.Form();
-    quill::TestStateDump::CreateIfRequested(form);
+    quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     form.show();
 
     std::unique_ptr<quill::HandOverServer> server;

@@ -2,31 +2,21 @@
 
 #include <algorithm>
 
+#include "capture/grab_area.h"
+#include "capture/raw_capture_file.h"
 #include "capture/window_title.h"
 
 namespace quill {
 
 namespace {
 
-// The rectangle of `rect` that lies within the monitors' bounding box.
+// The part of `rect` that lies within the monitors' bounding box; empty when none does.
 ScreenRect ClipToMonitors(const ScreenRect& rect, const std::vector<Monitor>& monitors) {
-    if (monitors.empty()) {
-        return {};
-    }
-    int left = monitors.front().rect.x;
-    int top = monitors.front().rect.y;
-    int right = monitors.front().rect.Right();
-    int bottom = monitors.front().rect.Bottom();
-    for (const Monitor& m : monitors) {
-        left = std::min(left, m.rect.x);
-        top = std::min(top, m.rect.y);
-        right = std::max(right, m.rect.Right());
-        bottom = std::max(bottom, m.rect.Bottom());
-    }
-    const int x0 = std::max(rect.x, left);
-    const int y0 = std::max(rect.y, top);
-    const int x1 = std::min(rect.Right(), right);
-    const int y1 = std::min(rect.Bottom(), bottom);
+    const ScreenRect desktop = VirtualDesktop(monitors);
+    const int x0 = std::max(rect.x, desktop.x);
+    const int y0 = std::max(rect.y, desktop.y);
+    const int x1 = std::min(rect.Right(), desktop.Right());
+    const int y1 = std::min(rect.Bottom(), desktop.Bottom());
     if (x1 <= x0 || y1 <= y0) {
         return {};
     }
@@ -63,6 +53,68 @@ std::optional<WindowShot> CaptureActiveWindow(WindowSystem& windows, ScreenGrabb
         return std::nullopt;
     }
     return CaptureWhole(windows, screen, *active);
+}
+
+std::string WindowCapture::ProcessWindowCapture(WindowId window,
+                                                const std::function<void()>& bringBack) {
+    return Finish([&] { return CapturePickedWindow(d_.windows, d_.grabber, window); }, bringBack);
+}
+
+std::string WindowCapture::ProcessHotkeyCapture(const std::function<void()>& bringBack) {
+    return Finish([&] { return CaptureActiveWindow(d_.windows, d_.grabber); }, bringBack);
+}
+
+namespace {
+// Brings the main window back once: where the tail does it, or on the way out when something
+// failed before.
+class BringBackOnce {
+public:
+    explicit BringBackOnce(const std::function<void()>& bringBack) : bringBack_(bringBack) {}
+    ~BringBackOnce() {
+        try {
+            (*this)();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw
+        }
+    }
+    BringBackOnce(const BringBackOnce&) = delete;
+    BringBackOnce& operator=(const BringBackOnce&) = delete;
+    void operator()() {
+        if (!done_) {
+            done_ = true;
+            if (bringBack_) {
+                bringBack_();
+            }
+        }
+    }
+
+private:
+    const std::function<void()>& bringBack_;
+    bool done_ = false;
+};
+}  // namespace
+
+std::string WindowCapture::Finish(const std::function<std::optional<WindowShot>()>& capture,
+                                  const std::function<void()>& bringBack) {
+    BringBackOnce back(bringBack);
+    std::optional<WindowShot> shot;
+    try {
+        shot = capture();
+    } catch (const CaptureError& e) {
+        back();
+        d_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
+        return {};
+    }
+    if (!shot) {
+        back();
+        d_.prompts.ShowMessage("Capture Error");
+        return {};
+    }
+    const std::string path =
+        d_.namer.MakeCaptureFileName(shot->title, ".bmp", d_.settings().naming);
+    const ScreenRect whole{0, 0, shot->pixels.width, shot->pixels.height};
+    d_.waiter.RunOffThread([&] { WriteRawCapture(path, shot->pixels, whole); });
+    d_.namer.CaptureWritten(path);
+    return d_.tail.Run(path, [&back] { back(); });
 }
 
 }  // namespace quill

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "capture/capture_settings.h"
+#include "capture/capture_tail.h"
+#include "imaging/capture_naming.h"
+#include "platform/prompts.h"
 #include "platform/screen_grabber.h"
+#include "platform/waiter.h"
 #include "platform/window_system.h"
 
 namespace quill {
@@ -24,5 +30,36 @@ std::optional<WindowShot> CapturePickedWindow(WindowSystem& windows, ScreenGrabb
 
 // The same for the window that has the focus now; nothing when none has.
 std::optional<WindowShot> CaptureActiveWindow(WindowSystem& windows, ScreenGrabber& screen);
+
+// The captures of a whole window: the picked one and the active one, each through the
+// capture tail.
+class WindowCapture {
+public:
+    struct Deps {
+        WindowSystem& windows;
+        ScreenGrabber& grabber;
+        Prompts& prompts;
+        Waiter& waiter;
+        CaptureNamer& namer;
+        CaptureTail& tail;
+        std::function<CaptureSettings()> settings;
+    };
+
+    explicit WindowCapture(Deps deps) : d_(std::move(deps)) {}
+
+    // ProcessWindowCapture: `window` brought forward and grabbed whole, written as a bitmap
+    // named after its title, and run through the tail. `bringBack` puts the main window back
+    // in front: between preview and queue, or before "Capture Error" when the window is gone
+    // or shows nothing. Returns the processed file's path, or empty.
+    std::string ProcessWindowCapture(WindowId window, const std::function<void()>& bringBack);
+    // ProcessHotkeyCapture: the same for the window that is active now.
+    std::string ProcessHotkeyCapture(const std::function<void()>& bringBack);
+
+private:
+    std::string Finish(const std::function<std::optional<WindowShot>()>& capture,
+                       const std::function<void()>& bringBack);
+
+    Deps d_;
+};
 
 }  // namespace quill

@@ -13,6 +13,7 @@
 #include "imaging/resample.h"
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
 
@@ -31,18 +32,6 @@ int64_t SizeOf(const std::string& f) {
         throw FileError(f, ec.value());
     }
     return static_cast<int64_t>(size);
-}
-
-std::string LowerExtension(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    const auto dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return ext;
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
@@ -86,9 +75,14 @@ public:
         : f_(f), o_(o), env_(env) {}
 
     // Empty when a message box has reported the failure.
-    std::optional<Bitmap> Load(const std::string& ext) {
+    std::optional<Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
         env_.setStatus("Optimizing image size for upload...");
         env_.waiter.Pump(std::chrono::milliseconds(0));
+        // Raw captures in the program's own temporary folder are large and read once:
+        // decoded straight from the page cache.
+        if (ext == ".bmp" && f_.starts_with(tempFolder)) {
+            return env_.waiter.RunOffThread([&] { return DecodeBmp(MappedFile(f_).bytes()); });
+        }
         const std::string bytes = env_.waiter.RunOffThread([&] { return ReadFileBytes(f_); });
         if (ext == ".bmp") {
             return env_.waiter.RunOffThread([&] { return DecodeBmp(bytes); });
@@ -130,7 +124,7 @@ public:
                 }
                 return {};
             }
-            const std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
+            std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
             WriteFileAtomic(result, bytes);
             if (!o_.qLower || encoding == Encoding::Jpeg85 ||
                 SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
@@ -185,13 +179,13 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
     }
     const std::string folder = env.tempFolder.empty() ? TempFolder() : env.tempFolder;
     Run run(f, options, env);
-    std::optional<Bitmap> loaded = run.Load(ext);
+    std::optional<Bitmap> loaded = run.Load(ext, folder);
     if (!loaded) {
         return {};
     }
     const Bitmap picture = run.Resize(std::move(*loaded));
     loaded.reset();
-    const std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
+    std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
     if (result.empty()) {
         return {};
     }
@@ -211,7 +205,7 @@ PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, P
       setStatus_(std::move(setStatus)) {}
 
 std::string PictureOptimizer::ProcessResize(const std::string& f, bool deleteOriginal,
-                                            bool forceConversion) const {
+                                            bool forceConversion) {
     const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder()};
     return quill::ProcessResize(f, deleteOriginal, forceConversion, readOptions_(), env);
 }

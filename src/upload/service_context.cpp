@@ -1,12 +1,12 @@
 #include "upload/service_context.h"
 
 #include "support/file_size.h"
+#include "support/paths.h"
 
 namespace quill::service {
 
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+namespace {
+constexpr size_t kMaxXmlAnswerBytes = 16 * 1024;
 }
 
 std::string SendingText(const ServiceContext& ctx, const std::string& path) {
@@ -17,7 +17,7 @@ std::string SendingText(const ServiceContext& ctx, const std::string& path) {
            FileNameOf(path);
 }
 
-bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType) {
+std::string PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType) {
     HttpClient& http = ctx.http;
     http.SendStream = &body;
     struct Detach {
@@ -31,12 +31,17 @@ bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& conten
     http.ContentTypePost = contentType;
     try {
         http.Post();
-        return true;
+        // Both services answer in a few hundred bytes of XML; the line reader is never
+        // given more than this.
+        if (http.RcvdStream.size() > kMaxXmlAnswerBytes) {
+            throw HttpError("Server answer refused: larger than " +
+                            std::to_string(kMaxXmlAnswerBytes >> 10) + " KiB");
+        }
+        return {};
     } catch (const HttpError& e) {
         ctx.taskbar.SetTaskbarProgress(100, 100);
         ctx.taskbar.SetTaskbarMode(TaskbarState::Error);
-        ctx.prompts.ShowMessage(std::string("Send Error: ") + e.what());
-        return false;
+        return std::string("Send Error: ") + e.what();
     }
 }
 

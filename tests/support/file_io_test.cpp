@@ -33,6 +33,30 @@ TEST_F(FileIoTest, NewFileGetsRequestedModeAndExistingKeepsIts) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A file name near the longest a folder takes (a capture named after a long window title)
+// is written like any other: the temporary name is shortened, not the file's.
+TEST_F(FileIoTest, AtomicWriteOfTheLongestNames) {
+    std::string accented = "x";  // 255 bytes, two to a character after the first
+    for (int i = 0; i < 127; ++i) {
+        accented += "\xc3\xa9";
+    }
+    std::string picture(250, 'a');
+    picture += ".png";
+    for (const std::string& name : {std::string(255, 'n'), picture, accented}) {
+        SCOPED_TRACE(name.size());
+        std::string path = dirs_.tempDir();
+        path += '/';
+        path += name;
+        WriteFileAtomic(path, "first");
+        WriteFileAtomic(path, "second");
+        EXPECT_EQ(ReadFileBytes(path), "second");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs_.tempDir()),
+                                std::filesystem::directory_iterator()),
+                  1);
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(FileIoTest, FailuresThrowFileErrorNamingThePath) {
     const std::string missing = dirs_.tempDir() + "/no/such/file";
     EXPECT_THROW(ReadFileBytes(missing), FileError);

@@ -2,21 +2,30 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QPushButton>
+#include <QToolButton>
 
 #include "app/gui/main_form.h"
+#include "app/gui/tray_icon.h"
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
+#include "capture/gui/capture_stack.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
+#include "platform/guarded.h"
+#include "platform/qt/x11_connection_watch.h"
+#include "platform/qt/x11_pointer_events.h"
 #include "platform/x11/composite.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_global_hotkey.h"
+#include "platform/x11/x11_live_thumbnails.h"
+#include "platform/x11/x11_screen_grabber.h"
+#include "platform/x11/x11_window_system.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
-#include "settings/gui/window_geometry.h"
 
 namespace quill {
 
@@ -25,11 +34,6 @@ namespace {
 bool CompositionAvailable() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr && CompositeExtensionAvailable(x11->connection());
-}
-
-template <typename W>
-W* Child(QWidget& form, const char* name) {
-    return form.findChild<W*>(QString::fromLatin1(name));
 }
 
 // Reports an options file that could not be read, then finds (and creates) the folders.
@@ -41,7 +45,8 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 }
 }  // namespace
 
-GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
+GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
+                       std::optional<CaptureKind> startupCapture)
     : store_(IniFileStore::DefaultPath()),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
@@ -54,15 +59,19 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
       logCommands_(log_, prompts_, shell_, clipboard_),
       pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
                 [this](const std::string& text) { form_->SetStatusText(text); }),
-      optimizer_(pictures_),
       previewPane_(new PreviewPane(waiter_)),
+      queue_(PendingQueue::DecimalSeparatorOf(locale_)),
+      pumpTimer_([this] { Guarded(prompts_, [this] { pump_.Tick(); }); }),
+      pump_(queue_, pumpTimer_,
+            UploadPump::Hooks{[this] { return settings_.Current().OptCloseApp; },
+                              [] { QApplication::quit(); }},
+            *this),
       httpCli2_(HttpProfile::VersionCheck(), waiter_) {
     Guarded(prompts_, [this] { log_.LoadLoggingLog(); });  // nothing in an extra instance
     auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
     form_ = std::make_unique<TQuilletMainForm>(MainFormDeps{
         .prompts = prompts_,
         .clipboard = clipboard_,
-        .locale = locale_,
         .store = store_,
         .settings = settings_,
         .settingsWindow = &settings_,
@@ -71,54 +80,146 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
         .taskbarAvailable = launcherEntry_ != nullptr,
         .compositionAvailable = CompositionAvailable(),
         .arguments = std::move(arguments),
-        .uploader = nullptr,
+        .queue = queue_,
+        .pump = pump_,
         .checkVersion = [this] { versionChecker_->CheckVersion(); },
         .logList = logPanel,
         .preview = previewPane_,
         .openCapturesFolder =
             [this] { logCommands_.OpenCapturesFolder(settings_.CapturesFolder()); },
+        .requestCapture = [this](CaptureKind kind) { capture_->Flow().Request(kind); },
+        .armHotkey = [this] { capture_->ArmHotkey(); },
+        .startupCapture = startupCapture,
     });
     prompts_.SetParent(form_.get());
 
     view_ = std::make_unique<MainFormUploadView>(*form_);
-    preview_ = std::make_unique<PanePreview>(*previewPane_);
     stack_ = std::make_unique<UploadStack>(
         UploadStack::Ports{prompts_, shell_, clipboard_, launcherEntry_.get(), waiter_, locale_},
         endpoints_,
-        UploadStack::Collaborators{*view_, optimizer_, *preview_,
-                                   extraInstance ? nullptr : &logRows_,
-                                   [this] { return UploadOptionsFrom(settings_.Current()); },
-                                   TempFolder(), [this] { form_->StartPump(); }});
-    starter_ = std::make_unique<DispatcherStarter>(*stack_, *view_);
-    form_->SetUploadStarter(starter_.get());
+        UploadStack::Collaborators{
+            *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,
+            [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
+    BuildCapture();
     WireWindowCommands();
-    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_);
+    TrayIcon* tray =
+        InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State());
+    // Each tray entry makes the request of the tool button of the same row.
+    auto request = [this](CaptureKind kind) {
+        return [this, kind] { Guarded(prompts_, [&] { form_->RequestCapture(kind); }); };
+    };
+    tray->SetCaptureRequests(
+        {.area = request(CaptureKind::Area),
+         .window = request(CaptureKind::PickedWindow),
+         .hotkey = [this] { Guarded(prompts_, [this] { capture_->ArmHotkey(); }); },
+         .clipboard = request(CaptureKind::Clipboard)});
 }
 
-GuiProgram::~GuiProgram() = default;
+void GuiProgram::BuildCapture() {
+    // Pointer positions come exact from the X events Qt receives; the grab goes through a
+    // connection of its own.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr) {
+        pointerEvents_ = std::make_unique<X11PointerEvents>(x11->connection());
+        qApp->installNativeEventFilter(pointerEvents_.get());
+    }
+    grabber_ = std::make_unique<X11ScreenGrabber>();
+    if (x11 != nullptr) {
+        ConnectWindowSystem();
+    }
+    captureWindow_ = std::make_unique<MainFormCaptureWindow>(*form_);
+    capture_ = std::make_unique<CaptureStack>(
+        CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, *grabber_, pointerEvents_.get(),
+                            windows_.get(), thumbnails_.get(), hotkey_.get()},
+        CaptureStack::Collaborators{
+            .window = *captureWindow_,
+            .uploads = *this,
+            .preview = *previewPane_,
+            .processor = pictures_,
+            .appDataFolder = folders_.appDataFolder,
+            .settings =
+                [this] {
+                    return CaptureSettingsFrom(settings_.Current(), settings_.CaptureDatePattern(),
+                                               settings_.CapturesFolder());
+                },
+            .bringMainWindowForward = [this] { form_->BringForward(); },
+            .enableHotkeyButton =
+                [this](bool enabled) {
+                    form_->Controls().command.ButtonSelectWindowHotKey->setEnabled(enabled);
+                },
+        });
+}
+
+void GuiProgram::ConnectWindowSystem() {
+    try {
+        x11_ = std::make_unique<X11Connection>();
+    } catch (const QuillError&) {
+        return;  // no X server after all: no picker, no hot-key
+    }
+    x11Watch_ = std::make_unique<X11ConnectionWatch>(*x11_);
+    windows_ = std::make_unique<X11WindowSystem>(*x11_);
+    try {
+        thumbnails_ = std::make_unique<X11LiveThumbnails>(*x11_);
+    } catch (const QuillError&) {
+        thumbnails_ = std::make_unique<NoLiveThumbnails>();  // titles only
+    }
+    hotkey_ = std::make_unique<X11GlobalHotkey>(*x11_);
+}
+
+GuiProgram::~GuiProgram() {
+    if (pointerEvents_) {
+        qApp->removeNativeEventFilter(pointerEvents_.get());
+    }
+}
+
+void GuiProgram::SetLastFileName(const std::string& label) {
+    stack_->Dispatcher().SetLastFileName(label);
+}
+
+void GuiProgram::AddFileToList(const std::string& path) {
+    queue_.AddFileToList(path);
+}
+
+void GuiProgram::StartPump() {
+    pump_.Start();
+}
+
+void GuiProgram::SetUpload(const std::string& path) {
+    stack_->Dispatcher().SetUpload(path);
+}
+
+bool GuiProgram::Uploading() const {
+    return stack_ != nullptr && stack_->State().Uploading;
+}
+
+void GuiProgram::AbortUpload() {
+    if (stack_ != nullptr) {
+        stack_->CancelUpload();
+    }
+}
 
 void GuiProgram::WireWindowCommands() {
     TQuilletMainForm& form = *form_;
+    const MainFormControls& controls = form.Controls();
     auto guarded = [this](auto command) { return [this, command] { Guarded(prompts_, command); }; };
     UploadDispatcher& dispatcher = stack_->Dispatcher();
-    QObject::connect(Child<QAbstractButton>(form, "ButtonCopy"), &QAbstractButton::clicked, &form,
+    QObject::connect(controls.command.ButtonCopy, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.CopyLastToClp(); }));
-    QObject::connect(Child<QAbstractButton>(form, "ButtonVisit"), &QAbstractButton::clicked, &form,
+    QObject::connect(controls.command.ButtonVisit, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.VisitLast(); }));
-    QObject::connect(Child<QAbstractButton>(form, "ButtonDelete"), &QAbstractButton::clicked, &form,
+    QObject::connect(controls.command.ButtonDelete, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.VisitDelete(); }));
-    auto* copyImage = Child<QAbstractButton>(form, "ButtonCopyImage");
+    QToolButton* copyImage = controls.preview.ButtonCopyImage;
     QObject::connect(previewPane_, &PreviewPane::CopyImageEnabledChanged, copyImage,
                      &QAbstractButton::setEnabled);
     QObject::connect(copyImage, &QAbstractButton::clicked, &form, guarded([this] { CopyImage(); }));
 }
 
 void GuiProgram::CopyImage() {
-    const QImage picture = previewPane_->LastImageClip();
-    if (!picture.isNull()) {
-        QGuiApplication::clipboard()->setImage(picture);
+    if (const std::shared_ptr<const Bitmap> picture = previewPane_->LastImageClip()) {
+        clipboard_.SetImage(*picture);
     }
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_folders.h"
 #include "app/upload_adapters.h"
+#include "capture/capture_kind.h"
+#include "capture/capture_ports.h"
 #include "imaging/process_resize.h"
 #include "log/log_commands.h"
 #include "log/upload_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_prompts.h"
+#include "queue/gui/pump_timer.h"
+#include "queue/pending_queue.h"
+#include "queue/upload_pump.h"
 #include "settings/endpoints.h"
 #include "settings/gui/settings_form.h"
 #include "settings/ini_file_store.h"
@@ -20,29 +26,54 @@
 
 namespace quill {
 
+class CaptureStack;
+class GlobalHotkey;
 class LauncherEntryProgress;
-class LogPanel;
+class LiveThumbnails;
+class WindowSystem;
+class X11Connection;
+class X11ConnectionWatch;
+class MainFormCaptureWindow;
 class MainFormUploadView;
-class PanePreview;
+class X11PointerEvents;
+class X11ScreenGrabber;
 class PreviewPane;
 class TQuilletMainForm;
 
 // The windowed program wired together: the desktop's ports, the options file and settings
-// window, the upload log and its panel, the preview, the main window, the upload path on
-// HttpCli1 and the version check on HttpCli2.
-class GuiProgram {
+// window, the upload log and its panel, the preview, the pending queue and its pump, the
+// main window, the upload path on HttpCli1, the version check on HttpCli2 and capture. It
+// is the pump's way to the upload path, which is built after the window it shows on, and
+// capture's way to the queue, the pump and the upload state.
+class GuiProgram : private UploadStarter, private CaptureUploads {
 public:
-    GuiProgram(bool extraInstance, std::vector<std::string> arguments);
-    ~GuiProgram();
+    // `startupCapture`: `--capture KIND` when no instance ran.
+    GuiProgram(bool extraInstance, std::vector<std::string> arguments,
+               std::optional<CaptureKind> startupCapture = std::nullopt);
+    ~GuiProgram() override;
     GuiProgram(const GuiProgram&) = delete;
     GuiProgram& operator=(const GuiProgram&) = delete;
 
     TQuilletMainForm& Form() { return *form_; }
     Prompts& UserPrompts() { return prompts_; }
+    // What the uploads so far left behind.
+    const UploadState& Uploads() const { return stack_->State(); }
     // At exit: both windows save when nothing was saved since their values were restored.
     void SaveAtExit();
 
 private:
+    // UploadStarter
+    void SetUpload(const std::string& path) override;
+    bool Uploading() const override;
+    void AbortUpload() override;
+    // CaptureUploads
+    void SetLastFileName(const std::string& label) override;
+    void AddFileToList(const std::string& path) override;
+    void StartPump() override;
+
+    void BuildCapture();
+    void ConnectWindowSystem();
+
     void WireWindowCommands();
     void CopyImage();
 
@@ -60,15 +91,26 @@ private:
     UploadLogRows logRows_;
     LogCommands logCommands_;
     PictureOptimizer pictures_;
-    ResizingOptimizer optimizer_;
     PreviewPane* previewPane_;  // owned by the main window
+    PendingQueue queue_;
+    QtPumpTimer pumpTimer_;
+    UploadPump pump_;
     std::unique_ptr<TQuilletMainForm> form_;
     std::unique_ptr<MainFormUploadView> view_;
-    std::unique_ptr<PanePreview> preview_;
     std::unique_ptr<UploadStack> stack_;
-    std::unique_ptr<DispatcherStarter> starter_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
+    std::unique_ptr<X11ScreenGrabber> grabber_;
+    std::unique_ptr<X11PointerEvents> pointerEvents_;  // none off X11
+    // The program's own X connection for the window list, the picker's thumbnails and the
+    // hot-key; none off X11.
+    std::unique_ptr<X11Connection> x11_;
+    std::unique_ptr<X11ConnectionWatch> x11Watch_;
+    std::unique_ptr<WindowSystem> windows_;
+    std::unique_ptr<LiveThumbnails> thumbnails_;
+    std::unique_ptr<GlobalHotkey> hotkey_;
+    std::unique_ptr<MainFormCaptureWindow> captureWindow_;
+    std::unique_ptr<CaptureStack> capture_;
 };
 
 }  // namespace quill

@@ -1,11 +1,13 @@
 #include "app/gui/window_adapters.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/gui/main_form.h"
-#include "imaging/gui/preview_pane.h"
+#include "app/gui/mode_button.h"
 
 namespace quill {
 
@@ -38,12 +40,12 @@ void MainFormUploadView::SetCancelEnabled(bool enabled) {
 }
 
 void MainFormUploadView::SetDeleteEnabled(bool enabled) {
-    SetButtonEnabled("ButtonDelete", enabled);
+    form_.Controls().command.ButtonDelete->setEnabled(enabled);
 }
 
 void MainFormUploadView::SetLinkButtonsEnabled(bool enabled) {
-    SetButtonEnabled("ButtonCopy", enabled);
-    SetButtonEnabled("ButtonVisit", enabled);
+    form_.Controls().command.ButtonCopy->setEnabled(enabled);
+    form_.Controls().command.ButtonVisit->setEnabled(enabled);
 }
 
 int MainFormUploadView::SelectedService() const {
@@ -54,27 +56,50 @@ bool MainFormUploadView::DirectLink() const {
     return form_.DirectLink();
 }
 
-UploadState& MainFormUploadView::State() {
-    return form_.SharedUploadState();
-}
-
 void MainFormUploadView::SetCheckButtonEnabled(bool enabled) {
-    SetButtonEnabled("Button1", enabled);
+    form_.Controls().preview.Button1->setEnabled(enabled);
 }
 
 void MainFormUploadView::SetVersionText(const std::string& text) {
-    auto* label = form_.findChild<QLabel*>(QStringLiteral("Label3"));
+    QLabel* label = form_.Controls().preview.Label3;
     label->setText(QString::fromStdString(text));
     label->adjustSize();
     label->setVisible(!text.empty());
 }
 
-void MainFormUploadView::SetButtonEnabled(const char* name, bool enabled) {
-    form_.findChild<QAbstractButton*>(QString::fromLatin1(name))->setEnabled(enabled);
+CaptureMode MainFormCaptureWindow::Mode() const {
+    const CommandControls& c = form_.Controls().command;
+    return {.capture = c.CaptureOptionButton->isChecked(),
+            .upload = c.UploadOptionButton->isChecked()};
 }
 
-void PanePreview::LoadPic(const std::string& path) {
-    pane_.LoadPic(path);
+int MainFormCaptureWindow::PopupMenu2Tag() const {
+    return form_.PopupMenu2Tag();
+}
+
+void MainFormCaptureWindow::SetPopupMenu2Tag(int tag) {
+    form_.SetPopupMenu2Tag(tag);
+}
+
+void MainFormCaptureWindow::MoveOutOfTheWay() {
+    if (hidden_ || !form_.isVisible() || form_.isMinimized()) {
+        return;
+    }
+    // Placed by the window manager so far, the window would be placed afresh when it is
+    // shown again; a position of its own (the one it has) makes it come back exactly here.
+    if (QWindow* window = form_.windowHandle()) {
+        window->setFramePosition(window->framePosition());
+    }
+    form_.hide();
+    hidden_ = true;
+}
+
+void MainFormCaptureWindow::PutBack() {
+    if (!hidden_) {
+        return;
+    }
+    hidden_ = false;
+    form_.show();
 }
 
 }  // namespace quill

@@ -3,18 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "upload/upload_dispatcher.h"
+#include "capture/capture_ports.h"
 #include "upload/upload_view.h"
 #include "upload/version_check.h"
 
 namespace quill {
 
-class PreviewPane;
 class TQuilletMainForm;
 
 // The main window as the upload path and the version check see it: Label1, StatusBar1,
 // ProgressBarVista1, the Cancel, Delete, Copy and Visit buttons, ComboBox1, "Direct Link",
-// Button1 and Label3, and the window's shared upload state.
+// Button1 and Label3. It shows; what the uploads leave behind stays with the dispatcher.
 class MainFormUploadView : public UploadView, public VersionCheckView {
 public:
     explicit MainFormUploadView(TQuilletMainForm& form) : form_(form) {}
@@ -28,26 +27,32 @@ public:
     void SetLinkButtonsEnabled(bool enabled) override;
     int SelectedService() const override;
     bool DirectLink() const override;
-    UploadState& State() override;
 
     void SetCheckButtonEnabled(bool enabled) override;
     void SetVersionText(const std::string& text) override;
 
 private:
-    void SetButtonEnabled(const char* name, bool enabled);
-
     TQuilletMainForm& form_;
     uint64_t progressMax_ = 0;
 };
 
-// The dispatcher's preview: Image1.
-class PanePreview : public PicturePreview {
+// The main window as captures see it: the two mode buttons, PopupMenu2's tag, and taking
+// the window out of the screenshot. Moving a window off-screen does not work under window
+// managers that keep windows on the screen, so it is hidden and shown again at its place.
+class MainFormCaptureWindow : public CaptureWindow {
 public:
-    explicit PanePreview(PreviewPane& pane) : pane_(pane) {}
-    void LoadPic(const std::string& path) override;
+    explicit MainFormCaptureWindow(TQuilletMainForm& form) : form_(form) {}
+
+    CaptureMode Mode() const override;
+    int PopupMenu2Tag() const override;
+    void SetPopupMenu2Tag(int tag) override;
+    // Hides a window that is on the screen; a minimised or hidden one stays as it is.
+    void MoveOutOfTheWay() override;
+    void PutBack() override;
 
 private:
-    PreviewPane& pane_;
+    TQuilletMainForm& form_;
+    bool hidden_ = false;
 };
 
 }  // namespace quill

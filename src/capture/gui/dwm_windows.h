@@ -18,6 +18,8 @@ namespace quill {
 // the desktop. The cell under the pointer lights up; a left click picks its window, a right
 // click on a cell or Escape cancels.
 class TDwmWindows : public QWidget {
+    Q_OBJECT
+
 public:
     // `area`: the primary monitor in the toolkit's coordinates.
     TDwmWindows(WindowSystem& windows, LiveThumbnails& thumbnails, QRect area,

@@ -85,8 +85,10 @@ QtClipboard::~QtClipboard() = default;
 
 void QtClipboard::OnChanged(std::function<void()> changed) {
     connections_ = std::make_unique<QObject>();
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, connections_.get(),
-                     std::move(changed));
+    if (changed) {
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, connections_.get(),
+                         std::move(changed));
+    }
 }
 
 std::optional<std::string> QtLocale::DecimalSeparator() const {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../upload/fake_upload_view.h"
+#include "fakes/fake_upload_view.h"
 #include "fixtures/gui_test.h"
 #include "http/scripted_http_server.h"
 #include "launcher_watcher.h"
@@ -44,7 +44,7 @@ HttpLimits SmallPieces() {
 
 class UploadTaskbarTest : public testing::GuiTest {
 protected:
-    static constexpr uint64_t kPictureBytes = 50 * 1024;
+    static constexpr uint64_t kPictureBytes = uint64_t{50} * 1024;
     static inline const QString kMarkerUri = QStringLiteral("marker://end");
 
     UploadTaskbarTest()
@@ -52,8 +52,7 @@ protected:
           stack_(UploadStack::Ports{prompts_, shell_, clipboard_, &entry_, waiter_, locale_},
                  endpoints_,
                  UploadStack::Collaborators{view_, optimizer_, preview_, nullptr,
-                                            [] { return UploadOptions{}; }, dirs_.tempDir() + "/",
-                                            [] {}},
+                                            [] { return UploadOptions{}; }, dirs_.tempDir() + "/"},
                  SmallPieces()) {}
 
     void SetUp() override {
@@ -63,7 +62,7 @@ protected:
     }
 
     std::string Picture() {
-        const std::string path = dirs_.root() + "/shot.png";
+        std::string path = dirs_.root() + "/shot.png";
         std::ofstream(path, std::ios::binary) << std::string(kPictureBytes, 'p');
         return path;
     }

@@ -6,7 +6,8 @@
 //
 //   quill-test-window --geometry WxH+X+Y --color RRGGBB [--title TEXT]
 //                     [--type normal|dialog|utility|desktop] [--transient-for ID]
-//                     [--skip-taskbar] [--iconic] [--report-keys] [--icon RRGGBB]
+//                     [--skip-taskbar] [--iconic] [--undecorated] [--report-keys]
+//                     [--icon RRGGBB]
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -28,6 +29,7 @@ struct Options {
     xcb_window_t transientFor = XCB_NONE;
     bool skipTaskbar = false;
     bool iconic = false;
+    bool undecorated = false;  // no frame or title bar from the window manager
     bool reportKeys = false;
     std::optional<uint32_t> icon;
 };
@@ -64,6 +66,8 @@ Options Parse(int argc, char** argv) {
             o.skipTaskbar = true;
         } else if (a == "--iconic") {
             o.iconic = true;
+        } else if (a == "--undecorated") {
+            o.undecorated = true;
         } else if (a == "--report-keys") {
             o.reportKeys = true;
         } else if (a == "--icon") {
@@ -163,6 +167,12 @@ int main(int argc, char** argv) {
     SetAtomProperty(c, w, "_NET_WM_WINDOW_TYPE", typeAtom.c_str());
     if (o.transientFor != XCB_NONE) {
         xcb_icccm_set_wm_transient_for(c, w, o.transientFor);
+    }
+    if (o.undecorated) {
+        // Motif hints: flags = decorations given, decorations = none.
+        const uint32_t motif[5] = {2, 0, 0, 0, 0};
+        const xcb_atom_t motifHints = Atom(c, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motifHints, motifHints, 32, 5, motif);
     }
     if (o.icon) {
         constexpr uint32_t kSide = 32;

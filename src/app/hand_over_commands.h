@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/hand_over_request.h"
+#include "capture/capture_kind.h"
+#include "platform/hand_over_protocol.h"
+
+namespace quill {
+
+// What a hand-over or a command line acts on: the main window.
+class HandOverTarget {
+public:
+    virtual ~HandOverTarget() = default;
+    virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
+    virtual void SelectService(int index) = 0;            // ComboBox1's entry
+    virtual void StartPump() = 0;
+    virtual void BringForward() = 0;
+    // The request a tool button of that kind makes (mode check and usage hint included);
+    // for the active window, the capture that the armed hot-key's press makes.
+    virtual void RequestCapture(CaptureKind kind) = 0;
+};
+
+// The word of `quill-uploader --capture WORD` and of a capture hand-over: "area", "window",
+// "active" or "clipboard"; nothing for any other word.
+std::optional<CaptureKind> CaptureKindForWord(const std::string& word);
+
+// Carries a message out: queues the payload's files in order, selects the service its
+// last word names and starts the pump; brings the window forward; or makes the capture
+// request its payload's word names (an unknown word changes nothing). A file that cannot be
+// queued throws and ends the message there.
+void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
+                           const FileTest& isFile);
+
+// The start-up command line: the same, from the arguments; nothing at all without any.
+void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
+                       const FileTest& isFile);
+
+}  // namespace quill

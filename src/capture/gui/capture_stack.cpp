@@ -1,0 +1,121 @@
+#include "capture/gui/capture_stack.h"
+
+#include "capture/grab_area.h"
+#include "capture/gui/dwm_windows.h"
+#include "capture/gui/screen_place.h"
+#include "platform/guarded.h"
+
+namespace quill {
+
+namespace {
+constexpr int kCaptureDelayMs = 250;
+}  // namespace
+
+QtCaptureTimer::QtCaptureTimer(std::function<void()> tick) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kCaptureDelayMs);
+    QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
+}
+
+void QtCaptureTimer::Enable() {
+    if (!timer_.isActive()) {
+        timer_.start();
+    }
+}
+
+void QtCaptureTimer::Disable() {
+    timer_.stop();
+}
+
+CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
+    : ports_(ports),
+      with_(with),
+      wizard_(ports.pointer),
+      namer_(ports.locale, with.appDataFolder),
+      store_(ports.prompts, SeededCaptureRandom()),
+      tail_({with.window, with.uploads, with.preview, with.processor, store_,
+             [settings = with.settings] { return settings().capturesFolder; }}),
+      area_({ports.grabber, wizard_, with.window, ports.prompts, ports.waiter, namer_, tail_,
+             with.settings}),
+      clipboard_({ports.clipboard, ports.prompts, ports.waiter, namer_, tail_, with.settings}),
+      programWindows_(with.bringMainWindowForward),
+      timer_([this, &prompts = ports.prompts] { Guarded(prompts, [this] { flow_.Tick(); }); }),
+      flow_({ports.prompts,
+             with.window,
+             with.uploads,
+             timer_,
+             {.area = [this] { area_.ProcessScreenCap(); },
+              .clipboard = [this] { clipboard_.ProcessClipboardPaste(); },
+              .window =
+                  [this](WindowId picked) {
+                      // Kind 3: the main window back where it was, then in front.
+                      if (!window_) {
+                          return;
+                      }
+                      window_->ProcessWindowCapture(picked, [this] {
+                          with_.window.PutBack();
+                          with_.bringMainWindowForward();
+                      });
+                  },
+              .activeWindow =
+                  [this] {
+                      // Kind 4: the windows minimised at arming come back, the main window
+                      // in front; a capture asked for without arming leaves them alone.
+                      if (window_) {
+                          window_->ProcessHotkeyCapture([this] { programWindows_.RestoreAll(); });
+                      }
+                  }},
+             {.pickWindow = [this] { return RunPicker(); },
+              .armHotkey =
+                  [this] {
+                      if (arming_) {
+                          arming_->Arm();
+                      }
+                  }}}) {
+    if (ports.windows != nullptr) {
+        window_.emplace(WindowCapture::Deps{*ports.windows, ports.grabber, ports.prompts,
+                                            ports.waiter, namer_, tail_, with.settings});
+    }
+    if (ports.hotkey != nullptr) {
+        ArmingEffects();
+    }
+}
+
+void CaptureStack::ArmingEffects() {
+    Prompts& prompts = ports_.prompts;
+    arming_.emplace(*ports_.hotkey, prompts,
+                    HotkeyArming::Effects{
+                        .minimiseProgram = [this] { programWindows_.MinimiseAll(); },
+                        .enableButton =
+                            [this](bool enabled) {
+                                if (with_.enableHotkeyButton) {
+                                    with_.enableHotkeyButton(enabled);
+                                }
+                            },
+                        // The press arrives from the X connection's dispatch: errors end
+                        // here, in the standard error box.
+                        .requestCapture =
+                            [this, &prompts] { Guarded(prompts, [this] { flow_.HotkeyFired(); }); },
+                    });
+}
+
+std::optional<WindowId> CaptureStack::RunPicker() {
+    if (ports_.windows == nullptr || ports_.thumbnails == nullptr) {
+        return std::nullopt;
+    }
+    ScreenPlace place;
+    try {
+        place = PlaceOf(PrimaryMonitor(ports_.grabber.Monitors()).rect);
+    } catch (const CaptureError& e) {
+        ports_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
+        return std::nullopt;
+    }
+    TDwmWindows picker(*ports_.windows, *ports_.thumbnails, place.rect);
+    if (place.screen != nullptr) {
+        picker.setScreen(place.screen);
+    }
+    picker.Start();
+    return picker.Pick();
+}
+
+}  // namespace quill

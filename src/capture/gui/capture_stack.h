@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "capture/area_capture.h"
+#include "capture/capture_flow.h"
+#include "capture/capture_settings.h"
+#include "capture/capture_tail.h"
+#include "capture/clipboard_capture.h"
+#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/program_windows.h"
+#include "capture/hotkey_arming.h"
+#include "capture/store_capture.h"
+#include "capture/window_capture.h"
+#include "imaging/capture_naming.h"
+#include "platform/global_hotkey.h"
+#include "platform/live_thumbnails.h"
+#include "platform/locale.h"
+#include "platform/pointer_events.h"
+#include "platform/window_system.h"
+
+namespace quill {
+
+// The capture timer: 250 ms, one shot, on the Qt event loop.
+class QtCaptureTimer : public CaptureTimer {
+public:
+    explicit QtCaptureTimer(std::function<void()> tick);
+    void Enable() override;
+    void Disable() override;
+
+private:
+    QTimer timer_;
+};
+
+// Capture wired together: the requests and the capture timer, the area capture with its
+// cropping wizard, the window picker and the window captures, the F11 hot-key, the
+// clipboard capture, the naming of capture files (one counter for the run) and the common
+// tail.
+class CaptureStack {
+public:
+    struct Ports {
+        Prompts& prompts;
+        Clipboard& clipboard;
+        Waiter& waiter;
+        const Locale& locale;
+        ScreenGrabber& grabber;
+        const PointerEvents* pointer;  // exact pointer positions; null where unknown
+        // The desktop's windows, their live pictures and the hot-key; null where the
+        // desktop offers none (then the picker and the hot-key do nothing).
+        WindowSystem* windows;
+        LiveThumbnails* thumbnails;
+        GlobalHotkey* hotkey;
+    };
+    struct Collaborators {
+        CaptureWindow& window;
+        CaptureUploads& uploads;
+        PicturePreview& preview;
+        SizeOptimizer& processor;
+        std::string appDataFolder;                  // ends in "/"
+        std::function<CaptureSettings()> settings;  // read at every capture
+        std::function<void()> bringMainWindowForward;
+        std::function<void(bool)> enableHotkeyButton;  // ButtonSelectWindowHotKey
+    };
+
+    CaptureStack(const Ports& ports, const Collaborators& with);
+
+    CaptureFlow& Flow() { return flow_; }
+    // ButtonSelectWindowHotKeyClick and its tray entry: the mode check, then the arming.
+    void ArmHotkey() { flow_.RequestHotkeyArming(); }
+
+private:
+    std::optional<WindowId> RunPicker();
+    void ArmingEffects();
+
+    Ports ports_;
+    Collaborators with_;
+    QtCropWizard wizard_;
+    CaptureNamer namer_;
+    CaptureStore store_;
+    CaptureTail tail_;
+    AreaCapture area_;
+    ClipboardCapture clipboard_;
+    ProgramWindows programWindows_;
+    std::optional<WindowCapture> window_;
+    std::optional<HotkeyArming> arming_;
+    QtCaptureTimer timer_;
+    CaptureFlow flow_;
+};
+
+}  // namespace quill

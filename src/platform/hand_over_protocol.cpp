@@ -1,0 +1,184 @@
+#include "platform/hand_over_protocol.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quill {
+
+namespace {
+constexpr size_t kHeaderBytes = 12;
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+}
+
+uint32_t GetU32(std::string_view bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return v;
+}
+
+class Socket {
+public:
+    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool SendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+}  // namespace
+
+std::string EncodeHandOverMessage(const HandOverMessage& message) {
+    std::string out;
+    PutU32(out, static_cast<uint32_t>(message.kind));
+    PutU32(out, message.tag);
+    PutU32(out, static_cast<uint32_t>(message.payload.size()));
+    return out + message.payload;
+}
+
+std::string EncodeHandOverAnswer(uint32_t answer) {
+    std::string out;
+    PutU32(out, answer);
+    return out;
+}
+
+std::u16string PayloadText(const std::string& payload) {
+    std::u16string text;
+    for (size_t i = 0; i + 1 < payload.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(payload[i]) |
+                                                static_cast<unsigned char>(payload[i + 1]) << 8);
+        if (unit == u'\0') {
+            break;
+        }
+        text += unit;
+    }
+    return text;
+}
+
+std::string PayloadBytes(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+void HandOverDecoder::Feed(std::string_view bytes) {
+    if (failed_) {
+        return;
+    }
+    // Taken messages are dropped from the front only now and then, so that many small
+    // messages in one piece cost no more than their bytes.
+    if (taken_ > 0 && taken_ >= buffer_.size() / 2) {
+        buffer_.erase(0, taken_);
+        taken_ = 0;
+    }
+    buffer_.append(bytes);
+}
+
+HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
+    if (failed_) {
+        return Status::Garbage;
+    }
+    const std::string_view rest = std::string_view(buffer_).substr(taken_);
+    if (rest.size() < kHeaderBytes) {
+        return Status::NeedMore;
+    }
+    const uint32_t kind = GetU32(rest, 0);
+    const uint32_t length = GetU32(rest, 8);
+    if ((kind != static_cast<uint32_t>(HandOverKind::CopyData) &&
+         kind != static_cast<uint32_t>(HandOverKind::BringForward) &&
+         kind != static_cast<uint32_t>(HandOverKind::Capture)) ||
+        length > kMaxHandOverPayload) {
+        failed_ = true;
+        buffer_.clear();
+        taken_ = 0;
+        return Status::Garbage;
+    }
+    if (rest.size() < kHeaderBytes + length) {
+        return Status::NeedMore;
+    }
+    message.kind = static_cast<HandOverKind>(kind);
+    message.tag = GetU32(rest, 4);
+    message.payload = std::string(rest.substr(kHeaderBytes, length));
+    taken_ += kHeaderBytes + length;
+    return Status::Message;
+}
+
+uint32_t HandOverAnswer(const HandOverMessage& message) {
+    return (message.kind == HandOverKind::CopyData || message.kind == HandOverKind::Capture) &&
+                   message.tag == kHandOverTag
+               ? 1
+               : 0;
+}
+
+std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,
+                                            int timeoutMs) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    Socket socket;
+    if (socket.fd() < 0) {
+        return std::nullopt;
+    }
+    timeval timeout{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !SendAll(socket.fd(), EncodeHandOverMessage(message))) {
+        return std::nullopt;
+    }
+    std::string answer;
+    char buffer[4];
+    while (answer.size() < 4) {
+        ssize_t n = ::recv(socket.fd(), buffer, 4 - answer.size(), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    return GetU32(answer, 0);
+}
+
+std::string HandOverSocketPath(const std::string& runtimeFolder) {
+    return runtimeFolder + "/QuilletUploader.sock";
+}
+
+}  // namespace quill

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+// Messages on the hand-over socket. Each is a 12-byte header of three little-endian 32-bit
+// numbers (kind, tag, payload length in bytes) and the payload; the answer is one
+// little-endian 32-bit number. A hand-over (kind 1) with tag 71421 carries a UTF-16 LE
+// payload and is answered 1; any other tag is not processed and answered 0. A
+// bring-forward request (kind 2) with tag 71421 raises the window; it is answered 0. A
+// capture request (kind 3) with tag 71421 carries the capture's word in ASCII ("area") and
+// is answered 1.
+inline constexpr uint32_t kHandOverTag = 71421;
+inline constexpr uint32_t kMaxHandOverPayload = 1024 * 1024;
+
+enum class HandOverKind : uint32_t { CopyData = 1, BringForward = 2, Capture = 3 };
+
+struct HandOverMessage {
+    HandOverKind kind = HandOverKind::CopyData;
+    uint32_t tag = kHandOverTag;
+    std::string payload;  // raw bytes; for CopyData UTF-16 LE
+};
+
+std::string EncodeHandOverMessage(const HandOverMessage& message);
+std::string EncodeHandOverAnswer(uint32_t answer);
+
+// The payload's UTF-16 text, ending at the first NUL or at its last whole code unit.
+std::u16string PayloadText(const std::string& payload);
+std::string PayloadBytes(std::u16string_view text);
+
+// Reads messages from a byte stream. An unknown kind or an over-long payload is garbage:
+// the decoder fails for good and the connection should be dropped.
+class HandOverDecoder {
+public:
+    enum class Status { NeedMore, Message, Garbage };
+    // Appends bytes received.
+    void Feed(std::string_view bytes);
+    // Takes the next whole message, if there is one.
+    Status Next(HandOverMessage& message);
+
+private:
+    std::string buffer_;
+    size_t taken_ = 0;  // bytes at the front of buffer_ already handed out as messages
+    bool failed_ = false;
+};
+
+// The answer a message gets: 1 for a hand-over or a capture request with the tag, else 0.
+uint32_t HandOverAnswer(const HandOverMessage& message);
+
+// The sending side, for `--hand-over`: connects to the socket at `path`, sends `message`
+// and returns the answer; nothing when no instance listens or it does not answer within
+// `timeoutMs`.
+std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,
+                                            int timeoutMs);
+
+// The socket's path in the runtime folder.
+std::string HandOverSocketPath(const std::string& runtimeFolder);
+
+}  // namespace quill

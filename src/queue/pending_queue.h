@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/locale.h"
+
+namespace quill {
+
+struct PendingEntry {
+    std::string path;      // exactly as queued
+    std::string sizeText;  // FormatFileSize at queuing time; empty when it could not be read
+};
+
+// Told about every change of the queue, so a view can follow it entry by entry.
+class PendingQueueObserver {
+public:
+    virtual ~PendingQueueObserver() = default;
+    virtual void EntryAdded(const PendingEntry& entry) = 0;
+    virtual void SizeSet(size_t index, const std::string& sizeText) = 0;
+    virtual void FirstTaken() = 0;
+    virtual void Cleared() = 0;
+};
+
+// The first-in-first-out list of files waiting for upload. Held in memory only.
+class PendingQueue {
+public:
+    // `decimalSeparator` is the locale's, read once (see DecimalSeparatorOf).
+    explicit PendingQueue(std::string decimalSeparator);
+
+    // The locale's decimal separator, "," when it cannot be read.
+    static std::string DecimalSeparatorOf(const Locale& locale);
+
+    // Queues a picture (HasPictureExtension) and returns true; any other file is left out
+    // silently. The size is read after the entry is appended: when it
+    // cannot be read the entry stays without a size and FileError is thrown.
+    bool AddFileToList(const std::string& path);
+
+    // Removes and returns the oldest entry's path.
+    std::optional<std::string> TakeFirst();
+    void Clear();
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const std::vector<PendingEntry>& entries() const { return entries_; }
+
+    void SetObserver(PendingQueueObserver* observer) { observer_ = observer; }
+
+private:
+    std::string decimalSeparator_;
+    std::vector<PendingEntry> entries_;
+    PendingQueueObserver* observer_ = nullptr;
+};
+
+}  // namespace quill
