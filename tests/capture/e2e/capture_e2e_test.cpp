@@ -147,10 +147,14 @@ protected:
                                               "image/png", "-i", png}));
     }
 
+    // Returns once the text owns the clipboard, so a later owner cannot be overtaken by it.
     void ClipboardText(const std::string& text) {
         const std::string file = WriteTempFile("clip.txt", text);
         clipboardOwners_.push_back(std::make_unique<testing::ChildProcess>(
             "xclip", std::vector<std::string>{"-quiet", "-selection", "clipboard", "-i", file}));
+        EXPECT_TRUE(testing::WaitUntil([&] {
+            return testing::RunAndCapture("xclip", {"-o", "-selection", "clipboard"}) == text;
+        })) << "xclip did not take the clipboard";
     }
 
     // A PNG of distinct colours in the test's folder.
