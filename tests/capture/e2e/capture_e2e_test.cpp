@@ -84,7 +84,7 @@ protected:
             ::unsetenv(name.c_str());
         }
         ::unsetenv("QUILL_TEST_STATE_FILE");
-        const std::string window = WaitForWindow("^Quill Uploader v2\\.52$", app_->pid());
+        std::string window = WaitForWindow("^Quill Uploader v2\\.52$", app_->pid());
         EXPECT_TRUE(testing::WaitUntil([&] { return State("Visible") == "1"; }));
         return window;
     }
@@ -163,7 +163,7 @@ protected:
         for (size_t i = 0; i < picture.pixels.size(); ++i) {
             picture.pixels[i] = static_cast<uint8_t>(i * 13 % 251);
         }
-        const std::string path = dirs_.root() + "/" + name;
+        std::string path = dirs_.root() + "/" + name;
         std::ofstream(path, std::ios::binary) << EncodePng(picture);
         return path;
     }
