@@ -4,8 +4,11 @@
 //   none runs (what desktop launchers and file managers call).
 // quill-uploader --upload [--service imgur|imageshack] PATH...
 //   sends the pictures without a window (and without a display) and prints their links.
+// quill-uploader --help | --version
+// The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,7 +18,7 @@
 #include <vector>
 
 #include "app/app_folders.h"
-#include "app/app_info.h"
+#include "app/gui/desktop_identity.h"
 #include "app/gui/gui_program.h"
 #include "app/gui/hand_over_server.h"
 #include "app/gui/main_form.h"
@@ -23,31 +26,11 @@
 #include "app/hand_over_protocol.h"
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
+#include "app/invocation.h"
 #include "platform/qt/qt_desktop.h"
 #include "settings/gui/window_geometry.h"
 
 namespace {
-
-struct Invocation {
-    bool handOver = false;
-    bool headless = false;               // --upload: arguments start with "--upload"
-    std::vector<std::string> arguments;  // files and service word
-};
-
-Invocation ReadInvocation(int argc, char** argv) {
-    Invocation invocation;
-    int first = 1;
-    if (argc > 1 && std::string(argv[1]) == "--hand-over") {
-        invocation.handOver = true;
-        first = 2;
-    } else if (argc > 1 && std::string(argv[1]) == "--upload") {
-        invocation.headless = true;
-    }
-    for (int i = first; i < argc; ++i) {
-        invocation.arguments.emplace_back(argv[i]);
-    }
-    return invocation;
-}
 
 // The running instance works in another folder: send absolute paths.
 quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
@@ -83,7 +66,25 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Invocation invocation = ReadInvocation(argc, argv);
+    const quill::Invocation invocation =
+        quill::ParseInvocation(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (invocation.mode) {
+        case quill::RunMode::Help:
+            std::cout << quill::UploaderHelpText();
+            return quill::kExitSuccess;
+        case quill::RunMode::Version:
+            std::cout << quill::UploaderVersionText();
+            return quill::kExitSuccess;
+        case quill::RunMode::UsageError:
+            std::cerr << "quill-uploader: " << invocation.error
+                      << "\nTry 'quill-uploader --help' for more information.\n";
+            return quill::kExitUsage;
+        default:
+            break;
+    }
+    // Qt sees only the program's name: every argument is ours, and a file named like one of
+    // Qt's own options stays a file.
+    int qtArgc = 1;
 
     std::string runtimeFolder;
     try {
@@ -97,13 +98,14 @@ int main(int argc, char** argv) {
     }
     const bool extraInstance = lock && lock->extraInstance();
     const std::string socketPath = quill::HandOverSocketPath(runtimeFolder);
-    if (invocation.handOver && extraInstance && HandOver(socketPath, invocation.arguments)) {
-        return 0;
+    if (invocation.mode == quill::RunMode::HandOver && extraInstance &&
+        HandOver(socketPath, invocation.arguments)) {
+        return quill::kExitSuccess;
     }
 
-    if (invocation.headless) {
+    if (invocation.mode == quill::RunMode::Upload) {
         // No display needed: a core application gives the locale its regional formats.
-        QCoreApplication app(argc, argv);
+        QCoreApplication app(qtArgc, argv);
         quill::QtLocale locale;
         try {
             return quill::RunHeadlessProgram(invocation.arguments, {.locale = locale,
@@ -112,13 +114,12 @@ int main(int argc, char** argv) {
                                                                     .err = std::cerr});
         } catch (const std::exception& e) {
             std::cerr << e.what() << '\n';
-            return 1;
+            return quill::kExitFailure;
         }
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quill-uploader"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(quill::kApplicationTitle));
+    QApplication app(qtArgc, argv);
+    quill::DeclareDesktopIdentity();
 
     quill::GuiProgram program(extraInstance, invocation.arguments);
     quill::TQuilletMainForm& form = program.Form();

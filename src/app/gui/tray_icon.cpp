@@ -1,11 +1,10 @@
 #include "app/gui/tray_icon.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-#include "app/gui/icons.h"
+#include "app/gui/desktop_identity.h"
 
 namespace quill {
 
@@ -42,10 +41,7 @@ TrayIcon::TrayIcon(QWidget& window, TrayCommands commands)
     UpdateCaptureEntries();
 
     icon_->setObjectName(QStringLiteral("JvTrayIcon1Icon"));
-    const QIcon appIcon = QApplication::windowIcon();
-    icon_->setIcon(appIcon.isNull()
-                       ? ThemeIcon("image-x-generic", QColor(40, 110, 200), QStringLiteral("Q"))
-                       : appIcon);
+    icon_->setIcon(ApplicationIcon());
     icon_->setToolTip(QStringLiteral("Quillet Uploader"));
     icon_->setContextMenu(menu_);
     connect(icon_, &QSystemTrayIcon::activated, this,
