@@ -6,7 +6,9 @@
 #include "app/program_options.h"
 #include "app/upload_adapters.h"
 #include "imaging/capture_naming.h"
+#include "imaging/preview.h"
 #include "log/upload_log.h"
+#include "platform/headless/stream_prompts.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
 #include "settings/ini_file_store.h"
@@ -22,10 +24,12 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
         prompts.ShowError(store.loadError());
     }
     const Endpoints endpoints = LoadEndpoints(store);
-    OptionValues settings(SettingsSchema());
-    RestoreOptions(store, settings);
-    OptionValues stored(MainFormSchema());
-    RestoreOptions(store, stored);
+    OptionValues settingsValues(SettingsSchema());
+    RestoreOptions(store, settingsValues);
+    const SettingsOptions settings = SettingsOptionsFrom(settingsValues);
+    OptionValues storedValues(MainFormSchema());
+    RestoreOptions(store, storedValues);
+    const MainFormOptions stored = MainFormOptionsFrom(storedValues);
 
     const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
     UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);
@@ -35,13 +39,12 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     SleepingWaiter waiter;
     PictureOptimizer pictures([&settings] { return ResizeOptionsFrom(settings); }, prompts, waiter,
                               [&env](const std::string& text) { env.err << text << '\n'; });
-    ResizingOptimizer optimizer(pictures);
     HeadlessPreview preview(waiter);
     HeadlessEnv upload{endpoints,
-                       stored.Number("ComboBox1"),
-                       stored.Flag("directlink"),
-                       settings.Flag("OptEnableLogging"),
-                       optimizer,
+                       stored.ComboBox1,
+                       stored.directlink,
+                       settings.OptEnableLogging,
+                       pictures,
                        preview,
                        env.extraInstance ? nullptr : &logRows,
                        env.locale,

@@ -20,15 +20,16 @@
 #include "app/app_folders.h"
 #include "app/gui/desktop_identity.h"
 #include "app/gui/gui_program.h"
-#include "app/gui/hand_over_server.h"
 #include "app/gui/main_form.h"
 #include "app/gui/test_state_dump.h"
-#include "app/hand_over_protocol.h"
+#include "app/hand_over_commands.h"
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
 #include "app/invocation.h"
+#include "platform/guarded.h"
+#include "platform/hand_over_protocol.h"
+#include "platform/qt/hand_over_server.h"
 #include "platform/qt/qt_desktop.h"
-#include "settings/gui/window_geometry.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
 
     quill::GuiProgram program(extraInstance, invocation.arguments);
     quill::TQuilletMainForm& form = program.Form();
-    quill::TestStateDump::CreateIfRequested(form);
+    quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     form.show();
 
     std::unique_ptr<quill::HandOverServer> server;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/process_resize.h"
-#include "settings/option_values.h"
+#include "settings/options.h"
 #include "upload/upload_dispatcher.h"
 
 namespace quill {
@@ -9,9 +9,9 @@ namespace quill {
 // The settings as the picture work reads them: the "Image Resizing" radio group (SizeOriginal,
 // Size800, Size1200, Size1600), SizeResizeIf with SizeResizeKB, the "Quality" group (QPNG,
 // QJpeg100, QJpeg85), QLower with QSize.
-ResizeOptions ResizeOptionsFrom(const OptionValues& settings);
+ResizeOptions ResizeOptionsFrom(const SettingsOptions& settings);
 
 // The settings the dispatcher reads after a successful upload.
-UploadOptions UploadOptionsFrom(const OptionValues& settings);
+UploadOptions UploadOptionsFrom(const SettingsOptions& settings);
 
 }  // namespace quill

@@ -11,8 +11,8 @@ namespace quill {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    throw QuillError("Bitmap error: " + what);
+[[noreturn]] void Fail(const std::string& what, ErrorKind kind = ErrorKind::Corrupt) {
+    throw QuillError("Bitmap error: " + what, kind);
 }
 
 uint32_t U32(std::string_view b, size_t at) {
@@ -279,7 +279,8 @@ Bitmap DecodeBmp(std::string_view bytes) {
     Header h = ReadHeader(bytes);
     if (!ValidFormat(h)) {
         Fail("unsupported format (" + std::to_string(h.bits) + " bits, compression " +
-             std::to_string(h.compression) + ")");
+                 std::to_string(h.compression) + ")",
+             ErrorKind::Unsupported);
     }
     if (h.bits <= 8 && h.palette.empty()) {
         Fail("palette is missing");

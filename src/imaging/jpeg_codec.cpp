@@ -16,7 +16,7 @@ struct HandleDeleter {
 using Handle = std::unique_ptr<void, HandleDeleter>;
 
 [[noreturn]] void Fail(void* handle) {
-    throw QuillError(std::string("JPEG error: ") + tjGetErrorStr2(handle));
+    throw QuillError(std::string("JPEG error: ") + tjGetErrorStr2(handle), ErrorKind::Corrupt);
 }
 
 unsigned char* Bytes(std::string_view bytes) {
@@ -29,7 +29,7 @@ unsigned char* Bytes(std::string_view bytes) {
 Bitmap DecodeJpeg(std::string_view bytes) {
     Handle handle(tjInitDecompress());
     if (!handle) {
-        throw QuillError("JPEG error: out of memory");
+        throw QuillError("JPEG error: out of memory", ErrorKind::OutOfMemory);
     }
     int width = 0;
     int height = 0;
@@ -54,7 +54,7 @@ std::string EncodeJpeg(const Bitmap& picture, int quality) {
     CheckPictureSize(opaque.width, opaque.height, 3);
     Handle handle(tjInitCompress());
     if (!handle) {
-        throw QuillError("JPEG error: out of memory");
+        throw QuillError("JPEG error: out of memory", ErrorKind::OutOfMemory);
     }
     unsigned char* out = nullptr;
     unsigned long outSize = 0;

@@ -14,9 +14,15 @@ struct ContextDeleter {
 };
 
 void Check(int err) {
-    if (err != 0) {
-        throw QuillError(std::string("PNG error: ") + spng_strerror(err));
+    if (err == 0) {
+        return;
     }
+    const bool limit =
+        err == SPNG_EUSER_WIDTH || err == SPNG_EUSER_HEIGHT || err == SPNG_ECHUNK_LIMITS;
+    const ErrorKind kind = limit              ? ErrorKind::TooLarge
+                           : err == SPNG_EMEM ? ErrorKind::OutOfMemory
+                                              : ErrorKind::Corrupt;
+    throw QuillError(std::string("PNG error: ") + spng_strerror(err), kind);
 }
 
 bool CarriesTransparency(spng_ctx* ctx, const spng_ihdr& ihdr) {
@@ -33,7 +39,7 @@ bool CarriesTransparency(spng_ctx* ctx, const spng_ihdr& ihdr) {
 Bitmap DecodePng(std::string_view bytes) {
     std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(0));
     if (!ctx) {
-        throw QuillError("PNG error: out of memory");
+        throw QuillError("PNG error: out of memory", ErrorKind::OutOfMemory);
     }
     Check(spng_set_image_limits(ctx.get(), kMaxPictureSide, kMaxPictureSide));
     // Chunks other than pixel data are small; this bounds what a hostile file can make us hold.

@@ -1,29 +1,14 @@
 #include "imaging/preview.h"
 
-#include <filesystem>
-
 #include "imaging/bmp_codec.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "imaging/resample.h"
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
-
-namespace {
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return ext;
-}
-
-}  // namespace
 
 PreviewPicture::Kind PreviewKindFor(const std::string& path) {
     const std::string ext = LowerExtension(path);
@@ -45,7 +30,7 @@ Bitmap DecodePictureFile(const std::string& path) {
     if (ext == ".bmp") {
         return DecodeBmp(bytes);
     }
-    throw QuillError("Unsupported picture type: " + path);
+    throw QuillError("Unsupported picture type: " + path, ErrorKind::Unsupported);
 }
 
 std::shared_ptr<const Bitmap> PreviewModel::Decode(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/picture_preview.h"
 #include "platform/waiter.h"
 #include "support/bitmap.h"
 
@@ -46,6 +47,18 @@ private:
     Waiter& waiter_;
     std::shared_ptr<const Bitmap> lastImageClip_;
     bool copyImageEnabled_ = false;
+};
+
+// The preview without a screen: decodes the picture (so a broken file fails as in the
+// window) and keeps it as the last picture, showing nothing.
+class HeadlessPreview : public PicturePreview {
+public:
+    explicit HeadlessPreview(Waiter& waiter) : model_(waiter) {}
+    void LoadPic(const std::string& path) override { model_.LoadPicHeadless(path); }
+    const PreviewModel& Model() const { return model_; }
+
+private:
+    PreviewModel model_;
 };
 
 // Decodes a JPEG, PNG or bitmap file by its (lower-case) extension.

@@ -13,6 +13,7 @@
 #include "imaging/resample.h"
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
 
@@ -31,18 +32,6 @@ int64_t SizeOf(const std::string& f) {
         throw FileError(f, ec.value());
     }
     return static_cast<int64_t>(size);
-}
-
-std::string LowerExtension(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    const auto dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return ext;
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
@@ -211,7 +200,7 @@ PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, P
       setStatus_(std::move(setStatus)) {}
 
 std::string PictureOptimizer::ProcessResize(const std::string& f, bool deleteOriginal,
-                                            bool forceConversion) const {
+                                            bool forceConversion) {
     const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder()};
     return quill::ProcessResize(f, deleteOriginal, forceConversion, readOptions_(), env);
 }

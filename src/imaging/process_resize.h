@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "imaging/size_optimizer.h"
 #include "platform/prompts.h"
 #include "platform/waiter.h"
 
@@ -50,12 +51,12 @@ std::string ProcessedBaseName(const std::string& path);
 
 // ProcessResize bound to its surroundings, for the upload dispatcher and the capture tail:
 // the options are read afresh at every call.
-class PictureOptimizer {
+class PictureOptimizer : public SizeOptimizer {
 public:
     PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts, Waiter& waiter,
                      std::function<void(const std::string&)> setStatus);
     std::string ProcessResize(const std::string& f, bool deleteOriginal,
-                              bool forceConversion) const;
+                              bool forceConversion) override;
 
 private:
     std::function<ResizeOptions()> readOptions_;

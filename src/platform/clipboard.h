@@ -21,7 +21,7 @@ public:
     virtual std::optional<Bitmap> Image() const = 0;
     virtual void SetImage(const Bitmap& picture) = 0;
     // `changed` runs after every change of the clipboard's content; one handler, a later
-    // call replaces the earlier one.
+    // call replaces the earlier one, and an empty one removes it.
     virtual void OnChanged(std::function<void()> changed) = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/shell.h"
 
-#include "support/web_text.h"
+#include "support/web_address.h"
 
 namespace quill {
 

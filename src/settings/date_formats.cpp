@@ -4,16 +4,19 @@ namespace quill {
 
 namespace {
 struct StyleRow {
-    const char* style;
+    bool SettingsOptions::*style;
     const char* numeric;
     const char* longMonth;
     const char* shortMonth;
 };
 
 constexpr StyleRow kStyles[] = {
-    {"Japanese", "yyyy#mm#dd - hh.nn.ss", "yyyy#mmmm#dd - hh.nn.ss", "yyyy#mmm#dd - hh.nn.ss"},
-    {"European", "dd#mm#yyyy - hh.nn.ss", "dd#mmmm#yyyy - hh.nn.ss", "dd#mmm#yyyy - hh.nn.ss"},
-    {"American", "mm#dd#yyyy - hh.nn.ss", "mmmm#dd#yyyy - hh.nn.ss", "mmm#dd#yyyy - hh.nn.ss"},
+    {&SettingsOptions::Japanese, "yyyy#mm#dd - hh.nn.ss", "yyyy#mmmm#dd - hh.nn.ss",
+     "yyyy#mmm#dd - hh.nn.ss"},
+    {&SettingsOptions::European, "dd#mm#yyyy - hh.nn.ss", "dd#mmmm#yyyy - hh.nn.ss",
+     "dd#mmm#yyyy - hh.nn.ss"},
+    {&SettingsOptions::American, "mm#dd#yyyy - hh.nn.ss", "mmmm#dd#yyyy - hh.nn.ss",
+     "mmm#dd#yyyy - hh.nn.ss"},
 };
 
 // The first character (UTF-8 sequence) of the separator text; "-" when it is empty.
@@ -28,12 +31,12 @@ std::string FirstCharacter(const std::string& text) {
     return text.substr(0, length);
 }
 
-const StyleRow* SelectedStyle(const OptionValues& options) {
-    if (options.Flag("Regional")) {
+const StyleRow* SelectedStyle(const SettingsOptions& options) {
+    if (options.Regional) {
         return nullptr;
     }
     for (const StyleRow& row : kStyles) {
-        if (options.Flag(row.style)) {
+        if (options.*row.style) {
             return &row;
         }
     }
@@ -41,21 +44,21 @@ const StyleRow* SelectedStyle(const OptionValues& options) {
 }
 }  // namespace
 
-void ProcessDateFormats(const OptionValues& options, std::string& captureDatePattern) {
+void ProcessDateFormats(const SettingsOptions& options, std::string& captureDatePattern) {
     const StyleRow* row = SelectedStyle(options);
     if (row == nullptr) {
         return;
     }
-    const std::string separator = FirstCharacter(options.Text("DateSeparator"));
+    const std::string separator = FirstCharacter(options.DateSeparator);
 
     std::string pattern = row->numeric;
-    if (options.Flag("OptUseAlpha")) {
-        pattern = options.Flag("OptUseAlphaShort") ? row->shortMonth : row->longMonth;
+    if (options.OptUseAlpha) {
+        pattern = options.OptUseAlphaShort ? row->shortMonth : row->longMonth;
     }
-    if (options.Flag("OptUseMs")) {
+    if (options.OptUseMs) {
         pattern += ".zzz";
     }
-    if (options.Flag("OptUseAMPM")) {
+    if (options.OptUseAMPM) {
         pattern += " ampm";
     }
     std::string result;

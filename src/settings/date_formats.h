@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/option_values.h"
+#include "settings/options.h"
 
 namespace quill {
 
@@ -11,6 +11,6 @@ namespace quill {
 // milliseconds, " ampm" for a 12-hour clock, and every "#" replaced by the first character
 // of DateSeparator ("-" when empty). With "Use Regional Settings" (or no style) selected the
 // pattern keeps its previous value. Formatting a date with the pattern is done elsewhere.
-void ProcessDateFormats(const OptionValues& options, std::string& captureDatePattern);
+void ProcessDateFormats(const SettingsOptions& options, std::string& captureDatePattern);
 
 }  // namespace quill

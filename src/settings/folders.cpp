@@ -21,13 +21,6 @@ std::string XdgFolder(const char* variable, const char* fallback) {
 }
 }  // namespace
 
-std::string WithTrailingSlash(const std::string& path) {
-    if (path.empty() || path.back() == '/') {
-        return path;
-    }
-    return path + "/";
-}
-
 std::string UserDataPath() {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
 }
@@ -40,11 +33,11 @@ std::string AppDataFolderFor(const std::string& userDataPath) {
     return WithTrailingSlash(userDataPath) + "Quillet Uploader/";
 }
 
-std::string CapturesFolderFor(const OptionValues& settings, const std::string& appDataFolder) {
-    if (settings.Flag("UseAppFolder")) {
+std::string CapturesFolderFor(const SettingsOptions& settings, const std::string& appDataFolder) {
+    if (settings.UseAppFolder) {
         return appDataFolder + "Captures/";
     }
-    return WithTrailingSlash(settings.Text("FolderEdit"));
+    return WithTrailingSlash(settings.FolderEdit);
 }
 
 }  // namespace quill

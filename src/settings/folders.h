@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "settings/option_values.h"
+#include "settings/options.h"
+#include "support/paths.h"
 
 namespace quill {
-
-// The path with "/" appended when it is not empty and does not already end in one.
-std::string WithTrailingSlash(const std::string& path);
 
 // The user's data folder: $XDG_DATA_HOME, else ~/.local/share; no trailing "/".
 std::string UserDataPath();
@@ -20,6 +18,6 @@ std::string AppDataFolderFor(const std::string& userDataPath);
 
 // Where stored captures go: AppDataFolder + "Captures/" with "Use Application Data Folder",
 // else the text of FolderEdit with a trailing "/" (empty text, empty folder).
-std::string CapturesFolderFor(const OptionValues& settings, const std::string& appDataFolder);
+std::string CapturesFolderFor(const SettingsOptions& settings, const std::string& appDataFolder);
 
 }  // namespace quill

@@ -1,16 +1,71 @@
 #include "settings/option_schema.h"
 
+#include <type_traits>
+
+#include "support/errors.h"
+
 namespace quill {
 
 namespace {
-OptionSpec Check(const char* name, bool on) {
-    return {name, OptionKind::Check, on ? "TRUE" : "FALSE", "", 0};
+using SettingsField = OptionField<SettingsOptions>;
+using MainFormField = OptionField<MainFormOptions>;
+
+const SettingsOptions kSettingsDefaults{};
+const MainFormOptions kMainFormDefaults{};
+
+std::string FlagText(bool on) {
+    return on ? "TRUE" : "FALSE";
 }
-OptionSpec Radio(const char* name, const char* group, bool on) {
-    return {name, OptionKind::Radio, on ? "TRUE" : "FALSE", group, 0};
+
+SettingsField Check(const char* name, bool SettingsOptions::*member) {
+    return {{name, OptionKind::Check, FlagText(kSettingsDefaults.*member), "", 0}, member};
 }
-OptionSpec Edit(const char* name, const char* text) {
-    return {name, OptionKind::Edit, text, "", 0};
+SettingsField Radio(const char* name, bool SettingsOptions::*member, const char* group) {
+    return {{name, OptionKind::Radio, FlagText(kSettingsDefaults.*member), group, 0}, member};
+}
+SettingsField Edit(const char* name, std::string SettingsOptions::*member) {
+    return {{name, OptionKind::Edit, kSettingsDefaults.*member, "", 0}, member};
+}
+
+template <typename T>
+std::string DefaultText(T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return FlagText(value);
+    } else {
+        return std::to_string(value);
+    }
+}
+
+template <typename T>
+MainFormField Stored(const char* name, T MainFormOptions::*member, OptionKind kind,
+                     int maxNumber = 0) {
+    return {{name, kind, DefaultText(kMainFormDefaults.*member), "", maxNumber}, member};
+}
+
+// Each option's name is the name of its field: written once, checked by the compiler.
+#define QUILL_CHECK(field) Check(#field, &SettingsOptions::field)
+#define QUILL_RADIO(field, group) Radio(#field, &SettingsOptions::field, group)
+#define QUILL_EDIT(field) Edit(#field, &SettingsOptions::field)
+#define QUILL_STORED(field, ...) Stored(#field, &MainFormOptions::field, __VA_ARGS__)
+
+template <typename Options>
+std::vector<OptionSpec> SpecsOf(const std::vector<OptionField<Options>>& fields) {
+    std::vector<OptionSpec> specs;
+    specs.reserve(fields.size());
+    for (const auto& field : fields) {
+        specs.push_back(field.spec);
+    }
+    return specs;
+}
+
+template <typename Member>
+const std::string& NameOf(Member member) {
+    for (const SettingsField& field : SettingsFields()) {
+        if (const auto* held = std::get_if<Member>(&field.member); held && *held == member) {
+            return field.spec.control;
+        }
+    }
+    throw QuillError("Option without a schema entry");
 }
 }  // namespace
 
@@ -31,56 +86,79 @@ std::string EntryName(const OptionSpec& spec) {
     return spec.control;
 }
 
-const std::vector<OptionSpec>& SettingsSchema() {
-    static const std::vector<OptionSpec> schema = {
-        Check("ContextQuillet", true),
-        Check("ContextImageShack", true),
-        Radio("SizeOriginal", "Resize", true),
-        Radio("Size800", "Resize", false),
-        Radio("Size1200", "Resize", false),
-        Radio("Size1600", "Resize", false),
-        Check("SizeResizeIf", false),
-        Edit("SizeResizeKB", "500"),
-        Radio("QPNG", "Quality", true),
-        Radio("QJpeg100", "Quality", false),
-        Radio("QJpeg85", "Quality", false),
-        Check("QLower", true),
-        Edit("QSize", "500"),
-        Check("OptCopyToClipboard", false),
-        Check("OptLaunchInBrowser", false),
-        Check("OptCloseApp", false),
-        Check("OptUsePrimaryMonitor", false),
-        Check("OptCheckNewVersion", true),
-        Check("OptEnableLogging", false),
-        Check("DateNaming", true),
-        Check("MPCFix", true),
-        Check("RemoveExt", true),
-        Check("AppNaming", true),
-        Radio("Regional", "DateStyle", false),
-        Radio("Japanese", "DateStyle", true),
-        Radio("European", "DateStyle", false),
-        Radio("American", "DateStyle", false),
-        Edit("DateSeparator", "-"),
-        Check("OptUseAlpha", false),
-        Check("OptUseAlphaShort", true),
-        Check("OptUseAMPM", false),
-        Check("OptUseMs", false),
-        Radio("UseAppFolder", "Folder", true),
-        Radio("UseCustomFolder", "Folder", false),
-        Edit("FolderEdit", "screenshot"),
+const std::vector<OptionField<SettingsOptions>>& SettingsFields() {
+    static const std::vector<SettingsField> fields = {
+        QUILL_CHECK(ContextQuillet),
+        QUILL_CHECK(ContextImageShack),
+        QUILL_RADIO(SizeOriginal, "Resize"),
+        QUILL_RADIO(Size800, "Resize"),
+        QUILL_RADIO(Size1200, "Resize"),
+        QUILL_RADIO(Size1600, "Resize"),
+        QUILL_CHECK(SizeResizeIf),
+        QUILL_EDIT(SizeResizeKB),
+        QUILL_RADIO(QPNG, "Quality"),
+        QUILL_RADIO(QJpeg100, "Quality"),
+        QUILL_RADIO(QJpeg85, "Quality"),
+        QUILL_CHECK(QLower),
+        QUILL_EDIT(QSize),
+        QUILL_CHECK(OptCopyToClipboard),
+        QUILL_CHECK(OptLaunchInBrowser),
+        QUILL_CHECK(OptCloseApp),
+        QUILL_CHECK(OptUsePrimaryMonitor),
+        QUILL_CHECK(OptCheckNewVersion),
+        QUILL_CHECK(OptEnableLogging),
+        QUILL_CHECK(DateNaming),
+        QUILL_CHECK(MPCFix),
+        QUILL_CHECK(RemoveExt),
+        QUILL_CHECK(AppNaming),
+        QUILL_RADIO(Regional, "DateStyle"),
+        QUILL_RADIO(Japanese, "DateStyle"),
+        QUILL_RADIO(European, "DateStyle"),
+        QUILL_RADIO(American, "DateStyle"),
+        QUILL_EDIT(DateSeparator),
+        QUILL_CHECK(OptUseAlpha),
+        QUILL_CHECK(OptUseAlphaShort),
+        QUILL_CHECK(OptUseAMPM),
+        QUILL_CHECK(OptUseMs),
+        QUILL_RADIO(UseAppFolder, "Folder"),
+        QUILL_RADIO(UseCustomFolder, "Folder"),
+        QUILL_EDIT(FolderEdit),
     };
+    return fields;
+}
+
+const std::vector<OptionSpec>& SettingsSchema() {
+    static const std::vector<OptionSpec> schema = SpecsOf(SettingsFields());
     return schema;
 }
 
-const std::vector<OptionSpec>& MainFormSchema() {
-    static const std::vector<OptionSpec> schema = {
-        {"ComboBox1", OptionKind::ItemIndex, "0", "", 1},
-        {"directlink", OptionKind::Check, "TRUE", "", 0},
-        {"PopupMenu2", OptionKind::Tag, "0", "", 0},
-        {"CaptureOptionButton", OptionKind::Down, "FALSE", "", 0},
-        {"UploadOptionButton", OptionKind::Down, "TRUE", "", 0},
+const std::vector<OptionField<MainFormOptions>>& MainFormFields() {
+    static const std::vector<MainFormField> fields = {
+        QUILL_STORED(ComboBox1, OptionKind::ItemIndex, 1),
+        QUILL_STORED(directlink, OptionKind::Check),
+        QUILL_STORED(PopupMenu2, OptionKind::Tag),
+        QUILL_STORED(CaptureOptionButton, OptionKind::Down),
+        QUILL_STORED(UploadOptionButton, OptionKind::Down),
     };
+    return fields;
+}
+
+#undef QUILL_CHECK
+#undef QUILL_RADIO
+#undef QUILL_EDIT
+#undef QUILL_STORED
+
+const std::vector<OptionSpec>& MainFormSchema() {
+    static const std::vector<OptionSpec> schema = SpecsOf(MainFormFields());
     return schema;
+}
+
+const std::string& OptionName(bool SettingsOptions::*member) {
+    return NameOf(member);
+}
+
+const std::string& OptionName(std::string SettingsOptions::*member) {
+    return NameOf(member);
 }
 
 }  // namespace quill

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "settings/options.h"
 
 namespace quill {
 
@@ -24,14 +27,41 @@ struct OptionSpec {
     int maxNumber = 0;         // ItemIndex: the highest valid index
 };
 
+// The kinds of field each typed snapshot has.
+template <typename Options>
+struct OptionMembers;
+template <>
+struct OptionMembers<SettingsOptions> {
+    using Type = std::variant<bool SettingsOptions::*, std::string SettingsOptions::*>;
+};
+template <>
+struct OptionMembers<MainFormOptions> {
+    using Type = std::variant<bool MainFormOptions::*, int MainFormOptions::*>;
+};
+
+// One option of a typed snapshot: how it is stored, and the field that holds it.
+template <typename Options>
+struct OptionField {
+    using Member = typename OptionMembers<Options>::Type;
+    OptionSpec spec;
+    Member member;
+};
+
 // The entry name of an option: "OptEnableLogging_Checked", "ComboBox1_ItemIndex", ...
 std::string EntryName(const OptionSpec& spec);
 
-// The settings window's options, in the order they are saved and restored.
+// The settings window's options, in the order they are saved and restored. This table is
+// the one place that names each option; defaults come from SettingsOptions.
+const std::vector<OptionField<SettingsOptions>>& SettingsFields();
 const std::vector<OptionSpec>& SettingsSchema();
 
 // The main window's persisted values, in their order.
+const std::vector<OptionField<MainFormOptions>>& MainFormFields();
 const std::vector<OptionSpec>& MainFormSchema();
+
+// The control name of a settings option, from its field: OptionName(&SettingsOptions::QPNG).
+const std::string& OptionName(bool SettingsOptions::*member);
+const std::string& OptionName(std::string SettingsOptions::*member);
 
 // The section of the options file that holds both windows' values.
 inline constexpr const char* kOptionsSection = "QuilletUploader";

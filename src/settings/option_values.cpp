@@ -1,5 +1,8 @@
 #include "settings/option_values.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "support/errors.h"
 
 namespace quill {
@@ -89,6 +92,79 @@ void OptionValues::SetNumber(const std::string& control, int value) {
 
 bool OptionValues::operator==(const OptionValues& other) const {
     return flags_ == other.flags_ && texts_ == other.texts_ && numbers_ == other.numbers_;
+}
+
+namespace {
+template <typename Options>
+Options TypedFrom(const OptionValues& values, const std::vector<OptionField<Options>>& fields) {
+    Options options;
+    for (const OptionField<Options>& field : fields) {
+        const std::string& name = field.spec.control;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_reference_t<decltype(options.*member)>;
+                if constexpr (std::is_same_v<Value, bool>) {
+                    options.*member = values.Flag(name);
+                } else if constexpr (std::is_same_v<Value, int>) {
+                    options.*member = values.Number(name);
+                } else {
+                    options.*member = values.Text(name);
+                }
+            },
+            field.member);
+    }
+    return options;
+}
+
+template <typename Options>
+OptionValues ValuesFrom(const Options& options, const std::vector<OptionField<Options>>& fields,
+                        const std::vector<OptionSpec>& schema) {
+    OptionValues values(schema);
+    // Radio buttons only when selected, so a group with none selected stays so and the
+    // selected member is not cleared by a later one.
+    for (const OptionField<Options>& field : fields) {
+        const std::string& name = field.spec.control;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(options.*member)>;
+                if constexpr (std::is_same_v<Value, bool>) {
+                    if (field.spec.kind != OptionKind::Radio) {
+                        values.SetFlag(name, options.*member);
+                    } else if (!(options.*member)) {
+                        values.SetFlag(name, false);
+                    }
+                } else if constexpr (std::is_same_v<Value, int>) {
+                    values.SetNumber(name, options.*member);
+                } else {
+                    values.SetText(name, options.*member);
+                }
+            },
+            field.member);
+    }
+    for (const OptionField<Options>& field : fields) {
+        if (field.spec.kind == OptionKind::Radio &&
+            options.*(std::get<bool Options::*>(field.member))) {
+            values.SetFlag(field.spec.control, true);
+        }
+    }
+    return values;
+}
+}  // namespace
+
+SettingsOptions SettingsOptionsFrom(const OptionValues& values) {
+    return TypedFrom(values, SettingsFields());
+}
+
+OptionValues ValuesOf(const SettingsOptions& options) {
+    return ValuesFrom(options, SettingsFields(), SettingsSchema());
+}
+
+MainFormOptions MainFormOptionsFrom(const OptionValues& values) {
+    return TypedFrom(values, MainFormFields());
+}
+
+OptionValues ValuesOf(const MainFormOptions& options) {
+    return ValuesFrom(options, MainFormFields(), MainFormSchema());
 }
 
 }  // namespace quill

@@ -39,22 +39,28 @@ private:
     std::map<std::string, int> numbers_;
 };
 
+// The typed snapshots and the stored values, converted through the schema's fields.
+SettingsOptions SettingsOptionsFrom(const OptionValues& values);
+OptionValues ValuesOf(const SettingsOptions& options);
+MainFormOptions MainFormOptionsFrom(const OptionValues& values);
+OptionValues ValuesOf(const MainFormOptions& options);
+
 // Where other parts of the program read the options at the moment they act: the settings
 // window's controls in the program, a plain set of values headless and in tests.
 class OptionsSource {
 public:
     virtual ~OptionsSource() = default;
-    virtual OptionValues Current() const = 0;
+    virtual SettingsOptions Current() const = 0;
 };
 
 class FixedOptions : public OptionsSource {
 public:
-    explicit FixedOptions(OptionValues values) : values_(std::move(values)) {}
-    OptionValues Current() const override { return values_; }
-    OptionValues& values() { return values_; }
+    explicit FixedOptions(SettingsOptions options = {}) : options_(std::move(options)) {}
+    SettingsOptions Current() const override { return options_; }
+    SettingsOptions& options() { return options_; }
 
 private:
-    OptionValues values_;
+    SettingsOptions options_;
 };
 
 }  // namespace quill

@@ -9,15 +9,17 @@ namespace quill {
 void CheckPictureSize(int64_t width, int64_t height, int channels) {
     if (width < 1 || height < 1) {
         throw QuillError("Picture has no pixels (" + std::to_string(width) + " x " +
-                         std::to_string(height) + ")");
+                             std::to_string(height) + ")",
+                         ErrorKind::Corrupt);
     }
     if (width > kMaxPictureSide || height > kMaxPictureSide ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
                 static_cast<uint64_t>(channels) >
             kMaxPictureBytes) {
         throw QuillError("Picture too large: " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels (at most " +
-                         std::to_string(kMaxPictureSide) + " a side and 1 GiB decoded)");
+                             std::to_string(height) + " pixels (at most " +
+                             std::to_string(kMaxPictureSide) + " a side and 1 GiB decoded)",
+                         ErrorKind::TooLarge);
     }
 }
 

@@ -1,13 +1,6 @@
 #include "support/web_text.h"
 
-#include "support/text_search.h"
-
 namespace quill {
-
-bool IsWebAddress(std::string_view url) {
-    const std::string lower = AsciiLower(url.substr(0, 8));
-    return lower.starts_with("http://") || lower.starts_with("https://");
-}
 
 std::string HtmlEscape(std::string_view text) {
     std::string out;

@@ -1,5 +1,8 @@
 #include "upload/headless_upload.h"
 
+#include "platform/headless/no_desktop.h"
+#include "platform/headless/stream_prompts.h"
+#include "support/paths.h"
 #include "support/text_search.h"
 #include "upload/upload_stack.h"
 
@@ -23,26 +26,11 @@ public:
     void SetLinkButtonsEnabled(bool) override {}
     int SelectedService() const override { return service_; }
     bool DirectLink() const override { return directLink_; }
-    UploadState& State() override { return state_; }
 
 private:
     std::ostream& err_;
     int service_;
     bool directLink_;
-    UploadState state_;
-};
-
-// Neither the clipboard nor the browser is used without a window.
-class NoDesktop : public Shell, public Clipboard {
-public:
-    void OpenUrl(const std::string&) override {}
-    void OpenFolder(const std::string&) override {}
-    void SetText(const std::string&) override {}
-    std::string Text() const override { return {}; }
-    bool HasImage() const override { return false; }
-    std::optional<Bitmap> Image() const override { return std::nullopt; }
-    void SetImage(const Bitmap&) override {}
-    void OnChanged(std::function<void()>) override {}
 };
 
 struct Request {
@@ -76,39 +64,6 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService, Request&
 
 }  // namespace
 
-void StreamPrompts::ShowMessage(const std::string& text) {
-    err_ << text << '\n';
-}
-void StreamPrompts::ShowError(const std::string& text) {
-    err_ << text << '\n';
-}
-bool StreamPrompts::AskYesNo(const std::string& text) {
-    err_ << text << '\n';
-    return false;
-}
-Prompts::InputResult StreamPrompts::InputLine(const std::string&, const std::string&,
-                                              const std::string&, int) {
-    return {};
-}
-std::vector<std::string> StreamPrompts::OpenFiles(const std::string&, const std::string&) {
-    return {};
-}
-std::optional<std::string> StreamPrompts::SaveFile(const std::string&, const std::string&,
-                                                   const std::string&) {
-    return std::nullopt;
-}
-std::optional<std::string> StreamPrompts::ChooseFolder(const std::string&, const std::string&) {
-    return std::nullopt;
-}
-
-bool IsQueueablePicture(const std::string& path) {
-    const std::string name =
-        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : AsciiLower(name.substr(dot));
-    return ext == ".jpg" || ext == ".png" || ext == ".gif" || ext == ".bmp";
-}
-
 int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env) {
     Request request;
     if (!ParseArgs(args, env.storedService, request)) {
@@ -126,16 +81,16 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env) {
                                    [logging] {
                                        return UploadOptions{logging, false, false};
                                    },
-                                   env.tempFolder, [] {}});
+                                   env.tempFolder});
     int status = 0;
     for (const std::string& path : request.paths) {
-        if (!IsQueueablePicture(path)) {
+        if (!HasPictureExtension(path)) {
             env.err << "Skipped, not a picture: " << path << '\n';
             status = 1;
             continue;
         }
         if (stack.Dispatcher().SetUpload(path)) {
-            env.out << view.State().LastLink << '\n' << std::flush;
+            env.out << stack.State().LastLink << '\n' << std::flush;
         } else {
             status = 1;
         }

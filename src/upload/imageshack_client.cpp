@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/library_xml.h"
+#include "support/paths.h"
 #include "support/text_search.h"
 #include "upload/body_source.h"
 #include "upload/url_parts.h"
@@ -28,7 +29,7 @@ std::string LinkFromHtml(std::string v) {
 
 }  // namespace
 
-bool ImageShackClient::UploadImageShack(const std::string& path) {
+UploadOutcome ImageShackClient::UploadImageShack(const std::string& path) {
     ctx_.view.SetStatusText(service::SendingText(ctx_, path));
     HttpClient& http = ctx_.http;
     http.URL = BaseUrl(ctx_.endpoints.imageShackHost) + "/upload_api.php";
@@ -38,26 +39,26 @@ bool ImageShackClient::UploadImageShack(const std::string& path) {
     body.AddText(Field("refer", ctx_.endpoints.uploadReferrer) + Field("fileupload", "file") +
                  Field("key", ctx_.endpoints.imageShackApiKey) + b +
                  "\r\nContent-Disposition: form-data; name=\"fileupload\"; filename=\"" +
-                 service::FileNameOf(path) +
-                 "_quilluploader\"\r\nContent-Type: image/jpeg\r\n\r\n");
+                 FileNameOf(path) + "_quilluploader\"\r\nContent-Type: image/jpeg\r\n\r\n");
     body.AddFile(path);
     body.AddText("\r\n" + b + "--\r\n");
-    if (!service::PostBody(ctx_, body, "multipart/form-data; boundary=" + b.substr(2))) {
-        return false;
+    UploadOutcome outcome;
+    outcome.failure = service::PostBody(ctx_, body, "multipart/form-data; boundary=" + b.substr(2));
+    if (!outcome.failure.empty()) {
+        return outcome;
     }
+    outcome.sent = true;
 
     TLibXML xml;
     std::istringstream answer(http.RcvdStream + std::string(1, '\0'));
     xml.LoadFromStream(answer);
     xml.SetMainNode("links", XML2Modes::xmNormal_, false, true);
     xml.LoadNode(1);
-    UploadState& state = ctx_.view.State();
-    state.LastLink = ctx_.view.DirectLink() ? xml.GetItem("image_link")
-                                            : LinkFromHtml(xml.GetItem("image_html"));
-    state.LastDeleteURL = xml.GetItem("done_page");
-    RemoveAllText(state.LastDeleteURL, "amp;", true);
-    ctx_.view.SetDeleteEnabled(true);
-    return true;
+    outcome.link = ctx_.view.DirectLink() ? xml.GetItem("image_link")
+                                          : LinkFromHtml(xml.GetItem("image_html"));
+    outcome.deleteUrl = xml.GetItem("done_page");
+    RemoveAllText(outcome.deleteUrl, "amp;", true);
+    return outcome;
 }
 
 }  // namespace quill

@@ -13,8 +13,8 @@ inline constexpr const char* kImageShackDelimiter = "---------------------------
 class ImageShackClient : public UploadService {
 public:
     explicit ImageShackClient(ServiceContext ctx) : ctx_(ctx) {}
-    bool Upload(const std::string& path) override { return UploadImageShack(path); }
-    bool UploadImageShack(const std::string& path);
+    UploadOutcome Upload(const std::string& path) override { return UploadImageShack(path); }
+    UploadOutcome UploadImageShack(const std::string& path);
 
 private:
     ServiceContext ctx_;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "support/library_xml.h"
+#include "support/paths.h"
 #include "support/text_search.h"
 #include "upload/body_source.h"
 #include "upload/url_parts.h"
@@ -88,8 +89,8 @@ std::string ImgurRateLimitText(const std::vector<std::string>& header, const Loc
     return "Imgur: " + std::to_string(shown) + " uploads remaining. Resets at " + whenText;
 }
 
-bool ImgurClient::UploadImgur(const std::string& path) {
-    const std::string encoded = UrlEncodeAnsi(service::FileNameOf(path) + "_quilluploader");
+UploadOutcome ImgurClient::UploadImgur(const std::string& path) {
+    const std::string encoded = UrlEncodeAnsi(FileNameOf(path) + "_quilluploader");
     ctx_.view.SetStatusText(service::SendingText(ctx_, path));
 
     ComposedBody body;
@@ -98,24 +99,22 @@ bool ImgurClient::UploadImgur(const std::string& path) {
     http.URL = BaseUrl(ctx_.endpoints.imgurApiHost) +
                "/2/upload.xml?key=" + ctx_.endpoints.imgurApiKey + "&type=file&name=" + encoded +
                "&title=" + encoded;
-    if (!service::PostBody(ctx_, body, "application/x-www-form-urlencoded")) {
-        return false;
+    UploadOutcome outcome;
+    outcome.failure = service::PostBody(ctx_, body, "application/x-www-form-urlencoded");
+    if (!outcome.failure.empty()) {
+        return outcome;
     }
-
-    UploadState& state = ctx_.view.State();
-    const std::string report = ImgurRateLimitText(http.RcvdHeader, ctx_.locale);
-    ctx_.view.SetStatusBarText(report);
-    state.SavedStatusText = report;
+    outcome.sent = true;
+    outcome.statusBarText = ImgurRateLimitText(http.RcvdHeader, ctx_.locale);
 
     TLibXML xml;
     std::istringstream answer(http.RcvdStream + std::string(1, '\0'));
     xml.LoadFromStream(answer);
     xml.SetMainNode("links", XML2Modes::xmTT_, false, true);
     xml.LoadNode(1);
-    state.LastLink = xml.GetItem(ctx_.view.DirectLink() ? "original" : "imgur_page");
-    state.LastDeleteURL = xml.GetItem("delete_page");
-    ctx_.view.SetDeleteEnabled(true);
-    return true;
+    outcome.link = xml.GetItem(ctx_.view.DirectLink() ? "original" : "imgur_page");
+    outcome.deleteUrl = xml.GetItem("delete_page");
+    return outcome;
 }
 
 }  // namespace quill

@@ -25,8 +25,8 @@ std::string ImgurRateLimitText(const std::vector<std::string>& header, const Loc
 class ImgurClient : public UploadService {
 public:
     explicit ImgurClient(ServiceContext ctx) : ctx_(ctx) {}
-    bool Upload(const std::string& path) override { return UploadImgur(path); }
-    bool UploadImgur(const std::string& path);
+    UploadOutcome Upload(const std::string& path) override { return UploadImgur(path); }
+    UploadOutcome UploadImgur(const std::string& path);
 
 private:
     ServiceContext ctx_;

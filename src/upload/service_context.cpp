@@ -1,13 +1,9 @@
 #include "upload/service_context.h"
 
 #include "support/file_size.h"
+#include "support/paths.h"
 
 namespace quill::service {
-
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string SendingText(const ServiceContext& ctx, const std::string& path) {
     int64_t size = FileSize64(path);
@@ -17,7 +13,7 @@ std::string SendingText(const ServiceContext& ctx, const std::string& path) {
            FileNameOf(path);
 }
 
-bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType) {
+std::string PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType) {
     HttpClient& http = ctx.http;
     http.SendStream = &body;
     struct Detach {
@@ -31,12 +27,11 @@ bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& conten
     http.ContentTypePost = contentType;
     try {
         http.Post();
-        return true;
+        return {};
     } catch (const HttpError& e) {
         ctx.taskbar.SetTaskbarProgress(100, 100);
         ctx.taskbar.SetTaskbarMode(TaskbarState::Error);
-        ctx.prompts.ShowMessage(std::string("Send Error: ") + e.what());
-        return false;
+        return std::string("Send Error: ") + e.what();
     }
 }
 

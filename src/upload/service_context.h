@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/locale.h"
-#include "platform/prompts.h"
 #include "platform/taskbar_mirror.h"
 #include "settings/endpoints.h"
 #include "upload/body_source.h"
@@ -17,7 +16,6 @@ namespace quill {
 struct ServiceContext {
     HttpClient& http;  // the upload profile, HttpCli1
     UploadView& view;
-    Prompts& prompts;
     const Locale& locale;
     TaskbarMirror& taskbar;
     SendProgress& progress;
@@ -28,10 +26,10 @@ struct ServiceContext {
 namespace service {
 // "Sending picture... 1.50 KB - a.png"
 std::string SendingText(const ServiceContext& ctx, const std::string& path);
-std::string FileNameOf(const std::string& path);
-// Posts `body` on the upload client with the progress bar and taskbar following it; a
-// failure shows "Send Error: " and its text, sets the taskbar's error state and gives false.
-bool PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType);
+// Posts `body` on the upload client with the progress bar and taskbar following it. A
+// failure sets the taskbar's error state and comes back as "Send Error: " and its text;
+// success gives an empty text.
+std::string PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType);
 }  // namespace service
 
 }  // namespace quill

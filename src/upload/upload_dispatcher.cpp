@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/paths.h"
 #include "support/text_search.h"
 
 namespace quill {
@@ -11,18 +12,6 @@ namespace {
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-std::string WithTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -35,10 +24,8 @@ bool UploadDispatcher::InTempFolder(const std::string& path) const {
 bool UploadDispatcher::SetUpload(const std::string& path) {
     if (!FileExists(path)) {
         d_.prompts.ShowMessage("File error: " + path);
-        d_.startPump();
         return false;
     }
-    UploadState& state = d_.view.State();
     const bool deleteOriginal = InTempFolder(path);
     std::string toSend;
     bool sent = false;
@@ -47,46 +34,52 @@ bool UploadDispatcher::SetUpload(const std::string& path) {
         toSend = d_.optimizer.ProcessResize(path, deleteOriginal, false);
         if (toSend.empty()) {
             d_.prompts.ShowMessage("Resize error: " + path);
-            d_.startPump();
             return false;
         }
         if (FileExists(toSend)) {
-            state.LastFileName = toSend;
+            state_.LastFileName = toSend;
         }
         sent = Send(toSend);
         Finish(toSend, sent, deleteOriginal);
     } catch (const std::exception& e) {
-        state.Uploading = false;
+        state_.Uploading = false;
         d_.view.SetCancelEnabled(false);
         d_.prompts.ShowError(e.what());
         if (deleteOriginal && FileExists(toSend)) {
             KeepFailedFile(toSend);
         }
-        d_.startPump();
         return false;
     }
-    d_.startPump();
     return sent;
 }
 
 bool UploadDispatcher::Send(const std::string& toSend) {
-    UploadState& state = d_.view.State();
-    state.Uploading = true;
+    state_.Uploading = true;
     d_.view.SetCancelEnabled(true);
     const int service = d_.view.SelectedService();
-    bool sent = false;
+    UploadOutcome outcome;
     if (service == 0 || service == 1) {
-        sent = d_.services[static_cast<size_t>(service)]->Upload(toSend);
+        outcome = d_.services[static_cast<size_t>(service)]->Upload(toSend);
+    }
+    if (outcome.sent) {
+        if (!outcome.statusBarText.empty()) {
+            d_.view.SetStatusBarText(outcome.statusBarText);
+            state_.SavedStatusText = outcome.statusBarText;
+        }
+        state_.LastLink = std::move(outcome.link);
+        state_.LastDeleteURL = std::move(outcome.deleteUrl);
+        d_.view.SetDeleteEnabled(true);
+    } else if (!outcome.failure.empty()) {
+        d_.prompts.ShowMessage(outcome.failure);
     }
     d_.view.SetCancelEnabled(false);
-    state.Uploading = false;
-    return sent;
+    state_.Uploading = false;
+    return outcome.sent;
 }
 
 void UploadDispatcher::Finish(const std::string& toSend, bool sent, bool keepOnFailure) {
-    UploadState& state = d_.view.State();
-    if (state.LastLink.size() >= 4 && AsciiLower(state.LastLink.substr(0, 4)) != "http") {
-        state.LastLink.clear();
+    if (state_.LastLink.size() >= 4 && AsciiLower(state_.LastLink.substr(0, 4)) != "http") {
+        state_.LastLink.clear();
     }
     if (InTempFolder(toSend)) {
         // A capture may exist nowhere else: a failed send keeps it.
@@ -105,7 +98,7 @@ void UploadDispatcher::Finish(const std::string& toSend, bool sent, bool keepOnF
     d_.view.SetStatusText("Picture sent!");
     const UploadOptions options = d_.options();
     if (options.OptEnableLogging && d_.log != nullptr) {
-        d_.log->AddLog(state.LastLink, state.LastFileName);
+        d_.log->AddLog(state_.LastLink, state_.LastFileName);
     }
     if (options.OptCopyToClipboard) {
         CopyLastToClp();
@@ -120,15 +113,15 @@ void UploadDispatcher::KeepFailedFile(const std::string& toSend) {
 }
 
 void UploadDispatcher::CopyLastToClp() {
-    d_.clipboard.SetText(d_.view.State().LastLink);
+    d_.clipboard.SetText(state_.LastLink);
 }
 
 void UploadDispatcher::VisitLast() {
-    OpenWebAddress(d_.shell, d_.view.State().LastLink);
+    OpenWebAddress(d_.shell, state_.LastLink);
 }
 
 void UploadDispatcher::VisitDelete() {
-    OpenWebAddress(d_.shell, d_.view.State().LastDeleteURL);
+    OpenWebAddress(d_.shell, state_.LastDeleteURL);
 }
 
 }  // namespace quill

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "imaging/picture_preview.h"
+#include "imaging/size_optimizer.h"
 #include "platform/clipboard.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -20,27 +22,14 @@ struct UploadOptions {
     bool OptLaunchInBrowser = false;
 };
 
-// Size optimisation before sending: returns the path of the file to send (the given one or
-// a new file in the temporary folder), or empty text when the file cannot be processed
-// (after reporting why). With deleteOriginal it may delete `path` once a new file exists.
-class SizeOptimizer {
-public:
-    virtual ~SizeOptimizer() = default;
-    virtual std::string ProcessResize(const std::string& path, bool deleteOriginal,
-                                      bool forceConversion) = 0;
-};
-
-// Sends every file as it is.
-class PassThroughSizeOptimizer : public SizeOptimizer {
-public:
-    std::string ProcessResize(const std::string& path, bool, bool) override { return path; }
-};
-
-// Shows (or, headless, only decodes) the picture; throws when it cannot be decoded.
-class PicturePreview {
-public:
-    virtual ~PicturePreview() = default;
-    virtual void LoadPic(const std::string& path) = 0;
+// What the uploads so far leave behind, for the link commands, the log, the status bar's
+// hover hints and the pump. Owned by the dispatcher; everyone else reads it.
+struct UploadState {
+    std::string LastLink;         // link of the last upload (checked to start with "http")
+    std::string LastDeleteURL;    // removal page of the last upload
+    std::string LastFileName;     // what the next log row names as its file
+    std::string SavedStatusText;  // status bar text to restore after a tool button's hint
+    bool Uploading = false;       // a service client is running
 };
 
 // Appends a row dated now with `fileName` and `url` to the upload log and saves it.
@@ -51,7 +40,8 @@ public:
 };
 
 // Carries one queued file through preview, size optimisation, sending and follow-up
-// (SetUpload), and holds the commands on the last upload's links.
+// (SetUpload), keeps what the uploads leave behind, and holds the commands on the last
+// upload's links.
 class UploadDispatcher {
 public:
     struct Deps {
@@ -66,13 +56,15 @@ public:
         std::function<UploadOptions()> options;
         std::string tempFolder;                  // ends in "/"
         std::array<UploadService*, 2> services;  // 0 Imgur, 1 ImageShack
-        std::function<void()> startPump;         // arms the queue's pump again
     };
 
     explicit UploadDispatcher(Deps deps) : d_(std::move(deps)) {}
 
-    // Returns whether the service client reported the upload as done.
+    // Returns whether the service client reported the upload as done. Synchronous; nested
+    // events run while it waits.
     bool SetUpload(const std::string& path);
+
+    const UploadState& State() const { return state_; }
 
     void CopyLastToClp();
     void VisitLast();
@@ -85,6 +77,7 @@ private:
     void KeepFailedFile(const std::string& toSend);
 
     Deps d_;
+    UploadState state_;
 };
 
 }  // namespace quill

@@ -8,10 +8,8 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
       http_(HttpProfile::Upload(), ports.waiter, limits),
       taskbar_(ports.taskbar),
       progress_(http_, with.view, taskbar_),
-      imgur_(ServiceContext{http_, with.view, ports.prompts, ports.locale, taskbar_, progress_,
-                            endpoints}),
-      imageShack_(ServiceContext{http_, with.view, ports.prompts, ports.locale, taskbar_, progress_,
-                                 endpoints}),
+      imgur_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
+      imageShack_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
       dispatcher_(UploadDispatcher::Deps{ports.prompts,
                                          ports.shell,
                                          ports.clipboard,
@@ -22,8 +20,7 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
                                          with.log,
                                          std::move(with.options),
                                          std::move(with.tempFolder),
-                                         {&imgur_, &imageShack_},
-                                         std::move(with.startPump)}) {}
+                                         {&imgur_, &imageShack_}}) {}
 
 void UploadStack::CancelUpload() {
     view_.SetStatusText("Aborted...");

@@ -36,13 +36,13 @@ public:
         UploadLogSink* log;  // none in an extra instance
         std::function<UploadOptions()> options;
         std::string tempFolder;  // ends in "/"
-        std::function<void()> startPump;
     };
 
     UploadStack(Ports ports, const Endpoints& endpoints, Collaborators with,
                 HttpLimits limits = {});
 
     UploadDispatcher& Dispatcher() { return dispatcher_; }
+    const UploadState& State() const { return dispatcher_.State(); }
     HttpClient& HttpCli1() { return http_; }
     TaskbarMirror& Taskbar() { return taskbar_; }
     // Cancel: "Aborted..." and the running request (if any) ends.

@@ -5,17 +5,9 @@
 
 namespace quill {
 
-// What an upload leaves behind for the window, the link commands and the log.
-struct UploadState {
-    std::string LastLink;         // link of the last upload (checked to start with "http")
-    std::string LastDeleteURL;    // removal page of the last upload
-    std::string LastFileName;     // what the next log row names as its file
-    std::string SavedStatusText;  // status bar text to restore after a tool button's hint
-    bool Uploading = false;       // a service client is running
-};
-
-// The main window as the upload path sees it. The GUI implements it on its widgets; the
-// headless mode writes the texts to standard error; tests record.
+// The main window as the upload path sees it: what it shows and the two choices it reads.
+// The GUI implements it on its widgets; the headless mode writes the texts to standard
+// error; tests record.
 class UploadView {
 public:
     virtual ~UploadView() = default;
@@ -29,14 +21,23 @@ public:
     // ComboBox1: 0 the Imgur entry, 1 the ImageShack entry, -1 nothing selected.
     virtual int SelectedService() const = 0;
     virtual bool DirectLink() const = 0;  // the "Direct Link" check box
-    virtual UploadState& State() = 0;
 };
 
-// One hosting service's client: sends the file, returns whether the upload counts as done.
+// What one service client's upload came to.
+struct UploadOutcome {
+    bool sent = false;          // the service took the picture
+    std::string link;           // the link to copy, open and log (as the service gave it)
+    std::string deleteUrl;      // the removal page
+    std::string statusBarText;  // the service's report for the status bar; empty: none
+    std::string failure;        // why nothing was sent ("Send Error: ..."), shown to the user
+};
+
+// One hosting service's client: sends the file and returns what came of it. The progress
+// and status texts on the way go to the view; the outcome goes to the caller.
 class UploadService {
 public:
     virtual ~UploadService() = default;
-    virtual bool Upload(const std::string& path) = 0;
+    virtual UploadOutcome Upload(const std::string& path) = 0;
 };
 
 }  // namespace quill

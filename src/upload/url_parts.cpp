@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "support/text_search.h"
+#include "support/web_address.h"
 #include "upload/http_error.h"
 
 namespace quill {
@@ -26,12 +27,16 @@ std::string Part(CURLU* u, CURLUPart part, unsigned flags = 0) {
     return text;
 }
 
+// libcurl's URL interface resolves and normalises; whether the result may be fetched at
+// all is the program's one web-address rule.
 UrlParts FromHandle(CURLU* u, const std::string& original) {
     UrlParts parts;
-    parts.scheme = AsciiLower(Part(u, CURLUPART_SCHEME));
-    if (parts.scheme != "http" && parts.scheme != "https") {
+    parts.full = Part(u, CURLUPART_URL);
+    const std::optional<WebAddress> web = ParseWebAddress(parts.full);
+    if (!web) {
         throw HttpError("Not an http or https address: " + original);
     }
+    parts.scheme = web->scheme;
     std::string host = Part(u, CURLUPART_HOST);
     if (host.empty()) {
         throw HttpError("No host in address: " + original);
@@ -39,7 +44,6 @@ UrlParts FromHandle(CURLU* u, const std::string& original) {
     std::string port = Part(u, CURLUPART_PORT);  // empty when the address names none
     std::string defaultPort = parts.scheme == "https" ? "443" : "80";
     parts.hostHeader = port.empty() || port == defaultPort ? host : host + ":" + port;
-    parts.full = Part(u, CURLUPART_URL);
     return parts;
 }
 

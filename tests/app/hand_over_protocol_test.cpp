@@ -1,4 +1,4 @@
-#include "app/hand_over_protocol.h"
+#include "app/hand_over_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

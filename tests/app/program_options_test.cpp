@@ -12,8 +12,8 @@ using Encoding = ResizeOptions::Encoding;
 
 struct ResizeCase {
     const char* name;
-    const char* sizeRadio;
-    const char* qualityRadio;
+    bool SettingsOptions::*sizeRadio;
+    bool SettingsOptions::*qualityRadio;
     Width width;
     Encoding encoding;
 };
@@ -25,9 +25,11 @@ void PrintTo(const ResizeCase& c, std::ostream* os) {
 class ResizeOptionsFromSettings : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(ResizeOptionsFromSettings, RadioGroupsPickWidthAndEncoding) {
-    OptionValues settings(SettingsSchema());
-    settings.SetFlag(GetParam().sizeRadio, true);
-    settings.SetFlag(GetParam().qualityRadio, true);
+    SettingsOptions settings;
+    settings.SizeOriginal = false;
+    settings.QPNG = false;
+    settings.*GetParam().sizeRadio = true;
+    settings.*GetParam().qualityRadio = true;
     const ResizeOptions options = ResizeOptionsFrom(settings);
     EXPECT_EQ(options.width, GetParam().width);
     EXPECT_EQ(options.encoding, GetParam().encoding);
@@ -35,26 +37,29 @@ TEST_P(ResizeOptionsFromSettings, RadioGroupsPickWidthAndEncoding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResizeOptionsFromSettings,
-    ::testing::Values(
-        ResizeCase{"Original_Png", "SizeOriginal", "QPNG", Width::Original, Encoding::Png},
-        ResizeCase{"W800_Jpeg100", "Size800", "QJpeg100", Width::Max800, Encoding::Jpeg100},
-        ResizeCase{"W1200_Jpeg85", "Size1200", "QJpeg85", Width::Max1200, Encoding::Jpeg85},
-        ResizeCase{"W1600_Png", "Size1600", "QPNG", Width::Max1600, Encoding::Png}),
+    ::testing::Values(ResizeCase{"Original_Png", &SettingsOptions::SizeOriginal,
+                                 &SettingsOptions::QPNG, Width::Original, Encoding::Png},
+                      ResizeCase{"W800_Jpeg100", &SettingsOptions::Size800,
+                                 &SettingsOptions::QJpeg100, Width::Max800, Encoding::Jpeg100},
+                      ResizeCase{"W1200_Jpeg85", &SettingsOptions::Size1200,
+                                 &SettingsOptions::QJpeg85, Width::Max1200, Encoding::Jpeg85},
+                      ResizeCase{"W1600_Png", &SettingsOptions::Size1600, &SettingsOptions::QPNG,
+                                 Width::Max1600, Encoding::Png}),
     testing::CaseName());
 
 TEST(ResizeOptionsFrom, LimitsAndSwitchesAreTakenAsStored) {
-    OptionValues settings(SettingsSchema());
-    settings.SetFlag("SizeResizeIf", true);
-    settings.SetText("SizeResizeKB", "12x");  // parsed only when its test is reached
-    settings.SetFlag("QLower", false);
-    settings.SetText("QSize", "900");
+    SettingsOptions settings;
+    settings.SizeResizeIf = true;
+    settings.SizeResizeKB = "12x";  // parsed only when its test is reached
+    settings.QLower = false;
+    settings.QSize = "900";
     const ResizeOptions options = ResizeOptionsFrom(settings);
     EXPECT_TRUE(options.sizeResizeIf);
     EXPECT_EQ(options.sizeResizeKB, "12x");
     EXPECT_FALSE(options.qLower);
     EXPECT_EQ(options.qSize, "900");
 
-    const ResizeOptions defaults = ResizeOptionsFrom(OptionValues(SettingsSchema()));
+    const ResizeOptions defaults = ResizeOptionsFrom(SettingsOptions{});
     EXPECT_EQ(defaults.width, Width::Original);
     EXPECT_EQ(defaults.encoding, Encoding::Png);
     EXPECT_TRUE(defaults.qLower);
@@ -62,9 +67,9 @@ TEST(ResizeOptionsFrom, LimitsAndSwitchesAreTakenAsStored) {
 }
 
 TEST(UploadOptionsFrom, ReadsTheThreeFollowUpOptions) {
-    OptionValues settings(SettingsSchema());
-    settings.SetFlag("OptEnableLogging", true);
-    settings.SetFlag("OptLaunchInBrowser", true);
+    SettingsOptions settings;
+    settings.OptEnableLogging = true;
+    settings.OptLaunchInBrowser = true;
     const UploadOptions options = UploadOptionsFrom(settings);
     EXPECT_TRUE(options.OptEnableLogging);
     EXPECT_FALSE(options.OptCopyToClipboard);

@@ -3,11 +3,10 @@
 
 #include <filesystem>
 
-#include "fake_upload_view.h"
 #include "fixtures/child_process.h"
+#include "fixtures/image_host_fixture.h"
 #include "fixtures/wait.h"
-#include "host_fixture.h"
-#include "platform/fake/fake_ports.h"
+#include "harness/service_client_harness.h"
 #include "support/file_io.h"
 #include "upload/imageshack_client.h"
 #include "upload/imgur_client.h"
@@ -18,12 +17,7 @@ namespace {
 
 class ImageHostClients : public testing::ImageHostTest {
 protected:
-    ImageHostClients()
-        : http_(HttpProfile::Upload(), waiter_),
-          fetch_(HttpProfile::VersionCheck(), waiter_),
-          mirror_(&taskbar_),
-          progress_(http_, view_, mirror_),
-          ctx_{http_, view_, prompts_, locale_, mirror_, progress_, endpoints_} {}
+    ImageHostClients() : fetch_(HttpProfile::VersionCheck(), harness_.waiter) {}
     void Configure() {
         endpoints_.imgurApiHost = HostPort();
         endpoints_.imageShackHost = "http://" + HostPort() + "/";
@@ -42,17 +36,12 @@ protected:
         }
     }
 
-    SleepingWaiter waiter_;
-    HttpClient http_;
+    testing::ServiceClientHarness harness_;
     HttpClient fetch_;
-    fake::FakeTaskbarProgress taskbar_;
-    TaskbarMirror mirror_;
-    testing::FakeUploadView view_;
-    SendProgress progress_;
-    fake::FakePrompts prompts_;
-    fake::FakeLocale locale_;
-    Endpoints endpoints_;
-    ServiceContext ctx_;
+    HttpClient& http_ = harness_.http;
+    testing::FakeUploadView& view_ = harness_.view;
+    Endpoints& endpoints_ = harness_.endpoints;
+    ServiceContext& ctx_ = harness_.ctx;
 };
 
 TEST_F(ImageHostClients, BothClientsUploadAndTheLinksServeTheSameBytes) {
@@ -64,20 +53,22 @@ TEST_F(ImageHostClients, BothClientsUploadAndTheLinksServeTheSameBytes) {
     const std::string path = WriteTempFile("shot one.png", bytes);
 
     ImgurClient imgur(ctx_);
-    ASSERT_TRUE(imgur.UploadImgur(path)) << ::testing::PrintToString(prompts_.messages);
-    const std::string imgurLink = view_.state.LastLink;
+    const UploadOutcome sent = imgur.UploadImgur(path);
+    ASSERT_TRUE(sent.sent) << sent.failure;
+    const std::string imgurLink = sent.link;
     EXPECT_THAT(imgurLink, ::testing::StartsWith("http://" + HostPort() + "/i/"));
-    EXPECT_THAT(view_.statusBar, ::testing::StartsWith("Imgur: 1250 uploads remaining."));
+    EXPECT_THAT(sent.statusBarText, ::testing::StartsWith("Imgur: 1250 uploads remaining."));
     EXPECT_EQ(Fetch(imgurLink), bytes);
     EXPECT_EQ(fetch_.RcvdHeader.size() > 1, true);
     EXPECT_THAT(fetch_.RcvdHeader, ::testing::Contains("Content-Type: image/png"));
 
     view_.directLink = false;
     ImageShackClient imageShack(ctx_);
-    ASSERT_TRUE(imageShack.UploadImageShack(path));
-    const std::string page = view_.state.LastLink;
+    const UploadOutcome shack = imageShack.UploadImageShack(path);
+    ASSERT_TRUE(shack.sent);
+    const std::string page = shack.link;
     EXPECT_THAT(page, ::testing::StartsWith("http://" + HostPort() + "/p/"));
-    EXPECT_THAT(view_.state.LastDeleteURL, ::testing::HasSubstr("?from=imageshack&ask=1"));
+    EXPECT_THAT(shack.deleteUrl, ::testing::HasSubstr("?from=imageshack&ask=1"));
     EXPECT_THAT(Fetch(page), ::testing::HasSubstr("shot one.png_quilluploader"));
 }
 
@@ -93,19 +84,23 @@ TEST_F(ImageHostClients, RefusalsComeAsServiceErrors) {
     const std::string text = WriteTempFile("b.png", "just some text, not a picture");
     const std::string big = WriteTempFile("c.png", testing::ImageHostTest::Png(5000));
 
-    EXPECT_FALSE(imgur.UploadImgur(text));
-    EXPECT_FALSE(imageShack.UploadImageShack(text));
-    EXPECT_FALSE(imgur.UploadImgur(big));
-    EXPECT_FALSE(imageShack.UploadImageShack(big));
+    std::vector<std::string> failures;
+    auto refused = [&](const UploadOutcome& outcome) {
+        EXPECT_FALSE(outcome.sent);
+        failures.push_back(outcome.failure);
+    };
+    refused(imgur.UploadImgur(text));
+    refused(imageShack.UploadImageShack(text));
+    refused(imgur.UploadImgur(big));
+    refused(imageShack.UploadImageShack(big));
     endpoints_.imgurApiKey = "wrong";
     endpoints_.imageShackApiKey = "wrong";
-    EXPECT_FALSE(imgur.UploadImgur(picture));
-    EXPECT_FALSE(imageShack.UploadImageShack(picture));
-    EXPECT_THAT(
-        prompts_.messages,
-        ::testing::ElementsAre("Send Error: Bad Request", "Send Error: Bad Request",
-                               "Send Error: Payload Too Large", "Send Error: Payload Too Large",
-                               "Send Error: Forbidden", "Send Error: Forbidden"));
+    refused(imgur.UploadImgur(picture));
+    refused(imageShack.UploadImageShack(picture));
+    EXPECT_THAT(failures, ::testing::ElementsAre(
+                              "Send Error: Bad Request", "Send Error: Bad Request",
+                              "Send Error: Payload Too Large", "Send Error: Payload Too Large",
+                              "Send Error: Forbidden", "Send Error: Forbidden"));
     EXPECT_TRUE(std::filesystem::is_empty(dirs_.dataHome() + "/host/pictures"));
 }
 
@@ -113,9 +108,11 @@ TEST_F(ImageHostClients, RemovalPageAsksThenRemoves) {
     StartHost();
     Configure();
     ImgurClient imgur(ctx_);
-    ASSERT_TRUE(imgur.UploadImgur(WriteTempFile("a.png", testing::ImageHostTest::Png(100))));
-    const std::string link = view_.state.LastLink;
-    const std::string removal = view_.state.LastDeleteURL;
+    const UploadOutcome sent =
+        imgur.UploadImgur(WriteTempFile("a.png", testing::ImageHostTest::Png(100)));
+    ASSERT_TRUE(sent.sent);
+    const std::string link = sent.link;
+    const std::string removal = sent.deleteUrl;
     EXPECT_THAT(Fetch(removal), ::testing::HasSubstr("<form method=\"post\""));
     EXPECT_EQ(Fetch(link).size(), 108u);  // asking removes nothing
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "fixtures/case_name.h"
+#include "settings/option_values.h"
 
 namespace quill {
 namespace {
@@ -28,13 +29,14 @@ class DatePatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(DatePatternTest, ComputesPattern) {
     const PatternCase& c = GetParam();
-    OptionValues options(SettingsSchema());
-    options.SetFlag(c.style, true);
-    options.SetText("DateSeparator", c.separator);
-    options.SetFlag("OptUseAlpha", c.alpha);
-    options.SetFlag("OptUseAlphaShort", c.alphaShort);
-    options.SetFlag("OptUseMs", c.ms);
-    options.SetFlag("OptUseAMPM", c.ampm);
+    OptionValues values(SettingsSchema());
+    values.SetFlag(c.style, true);  // through the stored values: the radio group clears
+    SettingsOptions options = SettingsOptionsFrom(values);
+    options.DateSeparator = c.separator;
+    options.OptUseAlpha = c.alpha;
+    options.OptUseAlphaShort = c.alphaShort;
+    options.OptUseMs = c.ms;
+    options.OptUseAMPM = c.ampm;
     std::string pattern = "previous";
     ProcessDateFormats(options, pattern);
     EXPECT_EQ(pattern, c.expected);

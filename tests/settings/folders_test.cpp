@@ -10,26 +10,24 @@ namespace {
 using FoldersTest = testing::UserDirsTest;
 
 TEST_F(FoldersTest, DerivesFoldersWithTrailingSlash) {
-    EXPECT_EQ(WithTrailingSlash(""), "");
-    EXPECT_EQ(WithTrailingSlash("a"), "a/");
-    EXPECT_EQ(WithTrailingSlash("a/"), "a/");
     EXPECT_EQ(AppDataFolderFor(UserDataPath()), dirs_.dataHome() + "/Quillet Uploader/");
     EXPECT_EQ(AppDataFolderFor(""), "Quillet Uploader/");
 }
 
 TEST_F(FoldersTest, CapturesFolderFollowsFolderOptions) {
-    OptionValues options(SettingsSchema());
+    SettingsOptions options;
     EXPECT_EQ(CapturesFolderFor(options, "/d/Quillet Uploader/"), "/d/Quillet Uploader/Captures/");
-    options.SetFlag("UseCustomFolder", true);
+    options.UseAppFolder = false;
+    options.UseCustomFolder = true;
     EXPECT_EQ(CapturesFolderFor(options, "/d/"), "screenshot/");
-    options.SetText("FolderEdit", "");
+    options.FolderEdit = "";
     EXPECT_EQ(CapturesFolderFor(options, "/d/"), "");
-    options.SetText("FolderEdit", "/pics");
+    options.FolderEdit = "/pics";
     EXPECT_EQ(CapturesFolderFor(options, "/d/"), "/pics/");
     // A picked folder is kept in FolderEdit while the application folder is selected.
-    options.SetFlag("UseAppFolder", true);
+    options.UseCustomFolder = false;
+    options.UseAppFolder = true;
     EXPECT_EQ(CapturesFolderFor(options, "/d/"), "/d/Captures/");
-    EXPECT_EQ(options.Text("FolderEdit"), "/pics");
 }
 
 }  // namespace

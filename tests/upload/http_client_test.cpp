@@ -130,10 +130,10 @@ TEST(HttpClient, SendsTheBodyInPiecesOfAtMost8192Bytes) {
     EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), bytes);
 }
 
+// An answer the client takes: the body comes back, whatever the status says.
 struct AnswerCase {
     std::string name;
     std::string reply;
-    std::string error;  // empty: returns normally
     std::string body;
 };
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -142,7 +142,7 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
 
 class HttpAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
-TEST_P(HttpAnswers, EndWithTheBodyOrTheStatusError) {
+TEST_P(HttpAnswers, EndWithTheBody) {
     const AnswerCase& c = GetParam();
     ScriptedHttpServer server;
     server.Enqueue(c.reply);
@@ -151,42 +151,100 @@ TEST_P(HttpAnswers, EndWithTheBodyOrTheStatusError) {
     StringBody body("x");
     client.URL = "http://" + server.hostPort() + "/up";
     client.SendStream = &body;
-    if (c.error.empty()) {
-        EXPECT_NO_THROW(client.Post());
-        EXPECT_EQ(client.RcvdStream, c.body);
-    } else {
-        try {
-            client.Post();
-            ADD_FAILURE() << "no error";
-        } catch (const HttpError& e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
-        }
-        EXPECT_FALSE(client.RcvdHeader.empty());
-    }
+    EXPECT_NO_THROW(client.Post());
+    EXPECT_EQ(client.RcvdStream, c.body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, HttpAnswers,
     ::testing::Values(
-        AnswerCase{"ServerErrorRaisesReasonPhrase",
-                   ScriptedHttpServer::Answer("500 Internal Server Error", "oops"),
-                   "Internal Server Error", ""},
-        AnswerCase{"NotFoundRaisesReasonPhrase", ScriptedHttpServer::Answer("404 Not Found", ""),
-                   "Not Found", ""},
         AnswerCase{"UnauthorizedReturnsBody",
-                   ScriptedHttpServer::Answer("401 Unauthorized", "<error/>"), "", "<error/>"},
+                   ScriptedHttpServer::Answer("401 Unauthorized", "<error/>"), "<error/>"},
         AnswerCase{"ProxyAuthReturnsBody",
-                   ScriptedHttpServer::Answer("407 Proxy Authentication Required", "p"), "", "p"},
+                   ScriptedHttpServer::Answer("407 Proxy Authentication Required", "p"), "p"},
         AnswerCase{"ChunkedAnswerIsDecoded",
                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                    "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
-                   "", "hello world"},
+                   "hello world"},
         AnswerCase{"ZeroByteInAnswerIsKept",
-                   ScriptedHttpServer::Answer("200 OK", std::string("ab\0cd", 5)), "",
+                   ScriptedHttpServer::Answer("200 OK", std::string("ab\0cd", 5)),
                    std::string("ab\0cd", 5)},
-        AnswerCase{"AnswerWithoutLengthEndsAtClose", "HTTP/1.0 200 OK\r\n\r\nuntil close", "",
+        AnswerCase{"AnswerWithoutLengthEndsAtClose", "HTTP/1.0 200 OK\r\n\r\nuntil close",
                    "until close"}),
     testing::CaseName());
+
+HttpLimits Limits(std::chrono::milliseconds inactivity, size_t maxAnswerBytes) {
+    HttpLimits limits;
+    limits.inactivityTimeout = inactivity;
+    limits.maxAnswerBytes = maxAnswerBytes;
+    return limits;
+}
+
+// An answer the client refuses: {the server's reply, the client's limits, the error text}.
+struct ErrorCase {
+    std::string name;
+    std::string reply;
+    bool silent;  // the server reads the request and then says nothing
+    HttpLimits limits;
+    std::string error;
+    size_t requests = 1;  // requests the server sees: a refused redirect is not followed
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(HttpErrors, EndWithTheirError) {
+    const ErrorCase& c = GetParam();
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Reply{c.reply, c.silent});
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::VersionCheck(), waiter, c.limits);
+    client.URL = "http://" + server.hostPort() + "/v";
+    try {
+        client.Get();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(server.Requests().size(), c.requests);
+    EXPECT_FALSE(client.Busy());
+}
+
+const HttpLimits kDefaultLimits{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, HttpErrors,
+    ::testing::Values(
+        ErrorCase{"ServerErrorRaisesReasonPhrase",
+                  ScriptedHttpServer::Answer("500 Internal Server Error", "oops"), false,
+                  kDefaultLimits, "Internal Server Error"},
+        ErrorCase{"NotFoundRaisesReasonPhrase", ScriptedHttpServer::Answer("404 Not Found", ""),
+                  false, kDefaultLimits, "Not Found"},
+        ErrorCase{"SilentServerEndsInTimeout", "", true,
+                  Limits(std::chrono::milliseconds(300), kDefaultLimits.maxAnswerBytes),
+                  "Request aborted on timeout"},
+        ErrorCase{"AnswerAboveTheLimitIsRefused",
+                  ScriptedHttpServer::Answer("200 OK", std::string(3u << 20, 'a')), false,
+                  Limits(kDefaultLimits.inactivityTimeout, 2u << 20),
+                  "Server answer refused: larger than 2 MiB"},
+        ErrorCase{"RedirectToAnotherSchemeIsRefused",
+                  ScriptedHttpServer::Answer("302 Found", "", "Location: file:///etc/passwd\r\n"),
+                  false, kDefaultLimits, "Not an http or https address: file:///etc/passwd"}),
+    testing::CaseName());
+
+TEST(HttpClient, StatusErrorKeepsTheAnswersHeader) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("500 Internal Server Error", "oops"));
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    StringBody body("x");
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    EXPECT_THROW(client.Post(), HttpError);
+    EXPECT_FALSE(client.RcvdHeader.empty());
+}
 
 TEST(HttpClient, AbortEndsTheRequestWithinOneSlice) {
     ScriptedHttpServer server;
@@ -223,22 +281,6 @@ TEST(HttpClient, AbortWhileIdleDoesNothing) {
     EXPECT_NO_THROW(client.Get());
 }
 
-TEST(HttpClient, SilentServerEndsInTimeout) {
-    ScriptedHttpServer server;
-    server.Enqueue(ScriptedHttpServer::Reply{"", true});
-    SleepingWaiter waiter;
-    HttpLimits limits;
-    limits.inactivityTimeout = std::chrono::milliseconds(300);
-    HttpClient client(HttpProfile::VersionCheck(), waiter, limits);
-    client.URL = "http://" + server.hostPort() + "/v";
-    try {
-        client.Get();
-        ADD_FAILURE() << "no error";
-    } catch (const HttpError& e) {
-        EXPECT_STREQ(e.what(), "Request aborted on timeout");
-    }
-}
-
 TEST(HttpClient, RedirectedPostIsRepeatedAsGetAndTheSixthRedirectIsReturned) {
     ScriptedHttpServer server;
     for (int i = 1; i <= 6; ++i) {
@@ -262,32 +304,6 @@ TEST(HttpClient, RedirectedPostIsRepeatedAsGetAndTheSixthRedirectIsReturned) {
         EXPECT_THAT(requests[static_cast<size_t>(i)],
                     ::testing::Not(::testing::HasSubstr("Content-")));
         EXPECT_THAT(requests[static_cast<size_t>(i)], ::testing::EndsWith("\r\n\r\n"));
-    }
-}
-
-TEST(HttpClient, RedirectToAnotherSchemeIsRefused) {
-    ScriptedHttpServer server;
-    server.Enqueue(ScriptedHttpServer::Answer("302 Found", "", "Location: file:///etc/passwd\r\n"));
-    SleepingWaiter waiter;
-    HttpClient client(HttpProfile::VersionCheck(), waiter);
-    client.URL = "http://" + server.hostPort() + "/v";
-    EXPECT_THROW(client.Get(), HttpError);
-    EXPECT_EQ(server.Requests().size(), 1u);
-}
-
-TEST(HttpClient, AnswerAboveTheLimitIsRefused) {
-    ScriptedHttpServer server;
-    server.Enqueue(ScriptedHttpServer::Answer("200 OK", std::string(3u << 20, 'a')));
-    SleepingWaiter waiter;
-    HttpLimits limits;
-    limits.maxAnswerBytes = 2u << 20;
-    HttpClient client(HttpProfile::VersionCheck(), waiter, limits);
-    client.URL = "http://" + server.hostPort() + "/v";
-    try {
-        client.Get();
-        ADD_FAILURE() << "no error";
-    } catch (const HttpError& e) {
-        EXPECT_STREQ(e.what(), "Server answer refused: larger than 2 MiB");
     }
 }
 

@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "fake_upload_view.h"
 #include "fixtures/case_name.h"
 #include "fixtures/user_dirs.h"
+#include "harness/service_client_harness.h"
 #include "http/scripted_http_server.h"
-#include "platform/fake/fake_ports.h"
 #include "upload/imageshack_client.h"
 #include "upload/imgur_client.h"
 
@@ -19,11 +18,7 @@ using testing::ScriptedHttpServer;
 
 class ServiceClientTest : public testing::UserDirsTest {
 protected:
-    ServiceClientTest()
-        : http_(HttpProfile::Upload(), waiter_),
-          mirror_(&taskbar_),
-          progress_(http_, view_, mirror_),
-          ctx_{http_, view_, prompts_, locale_, mirror_, progress_, endpoints_} {
+    ServiceClientTest() {
         endpoints_.imgurApiHost = server_.hostPort();
         endpoints_.imgurApiKey = "0123456789abcdef0123456789abcdef";
         endpoints_.imageShackHost = server_.hostPort();
@@ -40,16 +35,12 @@ protected:
     }
 
     ScriptedHttpServer server_;
-    SleepingWaiter waiter_;
-    HttpClient http_;
-    fake::FakeTaskbarProgress taskbar_;
-    TaskbarMirror mirror_;
-    testing::FakeUploadView view_;
-    SendProgress progress_;
-    fake::FakePrompts prompts_;
-    fake::FakeLocale locale_;
-    Endpoints endpoints_;
-    ServiceContext ctx_;
+    testing::ServiceClientHarness harness_;
+    HttpClient& http_ = harness_.http;
+    fake::FakeTaskbarProgress& taskbar_ = harness_.taskbar;
+    testing::FakeUploadView& view_ = harness_.view;
+    Endpoints& endpoints_ = harness_.endpoints;
+    ServiceContext& ctx_ = harness_.ctx;
 };
 
 const std::string kImgurAnswer =
@@ -61,7 +52,8 @@ TEST_F(ServiceClientTest, ImgurSendsTheRawFileWithTheNameInTheQuery) {
     const std::string path = WriteTempFile("a b&c.png", bytes);
     server_.Enqueue(ScriptedHttpServer::Answer("200 OK", kImgurAnswer));
     ImgurClient client(ctx_);
-    ASSERT_TRUE(client.UploadImgur(path));
+    const UploadOutcome outcome = client.UploadImgur(path);
+    ASSERT_TRUE(outcome.sent);
     EXPECT_THAT(Head(), ::testing::StartsWith(
                             "POST /2/upload.xml?key=0123456789abcdef0123456789abcdef&type=file"
                             "&name=a%20b%26c.png_quilluploader&title=a%20b%26c.png_quilluploader"
@@ -74,12 +66,11 @@ TEST_F(ServiceClientTest, ImgurSendsTheRawFileWithTheNameInTheQuery) {
     EXPECT_EQ(view_.progressMax, 1536u);
     EXPECT_EQ(view_.progressPosition, 1536u);
     EXPECT_EQ(taskbar_.progress.back(), std::make_pair(uint64_t{1536}, uint64_t{1536}));
-    EXPECT_EQ(view_.state.LastLink, "O");
-    EXPECT_EQ(view_.state.LastDeleteURL, "D");
-    EXPECT_TRUE(view_.deleteEnabled);
+    EXPECT_EQ(outcome.link, "O");
+    EXPECT_EQ(outcome.deleteUrl, "D");
+    EXPECT_EQ(outcome.failure, "");
     // No rate-limit headers: the reset time -1 cannot be shown.
-    EXPECT_EQ(view_.statusBar, "Error gathering Imgur x-rate limit data.");
-    EXPECT_EQ(view_.state.SavedStatusText, view_.statusBar);
+    EXPECT_EQ(outcome.statusBarText, "Error gathering Imgur x-rate limit data.");
 }
 
 TEST_F(ServiceClientTest, ImgurReadsThePageLinkWithoutDirectLinkAndNothingFromSplitLinks) {
@@ -87,31 +78,31 @@ TEST_F(ServiceClientTest, ImgurReadsThePageLinkWithoutDirectLinkAndNothingFromSp
     view_.directLink = false;
     server_.Enqueue(ScriptedHttpServer::Answer("200 OK", kImgurAnswer));
     ImgurClient client(ctx_);
-    ASSERT_TRUE(client.UploadImgur(path));
-    EXPECT_EQ(view_.state.LastLink, "P");
+    EXPECT_EQ(client.UploadImgur(path).link, "P");
 
     ScriptedHttpServer second;
     endpoints_.imgurApiHost = second.hostPort();
     second.Enqueue(ScriptedHttpServer::Answer(
         "200 OK", "<upload>\n<links>\n<original>O</original>\n</links>\n</upload>"));
-    ASSERT_TRUE(client.UploadImgur(path));
-    EXPECT_EQ(view_.state.LastLink, "");
-    EXPECT_EQ(view_.state.LastDeleteURL, "");
+    const UploadOutcome split = client.UploadImgur(path);
+    ASSERT_TRUE(split.sent);
+    EXPECT_EQ(split.link, "");
+    EXPECT_EQ(split.deleteUrl, "");
 }
 
-TEST_F(ServiceClientTest, FailedRequestReportsAndKeepsTheLastLink) {
+TEST_F(ServiceClientTest, FailedRequestComesBackAsTheFailureText) {
     const std::string path = WriteTempFile("a.png", "x");
-    view_.state.LastLink = "http://old";
     server_.Enqueue(ScriptedHttpServer::Answer("500 Internal Server Error", "oops"));
     server_.Enqueue(ScriptedHttpServer::Answer("500 Internal Server Error", "oops"));
     ImgurClient imgur(ctx_);
-    EXPECT_FALSE(imgur.UploadImgur(path));
     ImageShackClient imageShack(ctx_);
-    EXPECT_FALSE(imageShack.UploadImageShack(path));
-    EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("Send Error: Internal Server Error",
-                                                          "Send Error: Internal Server Error"));
-    EXPECT_EQ(view_.state.LastLink, "http://old");
-    EXPECT_EQ(view_.statusBar, "");
+    for (const UploadOutcome& outcome :
+         {imgur.UploadImgur(path), imageShack.UploadImageShack(path)}) {
+        EXPECT_FALSE(outcome.sent);
+        EXPECT_EQ(outcome.failure, "Send Error: Internal Server Error");
+        EXPECT_EQ(outcome.link, "");
+        EXPECT_EQ(outcome.statusBarText, "");
+    }
     EXPECT_EQ(taskbar_.states.back(), TaskbarState::Error);
     EXPECT_EQ(taskbar_.progress.back(), std::make_pair(uint64_t{100}, uint64_t{100}));
     EXPECT_EQ(http_.SendStream, nullptr);
@@ -127,7 +118,8 @@ TEST_F(ServiceClientTest, ImageShackSendsTheExactMultipartBody) {
     const std::string path = WriteTempFile("x.png", std::string("a\0\n", 3));
     server_.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
     ImageShackClient client(ctx_);
-    ASSERT_TRUE(client.UploadImageShack(path));
+    const UploadOutcome outcome = client.UploadImageShack(path);
+    ASSERT_TRUE(outcome.sent);
     const std::string b = "---------------------------147712359214935";
     const std::string expected =
         b + "\r\nContent-Disposition: form-data; name=\"refer\"\r\n\r\nhttp://home.example/\r\n" +
@@ -144,7 +136,7 @@ TEST_F(ServiceClientTest, ImageShackSendsTheExactMultipartBody) {
     EXPECT_THAT(Head(), ::testing::HasSubstr(
                             "\r\nContent-Length: " + std::to_string(expected.size()) + "\r\n"));
     EXPECT_EQ(view_.progressMax, expected.size());
-    EXPECT_EQ(view_.statusBar, "");  // no rate-limit report
+    EXPECT_EQ(outcome.statusBarText, "");  // no rate-limit report
 }
 
 struct ShackCase {
@@ -172,10 +164,10 @@ TEST_P(ImageShackAnswers, AreReadOneElementPerLine) {
     view_.directLink = c.directLink;
     server_.Enqueue(ScriptedHttpServer::Answer("200 OK", c.answer));
     ImageShackClient client(ctx_);
-    ASSERT_TRUE(client.UploadImageShack(path));
-    EXPECT_EQ(view_.state.LastLink, c.link);
-    EXPECT_EQ(view_.state.LastDeleteURL, c.deleteUrl);
-    EXPECT_TRUE(view_.deleteEnabled);
+    const UploadOutcome outcome = client.UploadImageShack(path);
+    ASSERT_TRUE(outcome.sent);
+    EXPECT_EQ(outcome.link, c.link);
+    EXPECT_EQ(outcome.deleteUrl, c.deleteUrl);
 }
 
 INSTANTIATE_TEST_SUITE_P(

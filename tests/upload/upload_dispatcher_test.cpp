@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "fake_upload_view.h"
+#include "fakes/fake_upload_view.h"
 #include "fixtures/user_dirs.h"
 #include "platform/fake/fake_ports.h"
 #include "support/errors.h"
@@ -20,8 +20,12 @@ namespace fs = std::filesystem;
 class FakeService : public UploadService {
 public:
     std::vector<std::string> paths;
-    std::function<bool(const std::string&)> behaviour = [](const std::string&) { return true; };
-    bool Upload(const std::string& path) override {
+    std::function<UploadOutcome(const std::string&)> behaviour = [](const std::string&) {
+        UploadOutcome outcome;
+        outcome.sent = true;
+        return outcome;
+    };
+    UploadOutcome Upload(const std::string& path) override {
         paths.push_back(path);
         return behaviour(path);
     }
@@ -58,6 +62,21 @@ public:
     }
 };
 
+UploadOutcome Sent(std::string link = "", std::string deleteUrl = "", std::string report = "") {
+    UploadOutcome outcome;
+    outcome.sent = true;
+    outcome.link = std::move(link);
+    outcome.deleteUrl = std::move(deleteUrl);
+    outcome.statusBarText = std::move(report);
+    return outcome;
+}
+
+UploadOutcome Failed(std::string failure) {
+    UploadOutcome outcome;
+    outcome.failure = std::move(failure);
+    return outcome;
+}
+
 class DispatcherTest : public testing::UserDirsTest {
 protected:
     DispatcherTest()
@@ -72,13 +91,11 @@ protected:
                                              &log_,
                                              [this] { return options_; },
                                              dirs_.tempDir() + "/",
-                                             {&imgur_, &imageShack_},
-                                             [this] { ++pumpStarts_; }}) {
+                                             {&imgur_, &imageShack_}}) {
         imgur_.behaviour = [this](const std::string&) {
-            EXPECT_TRUE(view_.state.Uploading);
+            EXPECT_TRUE(dispatcher_.State().Uploading);
             EXPECT_TRUE(view_.cancelEnabled);
-            view_.state.LastLink = link_;
-            return true;
+            return Sent(link_, "http://host/d");
         };
     }
     std::string UserFile(const std::string& name) {
@@ -87,6 +104,7 @@ protected:
         std::ofstream(path) << "png";
         return path;
     }
+    const UploadState& State() const { return dispatcher_.State(); }
 
     fake::FakePrompts prompts_;
     fake::FakeShell shell_;
@@ -100,17 +118,15 @@ protected:
     UploadOptions options_;
     FakeService imgur_;
     FakeService imageShack_;
-    int pumpStarts_ = 0;
     std::string link_ = "http://host/i/a.png";
     UploadDispatcher dispatcher_;
 };
 
-TEST_F(DispatcherTest, MissingFileIsReportedAndThePumpGoesOn) {
+TEST_F(DispatcherTest, MissingFileIsReported) {
     const std::string path = dirs_.root() + "/gone.png";
     EXPECT_FALSE(dispatcher_.SetUpload(path));
     EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("File error: " + path));
     EXPECT_TRUE(preview_.shown.empty());
-    EXPECT_EQ(pumpStarts_, 1);
 }
 
 TEST_F(DispatcherTest, ResizeFailureIsReportedWithTheQueuedPath) {
@@ -119,7 +135,6 @@ TEST_F(DispatcherTest, ResizeFailureIsReportedWithTheQueuedPath) {
     EXPECT_FALSE(dispatcher_.SetUpload(path));
     EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("Resize error: " + path));
     EXPECT_TRUE(imgur_.paths.empty());
-    EXPECT_EQ(pumpStarts_, 1);
 }
 
 TEST_F(DispatcherTest, SuccessWithEveryOptionOn) {
@@ -131,13 +146,30 @@ TEST_F(DispatcherTest, SuccessWithEveryOptionOn) {
     EXPECT_THAT(imgur_.paths, ::testing::ElementsAre(path));
     EXPECT_EQ(view_.LastStatus(), "Picture sent!");
     EXPECT_TRUE(view_.linkButtonsEnabled);
+    EXPECT_TRUE(view_.deleteEnabled);
     EXPECT_FALSE(view_.cancelEnabled);
-    EXPECT_FALSE(view_.state.Uploading);
+    EXPECT_FALSE(State().Uploading);
+    EXPECT_EQ(State().LastLink, link_);
+    EXPECT_EQ(State().LastDeleteURL, "http://host/d");
     EXPECT_THAT(log_.rows, ::testing::ElementsAre(std::make_pair(link_, path)));
     EXPECT_EQ(clipboard_.text, link_);
     EXPECT_THAT(shell_.openedUrls, ::testing::ElementsAre(link_));
     EXPECT_TRUE(fs::exists(path));  // not in the temporary folder: kept
-    EXPECT_EQ(pumpStarts_, 1);
+}
+
+TEST_F(DispatcherTest, ServiceReportGoesToTheStatusBarAndStaysForTheHoverHints) {
+    imgur_.behaviour = [](const std::string&) {
+        return Sent("", "", "Imgur: 12 uploads remaining.");
+    };
+    EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
+    EXPECT_EQ(view_.statusBar, "Imgur: 12 uploads remaining.");
+    EXPECT_EQ(State().SavedStatusText, "Imgur: 12 uploads remaining.");
+
+    imgur_.behaviour = [](const std::string&) { return Sent(); };
+    view_.statusBar.clear();
+    EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
+    EXPECT_EQ(view_.statusBar, "");  // a service without a report leaves the bar alone
+    EXPECT_EQ(State().SavedStatusText, "Imgur: 12 uploads remaining.");
 }
 
 TEST_F(DispatcherTest, SelectionChoosesTheServiceAndNoneSendsNothing) {
@@ -163,7 +195,7 @@ TEST_F(DispatcherTest, LinkCheckIgnoresCaseAndEmptiesOtherTexts) {
                           Case{"abc", "abc"}}) {
         link_ = c.link;
         EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
-        EXPECT_EQ(view_.state.LastLink, c.kept) << c.link;
+        EXPECT_EQ(State().LastLink, c.kept) << c.link;
         EXPECT_EQ(log_.rows.back().first, c.kept);
     }
 }
@@ -172,10 +204,10 @@ TEST_F(DispatcherTest, ReencodedTemporaryFileIsDeletedAlsoAfterAFailure) {
     const std::string path = UserFile("a.bmp");
     const std::string reencoded = WriteTempFile("a.png", "png");
     optimizer_.result = [&](const std::string&) { return reencoded; };
-    imgur_.behaviour = [](const std::string&) { return false; };
+    imgur_.behaviour = [](const std::string&) { return UploadOutcome{}; };
     EXPECT_FALSE(dispatcher_.SetUpload(path));
     EXPECT_FALSE(fs::exists(reencoded));
-    EXPECT_EQ(view_.state.LastFileName, reencoded);
+    EXPECT_EQ(State().LastFileName, reencoded);
     EXPECT_FALSE(view_.linkButtonsEnabled);
     EXPECT_TRUE(fs::exists(path));
 }
@@ -193,40 +225,48 @@ TEST_F(DispatcherTest, CaptureInTheTemporaryFolderIsDeletedAfterSending) {
     EXPECT_TRUE(fs::exists(nested));
 }
 
-TEST_F(DispatcherTest, FailedSendKeepsTheOnlyCopyOfACaptureAndSaysWhere) {
+TEST_F(DispatcherTest, FailedSendShowsWhyKeepsTheLastLinkAndTheOnlyCopyOfACapture) {
+    link_ = "http://previous";
+    EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     const std::string capture = WriteTempFile("Capture.png", "png");
     imgur_.behaviour = [this](const std::string&) {
-        view_.SetStatusText("Aborted...");
-        return false;
+        EXPECT_TRUE(view_.cancelEnabled);  // still cancellable while the failure is told
+        return Failed("Send Error: Internal Server Error");
     };
-    view_.state.LastLink = "http://previous";
+    log_.rows.clear();
+    view_.deleteEnabled = false;
     EXPECT_FALSE(dispatcher_.SetUpload(capture));
+    EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("Send Error: Internal Server Error"));
     EXPECT_TRUE(fs::exists(capture));
     EXPECT_EQ(view_.LastStatus(), "Picture not sent; it is kept at " + capture);
-    EXPECT_EQ(view_.state.LastLink, "http://previous");
+    EXPECT_EQ(State().LastLink, "http://previous");
+    EXPECT_FALSE(view_.deleteEnabled);
     EXPECT_TRUE(log_.rows.empty());
-    EXPECT_EQ(pumpStarts_, 1);
 }
 
 TEST_F(DispatcherTest, UnexpectedErrorIsShownAndTheNextFileFollows) {
     preview_.fail = true;
     EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.png")));
     EXPECT_THAT(prompts_.errors, ::testing::ElementsAre("cannot decode"));
-    imgur_.behaviour = [](const std::string&) -> bool { throw FileError("x", "locked"); };
+    imgur_.behaviour = [](const std::string&) -> UploadOutcome { throw FileError("x", "locked"); };
     preview_.fail = false;
     EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.png")));
-    EXPECT_FALSE(view_.state.Uploading);
+    EXPECT_FALSE(State().Uploading);
     EXPECT_FALSE(view_.cancelEnabled);
     EXPECT_EQ(prompts_.errors.back(), "locked: x");
-    EXPECT_EQ(pumpStarts_, 2);
+    imgur_.behaviour = [](const std::string&) { return Sent(); };
+    EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
 }
 
 TEST_F(DispatcherTest, LinkCommandsOpenOnlyWebAddresses) {
-    view_.state.LastLink = "https://h/p";
-    view_.state.LastDeleteURL = "file:///home/user/.bashrc";
+    imgur_.behaviour = [](const std::string&) {
+        return Sent("https://h/p", "file:///home/user/.bashrc");
+    };
+    EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     dispatcher_.VisitLast();
     dispatcher_.VisitDelete();
-    view_.state.LastDeleteURL = "HTTP://h/delete";
+    imgur_.behaviour = [](const std::string&) { return Sent("https://h/p", "HTTP://h/delete"); };
+    EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     dispatcher_.VisitDelete();
     dispatcher_.CopyLastToClp();
     EXPECT_THAT(shell_.openedUrls, ::testing::ElementsAre("https://h/p", "HTTP://h/delete"));
@@ -236,7 +276,7 @@ TEST_F(DispatcherTest, LinkCommandsOpenOnlyWebAddresses) {
 TEST_F(DispatcherTest, TaskbarErrorStateIsClearedAfterTheClient) {
     imgur_.behaviour = [this](const std::string&) {
         mirror_.SetTaskbarMode(TaskbarState::Error);
-        return false;
+        return UploadOutcome{};
     };
     dispatcher_.SetUpload(UserFile("a.png"));
     EXPECT_THAT(taskbar_.states,

@@ -1,18 +1,18 @@
 #include "app/gui/clipboard_follower.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include "platform/clipboard.h"
 
 namespace quill {
 
-ClipboardFollower::ClipboardFollower(const Clipboard& clipboard, std::function<void(bool)> apply,
+ClipboardFollower::ClipboardFollower(Clipboard& clipboard, std::function<void(bool)> apply,
                                      QObject* parent)
     : QObject(parent), clipboard_(clipboard), apply_(std::move(apply)) {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &ClipboardFollower::Refresh);
+    clipboard_.OnChanged([this] { Refresh(); });
     Refresh();
+}
+
+ClipboardFollower::~ClipboardFollower() {
+    clipboard_.OnChanged({});
 }
 
 void ClipboardFollower::Refresh() {

@@ -8,18 +8,19 @@ namespace quill {
 class Clipboard;
 
 // Tells `apply` whether the clipboard holds a picture: once at once, then after every
-// change of the system clipboard.
+// change the clipboard reports. It is the clipboard's one change handler while it lives.
 class ClipboardFollower : public QObject {
     Q_OBJECT
 
 public:
-    ClipboardFollower(const Clipboard& clipboard, std::function<void(bool hasImage)> apply,
+    ClipboardFollower(Clipboard& clipboard, std::function<void(bool hasImage)> apply,
                       QObject* parent = nullptr);
+    ~ClipboardFollower() override;
 
     void Refresh();
 
 private:
-    const Clipboard& clipboard_;
+    Clipboard& clipboard_;
     std::function<void(bool)> apply_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QPushButton>
+#include <QToolButton>
 
 #include "app/gui/main_form.h"
 #include "app/gui/window_adapters.h"
@@ -13,10 +13,10 @@
 #include "imaging/gui/preview_pane.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
+#include "platform/guarded.h"
 #include "platform/x11/composite.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
-#include "settings/gui/window_geometry.h"
 
 namespace quill {
 
@@ -25,11 +25,6 @@ namespace {
 bool CompositionAvailable() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr && CompositeExtensionAvailable(x11->connection());
-}
-
-template <typename W>
-W* Child(QWidget& form, const char* name) {
-    return form.findChild<W*>(QString::fromLatin1(name));
 }
 
 // Reports an options file that could not be read, then finds (and creates) the folders.
@@ -54,15 +49,19 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
       logCommands_(log_, prompts_, shell_, clipboard_),
       pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
                 [this](const std::string& text) { form_->SetStatusText(text); }),
-      optimizer_(pictures_),
       previewPane_(new PreviewPane(waiter_)),
+      queue_(PendingQueue::DecimalSeparatorOf(locale_)),
+      pumpTimer_([this] { Guarded(prompts_, [this] { pump_.Tick(); }); }),
+      pump_(queue_, pumpTimer_,
+            UploadPump::Hooks{[this] { return settings_.Current().OptCloseApp; },
+                              [] { QApplication::quit(); }},
+            *this),
       httpCli2_(HttpProfile::VersionCheck(), waiter_) {
     Guarded(prompts_, [this] { log_.LoadLoggingLog(); });  // nothing in an extra instance
     auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
     form_ = std::make_unique<TQuilletMainForm>(MainFormDeps{
         .prompts = prompts_,
         .clipboard = clipboard_,
-        .locale = locale_,
         .store = store_,
         .settings = settings_,
         .settingsWindow = &settings_,
@@ -71,7 +70,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
         .taskbarAvailable = launcherEntry_ != nullptr,
         .compositionAvailable = CompositionAvailable(),
         .arguments = std::move(arguments),
-        .uploader = nullptr,
+        .queue = queue_,
+        .pump = pump_,
         .checkVersion = [this] { versionChecker_->CheckVersion(); },
         .logList = logPanel,
         .preview = previewPane_,
@@ -81,44 +81,54 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
     prompts_.SetParent(form_.get());
 
     view_ = std::make_unique<MainFormUploadView>(*form_);
-    preview_ = std::make_unique<PanePreview>(*previewPane_);
     stack_ = std::make_unique<UploadStack>(
         UploadStack::Ports{prompts_, shell_, clipboard_, launcherEntry_.get(), waiter_, locale_},
         endpoints_,
-        UploadStack::Collaborators{*view_, optimizer_, *preview_,
-                                   extraInstance ? nullptr : &logRows_,
-                                   [this] { return UploadOptionsFrom(settings_.Current()); },
-                                   TempFolder(), [this] { form_->StartPump(); }});
-    starter_ = std::make_unique<DispatcherStarter>(*stack_, *view_);
-    form_->SetUploadStarter(starter_.get());
+        UploadStack::Collaborators{
+            *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,
+            [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     WireWindowCommands();
-    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_);
+    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State());
 }
 
 GuiProgram::~GuiProgram() = default;
 
+void GuiProgram::SetUpload(const std::string& path) {
+    stack_->Dispatcher().SetUpload(path);
+}
+
+bool GuiProgram::Uploading() const {
+    return stack_ != nullptr && stack_->State().Uploading;
+}
+
+void GuiProgram::AbortUpload() {
+    if (stack_ != nullptr) {
+        stack_->CancelUpload();
+    }
+}
+
 void GuiProgram::WireWindowCommands() {
     TQuilletMainForm& form = *form_;
+    const MainFormControls& controls = form.Controls();
     auto guarded = [this](auto command) { return [this, command] { Guarded(prompts_, command); }; };
     UploadDispatcher& dispatcher = stack_->Dispatcher();
-    QObject::connect(Child<QAbstractButton>(form, "ButtonCopy"), &QAbstractButton::clicked, &form,
+    QObject::connect(controls.command.ButtonCopy, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.CopyLastToClp(); }));
-    QObject::connect(Child<QAbstractButton>(form, "ButtonVisit"), &QAbstractButton::clicked, &form,
+    QObject::connect(controls.command.ButtonVisit, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.VisitLast(); }));
-    QObject::connect(Child<QAbstractButton>(form, "ButtonDelete"), &QAbstractButton::clicked, &form,
+    QObject::connect(controls.command.ButtonDelete, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.VisitDelete(); }));
-    auto* copyImage = Child<QAbstractButton>(form, "ButtonCopyImage");
+    QToolButton* copyImage = controls.preview.ButtonCopyImage;
     QObject::connect(previewPane_, &PreviewPane::CopyImageEnabledChanged, copyImage,
                      &QAbstractButton::setEnabled);
     QObject::connect(copyImage, &QAbstractButton::clicked, &form, guarded([this] { CopyImage(); }));
 }
 
 void GuiProgram::CopyImage() {
-    const QImage picture = previewPane_->LastImageClip();
-    if (!picture.isNull()) {
-        QGuiApplication::clipboard()->setImage(picture);
+    if (const std::shared_ptr<const Bitmap> picture = previewPane_->LastImageClip()) {
+        clipboard_.SetImage(*picture);
     }
 }
 

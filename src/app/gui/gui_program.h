@@ -11,6 +11,9 @@
 #include "log/upload_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_prompts.h"
+#include "queue/gui/pump_timer.h"
+#include "queue/pending_queue.h"
+#include "queue/upload_pump.h"
 #include "settings/endpoints.h"
 #include "settings/gui/settings_form.h"
 #include "settings/ini_file_store.h"
@@ -21,28 +24,34 @@
 namespace quill {
 
 class LauncherEntryProgress;
-class LogPanel;
 class MainFormUploadView;
-class PanePreview;
 class PreviewPane;
 class TQuilletMainForm;
 
 // The windowed program wired together: the desktop's ports, the options file and settings
-// window, the upload log and its panel, the preview, the main window, the upload path on
-// HttpCli1 and the version check on HttpCli2.
-class GuiProgram {
+// window, the upload log and its panel, the preview, the pending queue and its pump, the
+// main window, the upload path on HttpCli1 and the version check on HttpCli2. It is the
+// pump's way to the upload path, which is built after the window it shows on.
+class GuiProgram : private UploadStarter {
 public:
     GuiProgram(bool extraInstance, std::vector<std::string> arguments);
-    ~GuiProgram();
+    ~GuiProgram() override;
     GuiProgram(const GuiProgram&) = delete;
     GuiProgram& operator=(const GuiProgram&) = delete;
 
     TQuilletMainForm& Form() { return *form_; }
     Prompts& UserPrompts() { return prompts_; }
+    // What the uploads so far left behind.
+    const UploadState& Uploads() const { return stack_->State(); }
     // At exit: both windows save when nothing was saved since their values were restored.
     void SaveAtExit();
 
 private:
+    // UploadStarter
+    void SetUpload(const std::string& path) override;
+    bool Uploading() const override;
+    void AbortUpload() override;
+
     void WireWindowCommands();
     void CopyImage();
 
@@ -60,13 +69,13 @@ private:
     UploadLogRows logRows_;
     LogCommands logCommands_;
     PictureOptimizer pictures_;
-    ResizingOptimizer optimizer_;
     PreviewPane* previewPane_;  // owned by the main window
+    PendingQueue queue_;
+    QtPumpTimer pumpTimer_;
+    UploadPump pump_;
     std::unique_ptr<TQuilletMainForm> form_;
     std::unique_ptr<MainFormUploadView> view_;
-    std::unique_ptr<PanePreview> preview_;
     std::unique_ptr<UploadStack> stack_;
-    std::unique_ptr<DispatcherStarter> starter_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
 };

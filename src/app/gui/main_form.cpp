@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -13,10 +14,11 @@
 #include <QTreeWidget>
 
 #include "app/app_info.h"
-#include "app/gui/main_form_controls.h"
+#include "app/gui/mode_button.h"
 #include "app/gui/queue_panel.h"
 #include "log/gui/image_button.h"
 #include "log/show_hide_geometry.h"
+#include "platform/guarded.h"
 #include "settings/gui/window_geometry.h"
 
 namespace quill {
@@ -25,11 +27,6 @@ namespace {
 constexpr int kDesignedWidth = 994;
 constexpr int kDesignedHeight = 654;
 constexpr int kLogListHeight = 176;
-
-template <typename W>
-W* Child(const QWidget& form, const char* name) {
-    return form.findChild<W*>(QString::fromLatin1(name));
-}
 }  // namespace
 
 template <typename Work>
@@ -42,11 +39,6 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       deps_(std::move(deps)),
-      queue_(PendingQueue::DecimalSeparatorOf(deps_.locale)),
-      pump_(queue_, *this, *this,
-            UploadPump::Hooks{[this] { return deps_.settings.Current().Flag("OptCloseApp"); },
-                              [] { QApplication::quit(); }},
-            deps_.uploader),
       storage_(deps_.store) {
     setObjectName(QStringLiteral("TQuilletMainForm"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -56,11 +48,13 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
     setPalette(palette);
 
-    BuildCommandArea(*this);
-    BuildPreviewArea(*this, deps_.preview);
-    BuildLogArea(*this, deps_.logList);
+    controls_.command = BuildCommandArea(*this);
+    controls_.preview = BuildPreviewArea(*this, deps_.preview);
+    controls_.log = BuildLogArea(*this, deps_.logList);
     queuePanel_ = new QueuePanel(
-        *this, queue_, [this] { ApplyWideningRule(*this, queue_.size(), pump_.Uploading()); });
+        *this, deps_.queue,
+        [this] { ApplyWideningRule(*this, deps_.queue.size(), deps_.pump.Uploading()); },
+        [this] { ApplyNarrowingRule(*this, deps_.queue.size()); });
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
@@ -77,90 +71,85 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     timer1_.setSingleShot(true);
     timer1_.setInterval(500);
     connect(&timer1_, &QTimer::timeout, this, [this] { Guard([this] { StartupTick(); }); });
-    continueUploadsTimer_.setSingleShot(true);
-    continueUploadsTimer_.setInterval(10);
-    connect(&continueUploadsTimer_, &QTimer::timeout, this,
-            [this] { Guard([this] { pump_.Tick(); }); });
     timer1_.start();
 }
 
 TQuilletMainForm::~TQuilletMainForm() = default;
 
 void TQuilletMainForm::EnableButtons() {
-    for (const char* name :
-         {"ButtonSelectFiles", "ButtonCaptureArea", "ButtonSelectWindowHotKey"}) {
-        Child<QToolButton>(*this, name)->setEnabled(true);
+    const CommandControls& c = controls_.command;
+    for (QToolButton* button :
+         {c.ButtonSelectFiles, c.ButtonCaptureArea, c.ButtonSelectWindowHotKey}) {
+        button->setEnabled(true);
     }
-    Child<QToolButton>(*this, "ButtonSelectAeroWindow")->setEnabled(deps_.compositionAvailable);
-    Child<QToolButton>(*this, "ButtonPasteFromClipboard")->setEnabled(deps_.clipboard.HasImage());
+    c.ButtonSelectAeroWindow->setEnabled(deps_.compositionAvailable);
+    c.ButtonPasteFromClipboard->setEnabled(deps_.clipboard.HasImage());
 }
 
 void TQuilletMainForm::ApplyExtraInstance() {
     if (!deps_.extraInstance) {
         return;
     }
-    auto* label = Child<QLabel>(*this, "Label6");
-    label->setText(QStringLiteral("Logging disabled while extra instance is running"));
-    label->setStyleSheet(QStringLiteral("color: red;"));
-    label->adjustSize();
-    Child<QWidget>(*this, "ListView1")->setEnabled(false);
-    Child<QWidget>(*this, "MNImgButton1")->setEnabled(false);
-    Child<QWidget>(*this, "Bevel3")->hide();
+    const LogControls& log = controls_.log;
+    log.Label6->setText(QStringLiteral("Logging disabled while extra instance is running"));
+    log.Label6->setStyleSheet(QStringLiteral("color: red;"));
+    log.Label6->adjustSize();
+    log.ListView1->setEnabled(false);
+    log.MNImgButton1->setEnabled(false);
+    log.Bevel3->hide();
 }
 
 void TQuilletMainForm::WireCommands() {
-    connect(Child<QToolButton>(*this, "ButtonSelectFiles"), &QToolButton::clicked, this,
+    const CommandControls& c = controls_.command;
+    connect(c.ButtonSelectFiles, &QToolButton::clicked, this,
             [this] { Guard([this] { SelectFiles(); }); });
-    connect(Child<QToolButton>(*this, "ButtonCancel"), &QToolButton::clicked, this,
+    connect(c.ButtonCancel, &QToolButton::clicked, this,
             [this] { Guard([this] { CancelUpload(); }); });
-    connect(findChild<QAction*>(QStringLiteral("MenuItem1")), &QAction::triggered, this,
+    connect(c.MenuItem1, &QAction::triggered, this,
             [this] { Guard([this] { CancelAllUploads(); }); });
-    connect(Child<QToolButton>(*this, "ButtonSettings"), &QToolButton::clicked, this, [this] {
+    const PreviewControls& p = controls_.preview;
+    connect(p.ButtonSettings, &QToolButton::clicked, this, [this] {
         if (deps_.settingsWindow != nullptr) {
             deps_.settingsWindow->show();
             deps_.settingsWindow->raise();
             deps_.settingsWindow->activateWindow();
         }
     });
-    connect(Child<QPushButton>(*this, "Button1"), &QPushButton::clicked, this, [this] {
+    connect(p.Button1, &QPushButton::clicked, this, [this] {
         if (deps_.checkVersion) {
             Guard(deps_.checkVersion);
         }
     });
-    connect(Child<QToolButton>(*this, "ButtonOpenFolder"), &QToolButton::clicked, this,
+    connect(p.ButtonOpenFolder, &QToolButton::clicked, this,
             [this] { Guard([this] { OpenCapturesFolder(); }); });
-    connect(Child<TNImgButton>(*this, "MNImgButton1"), &TNImgButton::clicked, this,
-            [this] { ShowHideLog(); });
+    connect(controls_.log.MNImgButton1, &TNImgButton::clicked, this, [this] { ShowHideLog(); });
     auto* drops = new FileDropFilter(this, [this](const std::vector<std::string>& paths) {
         Guard([&] { AddDroppedFiles(paths); });
     });
     setAcceptDrops(true);
     installEventFilter(drops);
-    for (const char* name : {"FilesList", "ListView1"}) {
-        auto* view = Child<QAbstractItemView>(*this, name);
-        if (view != nullptr) {
-            view->setAcceptDrops(true);
-            view->viewport()->setAcceptDrops(true);
-            view->viewport()->installEventFilter(drops);
-        }
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(queuePanel_->list()), controls_.log.ListView1}) {
+        view->setAcceptDrops(true);
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->installEventFilter(drops);
     }
 }
 
-void TQuilletMainForm::SetUploadStarter(UploadStarter* uploader) {
-    deps_.uploader = uploader;
-    pump_.SetStarter(uploader);
+QTreeWidget* TQuilletMainForm::FilesList() const {
+    return queuePanel_->list();
 }
 
 void TQuilletMainForm::QueueFile(const std::string& path) {
-    queue_.AddFileToList(path);
+    deps_.queue.AddFileToList(path);
 }
 
 void TQuilletMainForm::SelectService(int index) {
-    Child<QComboBox>(*this, "ComboBox1")->setCurrentIndex(index);
+    controls_.command.ComboBox1->setCurrentIndex(index);
 }
 
 void TQuilletMainForm::StartPump() {
-    pump_.Start();
+    deps_.pump.Start();
 }
 
 void TQuilletMainForm::BringForward() {
@@ -171,19 +160,19 @@ void TQuilletMainForm::BringForward() {
 }
 
 int TQuilletMainForm::SelectedService() const {
-    return Child<QComboBox>(*this, "ComboBox1")->currentIndex();
+    return controls_.command.ComboBox1->currentIndex();
 }
 
 bool TQuilletMainForm::DirectLink() const {
-    return Child<QAbstractButton>(*this, "directlink")->isChecked();
+    return controls_.command.directlink->isChecked();
 }
 
 void TQuilletMainForm::SetStatusText(const std::string& text) {
-    Child<QLabel>(*this, "Label1")->setText(QString::fromStdString(text));
+    controls_.command.Label1->setText(QString::fromStdString(text));
 }
 
 std::string TQuilletMainForm::StatusText() const {
-    return Child<QLabel>(*this, "Label1")->text().toStdString();
+    return controls_.command.Label1->text().toStdString();
 }
 
 void TQuilletMainForm::SetStatusBarText(const std::string& text) {
@@ -191,16 +180,16 @@ void TQuilletMainForm::SetStatusBarText(const std::string& text) {
 }
 
 QProgressBar* TQuilletMainForm::ProgressBar() const {
-    return Child<QProgressBar>(*this, "ProgressBarVista1");
+    return controls_.command.ProgressBarVista1;
 }
 
 void TQuilletMainForm::SetCancelEnabled(bool enabled) {
-    Child<QToolButton>(*this, "ButtonCancel")->setEnabled(enabled);
+    controls_.command.ButtonCancel->setEnabled(enabled);
 }
 
 void TQuilletMainForm::SelectFiles() {
-    if (!Child<QAbstractButton>(*this, "CaptureOptionButton")->isChecked() &&
-        !Child<QAbstractButton>(*this, "UploadOptionButton")->isChecked()) {
+    if (!controls_.command.CaptureOptionButton->isChecked() &&
+        !controls_.command.UploadOptionButton->isChecked()) {
         deps_.prompts.ShowMessage("You must select at least 1 capture/upload option");
         return;
     }
@@ -212,29 +201,27 @@ void TQuilletMainForm::SelectFiles() {
         return;
     }
     for (const std::string& file : files) {
-        queue_.AddFileToList(file);
+        deps_.queue.AddFileToList(file);
     }
-    pump_.Start();
+    deps_.pump.Start();
 }
 
 void TQuilletMainForm::AddDroppedFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        queue_.AddFileToList(path);
+        deps_.queue.AddFileToList(path);
     }
     if (!paths.empty()) {
-        pump_.Start();
+        deps_.pump.Start();
     }
 }
 
 void TQuilletMainForm::CancelUpload() {
     SetStatusText("Aborted...");
-    if (deps_.uploader != nullptr) {
-        deps_.uploader->AbortUpload();
-    }
+    deps_.pump.AbortUpload();
 }
 
 void TQuilletMainForm::CancelAllUploads() {
-    queue_.Clear();
+    deps_.queue.Clear();
     CancelUpload();
 }
 
@@ -248,19 +235,15 @@ void TQuilletMainForm::ShowHideLog() {
     // The show/hide rules speak of the outer window; our sizes are the client area's, taken
     // to be shorter by the same allowance as in the queue rules (a log shown from 650 on).
     constexpr int kFrameAllowance = kLogShownMinHeight - kLogShownHeight;
-    const WindowSize after = SizeAfterShowHideLog(
-        {{width(), height() + kFrameAllowance}, kLogListHeight, kFilesListWidth, queue_.empty()});
+    const WindowSize after = SizeAfterShowHideLog({{width(), height() + kFrameAllowance},
+                                                   kLogListHeight,
+                                                   kFilesListWidth,
+                                                   deps_.queue.empty()});
     setFixedSize(after.width, after.height - kFrameAllowance);
 }
 
 void TQuilletMainForm::SetWidth(int width) {
     setFixedSize(width, height());
-}
-
-void TQuilletMainForm::Arm() {
-    if (!continueUploadsTimer_.isActive()) {
-        continueUploadsTimer_.start();
-    }
 }
 
 void TQuilletMainForm::StartupTick() {
@@ -269,41 +252,42 @@ void TQuilletMainForm::StartupTick() {
         return;
     }
     BringForward();
-    if (deps_.settings.Current().Flag("OptCheckNewVersion") && deps_.checkVersion) {
+    if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersion) {
         deps_.checkVersion();
     }
     HandleCommandLine(deps_.arguments, *this, IsExistingFile);
 }
 
-OptionValues TQuilletMainForm::StoredValues() const {
-    OptionValues values(MainFormSchema());
-    values.SetNumber("ComboBox1", SelectedService());
-    values.SetFlag("directlink", DirectLink());
-    values.SetNumber("PopupMenu2", popupMenu2Tag_);
-    values.SetFlag("CaptureOptionButton",
-                   Child<QAbstractButton>(*this, "CaptureOptionButton")->isChecked());
-    values.SetFlag("UploadOptionButton",
-                   Child<QAbstractButton>(*this, "UploadOptionButton")->isChecked());
+MainFormOptions TQuilletMainForm::StoredValues() const {
+    const CommandControls& c = controls_.command;
+    MainFormOptions values;
+    values.ComboBox1 = SelectedService();
+    values.directlink = DirectLink();
+    values.PopupMenu2 = popupMenu2Tag_;
+    values.CaptureOptionButton = c.CaptureOptionButton->isChecked();
+    values.UploadOptionButton = c.UploadOptionButton->isChecked();
     return values;
 }
 
 void TQuilletMainForm::RestoreStoredValues() {
-    OptionValues values(MainFormSchema());
-    Guard([&] { storage_.Restore(values); });
-    SelectService(values.Number("ComboBox1"));
-    Child<QAbstractButton>(*this, "directlink")->setChecked(values.Flag("directlink"));
-    popupMenu2Tag_ = values.Number("PopupMenu2");
-    Child<QAbstractButton>(*this, "CaptureOptionButton")
-        ->setChecked(values.Flag("CaptureOptionButton"));
-    Child<QAbstractButton>(*this, "UploadOptionButton")
-        ->setChecked(values.Flag("UploadOptionButton"));
+    OptionValues stored(MainFormSchema());
+    Guard([&] { storage_.Restore(stored); });
+    const MainFormOptions values = MainFormOptionsFrom(stored);
+    const CommandControls& c = controls_.command;
+    SelectService(values.ComboBox1);
+    c.directlink->setChecked(values.directlink);
+    popupMenu2Tag_ = values.PopupMenu2;
+    c.CaptureOptionButton->setChecked(values.CaptureOptionButton);
+    c.UploadOptionButton->setChecked(values.UploadOptionButton);
     if (auto position = storage_.RestoredPosition(ScreenInfoOf(*this))) {
         move(std::max(position->left, 0), position->top);
     }
 }
 
 void TQuilletMainForm::SaveStoredValues() {
-    Guard([this] { storage_.Save(StoredValues(), NormalRectOf(*this), ScreenInfoOf(*this)); });
+    Guard([this] {
+        storage_.Save(ValuesOf(StoredValues()), NormalRectOf(*this), ScreenInfoOf(*this));
+    });
 }
 
 void TQuilletMainForm::SaveAtExit() {

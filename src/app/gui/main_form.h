@@ -8,32 +8,30 @@
 #include <vector>
 
 #include "app/app_folders.h"
-#include "app/hand_over_protocol.h"
-#include "app/pending_queue.h"
-#include "app/upload_pump.h"
+#include "app/gui/main_form_controls.h"
+#include "app/hand_over_commands.h"
 #include "platform/clipboard.h"
 #include "platform/key_value_store.h"
-#include "platform/locale.h"
 #include "platform/prompts.h"
+#include "queue/pending_queue.h"
+#include "queue/upload_pump.h"
+#include "queue/window_width_rules.h"
 #include "settings/form_storage.h"
 #include "settings/option_values.h"
-#include "upload/upload_view.h"
 
-class QComboBox;
-class QLabel;
 class QProgressBar;
 class QStatusBar;
-class QToolButton;
+class QTreeWidget;
 
 namespace quill {
 
+class LogPanel;
 class QueuePanel;
 
-// What the main window needs; main() builds it.
+// What the main window needs; the GUI program builds it.
 struct MainFormDeps {
     Prompts& prompts;
     Clipboard& clipboard;
-    const Locale& locale;
     KeyValueStore& store;
     const OptionsSource& settings;  // the settings window's options (OptCloseApp, ...)
     QWidget* settingsWindow;        // shown, modeless, by ButtonSettings; may be null
@@ -42,19 +40,17 @@ struct MainFormDeps {
     bool taskbarAvailable = false;
     bool compositionAvailable = false;   // the window picker can show live thumbnails
     std::vector<std::string> arguments;  // command-line files and service word
-    UploadStarter* uploader = nullptr;   // the dispatcher; files stay queued without one
+    PendingQueue& queue;                 // shown in FilesList
+    UploadPump& pump;                    // started after files are added; Cancel aborts through it
     std::function<void()> checkVersion;  // the start-up version check; may be empty
-    QWidget* logList = nullptr;          // the log panel holding ListView1; an empty list when null
+    LogPanel* logList = nullptr;         // the log panel holding ListView1; an empty list when null
     QWidget* preview = nullptr;          // Image1; an empty picture when null
     std::function<void()> openCapturesFolder;  // ButtonOpenFolder and its tray entry
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
 // list and the log area. It shows the core objects' state and forwards commands to them.
-class TQuilletMainForm : public QWidget,
-                         public HandOverTarget,
-                         private WindowLayout,
-                         private PumpTimer {
+class TQuilletMainForm : public QWidget, public HandOverTarget, private WindowLayout {
     Q_OBJECT
 
 public:
@@ -67,21 +63,18 @@ public:
     void StartPump() override;
     void BringForward() override;
 
-    // For the dispatcher and the other commands.
-    void SetUploadStarter(UploadStarter* uploader);
-    PendingQueue& Queue() { return queue_; }
+    // The controls, for the program's wiring and the window's adapters.
+    const MainFormControls& Controls() const { return controls_; }
+    QTreeWidget* FilesList() const;  // the pending list
+
+    PendingQueue& Queue() { return deps_.queue; }
     int SelectedService() const;                  // ComboBox1: 0 Imgur, 1 ImageShack
     bool DirectLink() const;                      // the "Direct Link" check box
     void SetStatusText(const std::string& text);  // Label1
     std::string StatusText() const;
     void SetStatusBarText(const std::string& text);  // StatusBar1
-    // What the last upload left: links, file name, the status bar's saved text.
-    UploadState& SharedUploadState() { return uploadState_; }
-    // Shown again in the status bar when the pointer leaves a tool button.
-    void SetSavedStatusText(const std::string& text) { uploadState_.SavedStatusText = text; }
-    const std::string& SavedStatusText() const { return uploadState_.SavedStatusText; }
-    QProgressBar* ProgressBar() const;    // ProgressBarVista1
-    void SetCancelEnabled(bool enabled);  // ButtonCancel
+    QProgressBar* ProgressBar() const;               // ProgressBarVista1
+    void SetCancelEnabled(bool enabled);             // ButtonCancel
     bool ExtraInstance() const { return deps_.extraInstance; }
     bool TaskbarAvailable() const { return deps_.taskbarAvailable; }
     const AppFolders& Folders() const { return deps_.folders; }
@@ -90,7 +83,7 @@ public:
     void SetPopupMenu2Tag(int tag) { popupMenu2Tag_ = tag; }
 
     // The main window's persisted values as they stand.
-    OptionValues StoredValues() const;
+    MainFormOptions StoredValues() const;
     // At exit: saves when nothing was saved since the values were restored.
     void SaveAtExit();
 
@@ -112,8 +105,6 @@ private:
     int Width() const override { return width(); }
     int Height() const override { return height(); }
     void SetWidth(int width) override;
-    // PumpTimer
-    void Arm() override;
 
     void EnableButtons();
     void ApplyExtraInstance();
@@ -125,14 +116,11 @@ private:
     void Guard(Work&& work);
 
     MainFormDeps deps_;
-    PendingQueue queue_;
-    UploadPump pump_;
     FormStorage storage_;
-    QTimer timer1_;                // Timer1: start-up work once the window is visible
-    QTimer continueUploadsTimer_;  // ContinueUploadsTimer: the pump
+    QTimer timer1_;  // Timer1: start-up work once the window is visible
+    MainFormControls controls_;
     QueuePanel* queuePanel_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
-    UploadState uploadState_;
     int popupMenu2Tag_ = 0;
     bool shownOnce_ = false;
 };

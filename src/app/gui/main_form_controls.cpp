@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -67,118 +68,137 @@ QPushButton* LinkButton(QWidget& form, const char* name, const char* caption, QR
     return button;
 }
 
-QPushButton* ModeToggle(QWidget& form, const char* name, const char* caption, int x) {
+ModeButton* ModeToggle(QWidget& form, const char* name, const char* caption, int x) {
     return Named(new ModeButton(QString::fromUtf8(caption), &form), name, QRect(x, 102, 55, 19),
                  ModeButton::kModeHint);
 }
 }  // namespace
 
-void BuildCommandArea(QWidget& form) {
-    ToolButton(form, "ButtonSelectFiles", 0, 0, "Select files to upload", "document-open",
-               QColor(40, 110, 200), "+");
-    ToolButton(form, "ButtonCaptureArea", 49, 0, "Take a screen capture (area)",
-               "applets-screenshooter", QColor(60, 150, 80), "\u25A1");
-    ToolButton(form, "ButtonSelectAeroWindow", 98, 0, "Select a window (Aero live thumbs)",
-               "preferences-system-windows", QColor(120, 80, 170), "W");
-    ToolButton(form, "ButtonSelectWindowHotKey", 147, 0, "Capture active window (F11 Hotkey)",
-               "input-keyboard", QColor(200, 120, 30), "F11");
-    ToolButton(form, "ButtonPasteFromClipboard", 196, 0, "Paste from clipboard", "edit-paste",
-               QColor(90, 90, 90), "P");
+CommandControls BuildCommandArea(QWidget& form) {
+    CommandControls c{};
+    c.ButtonSelectFiles = ToolButton(form, "ButtonSelectFiles", 0, 0, "Select files to upload",
+                                     "document-open", QColor(40, 110, 200), "+");
+    c.ButtonCaptureArea =
+        ToolButton(form, "ButtonCaptureArea", 49, 0, "Take a screen capture (area)",
+                   "applets-screenshooter", QColor(60, 150, 80), "\u25A1");
+    c.ButtonSelectAeroWindow =
+        ToolButton(form, "ButtonSelectAeroWindow", 98, 0, "Select a window (Aero live thumbs)",
+                   "preferences-system-windows", QColor(120, 80, 170), "W");
+    c.ButtonSelectWindowHotKey =
+        ToolButton(form, "ButtonSelectWindowHotKey", 147, 0, "Capture active window (F11 Hotkey)",
+                   "input-keyboard", QColor(200, 120, 30), "F11");
+    c.ButtonPasteFromClipboard =
+        ToolButton(form, "ButtonPasteFromClipboard", 196, 0, "Paste from clipboard", "edit-paste",
+                   QColor(90, 90, 90), "P");
 
-    auto* services = Named(new QComboBox(&form), "ComboBox1", QRect(258, 4, 112, 22));
-    services->addItems({QStringLiteral("Imgur"), QStringLiteral("ImageShack")});
-    services->setCurrentIndex(0);
-    auto* direct = Named(new QCheckBox(QStringLiteral("Direct Link"), &form), "directlink",
+    c.ComboBox1 = Named(new QComboBox(&form), "ComboBox1", QRect(258, 4, 112, 22));
+    c.ComboBox1->addItems({QStringLiteral("Imgur"), QStringLiteral("ImageShack")});
+    c.ComboBox1->setCurrentIndex(0);
+    c.directlink = Named(new QCheckBox(QStringLiteral("Direct Link"), &form), "directlink",
                          QRect(258, 31, 71, 17),
                          "Use a direct link to the picture when launching in the browser or "
                          "copying to clipboard");
-    direct->setChecked(true);
-    FitWidthToText(direct);
+    c.directlink->setChecked(true);
+    FitWidthToText(c.directlink);
 
-    auto* cancel = Named(new QToolButton(&form), "ButtonCancel", QRect(388, 0, 98, 50),
-                         "Cancel the current upload");
-    cancel->setText(QStringLiteral("Cancel"));
-    cancel->setPopupMode(QToolButton::MenuButtonPopup);
-    auto* menu = new QMenu(cancel);
+    c.ButtonCancel = Named(new QToolButton(&form), "ButtonCancel", QRect(388, 0, 98, 50),
+                           "Cancel the current upload");
+    c.ButtonCancel->setText(QStringLiteral("Cancel"));
+    c.ButtonCancel->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(c.ButtonCancel);
     menu->setObjectName(QStringLiteral("PopupMenu3"));
-    menu->addAction(QStringLiteral("Cancel all uploads"))
-        ->setObjectName(QStringLiteral("MenuItem1"));
-    cancel->setMenu(menu);
-    cancel->setEnabled(false);
+    c.MenuItem1 = menu->addAction(QStringLiteral("Cancel all uploads"));
+    c.MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    c.ButtonCancel->setMenu(menu);
+    c.ButtonCancel->setEnabled(false);
 
-    auto* progress = Named(new QProgressBar(&form), "ProgressBarVista1", QRect(2, 51, 484, 17));
-    progress->setTextVisible(false);
-    progress->setRange(0, 100);
-    progress->setValue(0);
-    Label(form, "Label1", "Idle.", 9, 71)->setMinimumWidth(470);
+    c.ProgressBarVista1 =
+        Named(new QProgressBar(&form), "ProgressBarVista1", QRect(2, 51, 484, 17));
+    c.ProgressBarVista1->setTextVisible(false);
+    c.ProgressBarVista1->setRange(0, 100);
+    c.ProgressBarVista1->setValue(0);
+    c.Label1 = Label(form, "Label1", "Idle.", 9, 71);
+    c.Label1->setMinimumWidth(470);
 
-    LinkButton(form, "ButtonCopy", "Copy Link to Clipboard", QRect(8, 89, 159, 34), nullptr,
-               "edit-copy", QColor(40, 110, 200));
-    LinkButton(form, "ButtonVisit", "Visit Picture Link (browser)", QRect(166, 89, 167, 34),
-               nullptr, "web-browser", QColor(60, 150, 80));
-    LinkButton(form, "ButtonDelete", "", QRect(332, 89, 38, 34),
-               "Remove last uploaded picture online", "edit-delete", QColor(190, 50, 50));
+    c.ButtonCopy = LinkButton(form, "ButtonCopy", "Copy Link to Clipboard", QRect(8, 89, 159, 34),
+                              nullptr, "edit-copy", QColor(40, 110, 200));
+    c.ButtonVisit =
+        LinkButton(form, "ButtonVisit", "Visit Picture Link (browser)", QRect(166, 89, 167, 34),
+                   nullptr, "web-browser", QColor(60, 150, 80));
+    c.ButtonDelete =
+        LinkButton(form, "ButtonDelete", "", QRect(332, 89, 38, 34),
+                   "Remove last uploaded picture online", "edit-delete", QColor(190, 50, 50));
     Label(form, "Label7", "Mode", 374, 89)->setToolTip(QString::fromUtf8(ModeButton::kModeHint));
     // Down states as designed; the stored ones replace them when the window is first shown.
-    ModeToggle(form, "UploadOptionButton", "Upload", 372)->setChecked(true);
-    ModeToggle(form, "CaptureOptionButton", "Capture", 431)->setChecked(false);
+    c.UploadOptionButton = ModeToggle(form, "UploadOptionButton", "Upload", 372);
+    c.UploadOptionButton->setChecked(true);
+    c.CaptureOptionButton = ModeToggle(form, "CaptureOptionButton", "Capture", 431);
+    c.CaptureOptionButton->setChecked(false);
+    return c;
 }
 
-void BuildPreviewArea(QWidget& form, QWidget* preview) {
+PreviewControls BuildPreviewArea(QWidget& form, QWidget* preview) {
+    PreviewControls c{};
     if (preview == nullptr) {
         auto* empty = new QLabel(&form);
         empty->setPixmap(CaptionPicture(QSize(428, 306), QColor(230, 230, 230), QString()));
         preview = empty;
     }
     preview->setParent(&form);
-    Named(preview, "Image1", QRect(2, 127, 428, 306));
+    c.Image1 = Named(preview, "Image1", QRect(2, 127, 428, 306));
     auto* caption = Label(form, "Label4", "Preview", 9, 132);
     caption->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
     caption->adjustSize();
 
-    ToolButton(form, "ButtonSettings", 436, 127, "Settings", "preferences-system",
-               QColor(90, 90, 90), "S");
-    ToolButton(form, "ButtonOpenFolder", 436, 176, "Open captures folder", "folder-open",
-               QColor(200, 160, 40), "F");
-    ToolButton(form, "ButtonCopyImage", 436, 225, "Copy last image to clipboard", "edit-copy",
-               QColor(40, 110, 200), "C")
-        ->setEnabled(false);
+    c.ButtonSettings = ToolButton(form, "ButtonSettings", 436, 127, "Settings",
+                                  "preferences-system", QColor(90, 90, 90), "S");
+    c.ButtonOpenFolder = ToolButton(form, "ButtonOpenFolder", 436, 176, "Open captures folder",
+                                    "folder-open", QColor(200, 160, 40), "F");
+    c.ButtonCopyImage =
+        ToolButton(form, "ButtonCopyImage", 436, 225, "Copy last image to clipboard", "edit-copy",
+                   QColor(40, 110, 200), "C");
+    c.ButtonCopyImage->setEnabled(false);
 
-    auto* donate = Named(new QLabel(&form), "Image2", QRect(363, 381, 62, 31));
-    donate->setPixmap(
+    c.Image2 = Named(new QLabel(&form), "Image2", QRect(363, 381, 62, 31));
+    c.Image2->setPixmap(
         CaptionPicture(QSize(62, 31), QColor(255, 196, 57), QStringLiteral("Donate")));
-    donate->setCursor(Qt::PointingHandCursor);
-    auto* check = Named(new QPushButton(QStringLiteral("Check for new version"), &form), "Button1",
-                        QRect(6, 409, 121, 20));
-    check->setCursor(Qt::PointingHandCursor);
-    FitWidthToText(check);
+    c.Image2->setCursor(Qt::PointingHandCursor);
+    c.Button1 = Named(new QPushButton(QStringLiteral("Check for new version"), &form), "Button1",
+                      QRect(6, 409, 121, 20));
+    c.Button1->setCursor(Qt::PointingHandCursor);
+    FitWidthToText(c.Button1);
     // The version check's answer follows the button; shown once there is one.
-    QLabel* answer = Label(form, "Label3", "", std::max(131, check->geometry().right() + 5), 412);
-    answer->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
-    answer->hide();
-    QLabel* home = Label(form, "Label2", "Home page", 322, 416);
-    home->setStyleSheet(QString::fromLatin1(kOverPictureStyle) +
-                        QStringLiteral(" QLabel { color: blue; }"));
-    home->adjustSize();
-    home->setCursor(Qt::PointingHandCursor);
+    c.Label3 = Label(form, "Label3", "", std::max(131, c.Button1->geometry().right() + 5), 412);
+    c.Label3->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
+    c.Label3->hide();
+    c.Label2 = Label(form, "Label2", "Home page", 322, 416);
+    c.Label2->setStyleSheet(QString::fromLatin1(kOverPictureStyle) +
+                            QStringLiteral(" QLabel { color: blue; }"));
+    c.Label2->adjustSize();
+    c.Label2->setCursor(Qt::PointingHandCursor);
+    return c;
 }
 
-void BuildLogArea(QWidget& form, QWidget* logArea) {
-    LogPanel::MakeShowHideButton(&form, false);
-    Label(form, "Label6", "Logs", 26, 439);
-    auto* line = Named(new QFrame(&form), "Bevel3", QRect(52, 446, 434, 3));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
+LogControls BuildLogArea(QWidget& form, LogPanel* logArea) {
+    LogControls c{};
+    c.MNImgButton1 = LogPanel::MakeShowHideButton(&form, false);
+    c.Label6 = Label(form, "Label6", "Logs", 26, 439);
+    c.Bevel3 = Named(new QFrame(&form), "Bevel3", QRect(52, 446, 434, 3));
+    c.Bevel3->setFrameShape(QFrame::HLine);
+    c.Bevel3->setFrameShadow(QFrame::Sunken);
 
     if (logArea == nullptr) {
         auto* empty = new QTreeWidget(&form);
         empty->setHeaderHidden(true);
-        Named(empty, "ListView1", LogPanel::kDesignedGeometry, "Right-click for menu");
-        return;
+        c.ListView1 =
+            Named(empty, "ListView1", LogPanel::kDesignedGeometry, "Right-click for menu");
+        return c;
     }
     // The log panel holds ListView1 and its menu.
     logArea->setParent(&form);
     logArea->setGeometry(LogPanel::kDesignedGeometry);
+    c.ListView1 = logArea->ListView1();
+    return c;
 }
 
 }  // namespace quill

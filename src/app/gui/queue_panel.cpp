@@ -12,8 +12,13 @@
 
 namespace quill {
 
-QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()> added)
-    : QObject(&form), queue_(queue), list_(new QTreeWidget(&form)), added_(std::move(added)) {
+QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()> added,
+                       std::function<void()> taken)
+    : QObject(&form),
+      queue_(queue),
+      list_(new QTreeWidget(&form)),
+      added_(std::move(added)),
+      taken_(std::move(taken)) {
     auto* label = new QLabel(QStringLiteral("Files pending upload"), &form);
     label->setObjectName(QStringLiteral("Label5"));
     label->move(500, 3);
@@ -70,6 +75,9 @@ void QueuePanel::SizeSet(size_t index, const std::string& sizeText) {
 
 void QueuePanel::FirstTaken() {
     delete list_->takeTopLevelItem(0);
+    if (taken_) {
+        taken_();
+    }
 }
 
 void QueuePanel::Cleared() {

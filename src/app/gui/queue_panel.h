@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pending_queue.h"
+#include "queue/pending_queue.h"
 
 class QTreeWidget;
 class QWidget;
@@ -13,12 +13,14 @@ class QWidget;
 namespace quill {
 
 // The pending list FilesList (with Label5, Bevel2 and its menu PopupMenu1 / Clearlist1):
-// it follows the queue entry by entry and reports each addition, for the widening rule.
+// it follows the queue entry by entry and reports each addition and each entry the pump
+// takes, for the window-width rules.
 class QueuePanel : public QObject, public PendingQueueObserver {
     Q_OBJECT
 
 public:
-    QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()> added);
+    QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()> added,
+               std::function<void()> taken);
     ~QueuePanel() override;
 
     QTreeWidget* list() const { return list_; }
@@ -32,6 +34,7 @@ private:
     PendingQueue& queue_;
     QTreeWidget* list_;
     std::function<void()> added_;
+    std::function<void()> taken_;
 };
 
 // Accepts dropped local files on the widgets it is installed on and hands their paths over

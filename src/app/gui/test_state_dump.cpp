@@ -3,34 +3,39 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
 
 #include "app/gui/main_form.h"
+#include "log/gui/image_button.h"
 #include "support/file_io.h"
+#include "upload/upload_dispatcher.h"
 
 namespace quill {
 
-TestStateDump* TestStateDump::CreateIfRequested(TQuilletMainForm& form) {
+TestStateDump* TestStateDump::CreateIfRequested(TQuilletMainForm& form,
+                                                const UploadState& uploads) {
     const char* path = std::getenv("QUILL_TEST_STATE_FILE");
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
     }
-    return new TestStateDump(form, path);
+    return new TestStateDump(form, uploads, path);
 }
 
-TestStateDump::TestStateDump(TQuilletMainForm& form, std::string path)
-    : QObject(&form), form_(form), path_(std::move(path)) {
+TestStateDump::TestStateDump(TQuilletMainForm& form, const UploadState& uploads, std::string path)
+    : QObject(&form), form_(form), uploads_(uploads), path_(std::move(path)) {
     connect(&timer_, &QTimer::timeout, this, &TestStateDump::WriteIfChanged);
     timer_.start(100);
 }
 
 std::string TestStateDump::Describe() const {
-    const auto* label = form_.findChild<QLabel*>(QStringLiteral("Label6"));
-    const auto* log = form_.findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
-    const auto* toggle = form_.findChild<QWidget*>(QStringLiteral("MNImgButton1"));
-    const auto* combo = form_.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-    const auto* files = form_.findChild<QTreeWidget*>(QStringLiteral("FilesList"));
+    const MainFormControls& controls = form_.Controls();
+    const QLabel* label = controls.log.Label6;
+    const QAbstractItemView* log = controls.log.ListView1;
+    const QWidget* toggle = controls.log.MNImgButton1;
+    const QComboBox* combo = controls.command.ComboBox1;
+    const QTreeWidget* files = form_.FilesList();
     std::string out = "Label6=" + label->text().toStdString() + "\n";
     out += "Label6.style=" + label->styleSheet().toStdString() + "\n";
     out += "ListView1.enabled=" + std::to_string(log->isEnabled()) + "\n";
@@ -38,10 +43,9 @@ std::string TestStateDump::Describe() const {
     out += "ComboBox1=" + std::to_string(combo->currentIndex()) + "\n";
     out += "Label1=" + form_.StatusText() + "\n";
     out += "ListView1.rows=" + std::to_string(log->model()->rowCount()) + "\n";
-    out += "LastLink=" + form_.SharedUploadState().LastLink + "\n";
+    out += "LastLink=" + uploads_.LastLink + "\n";
     out +=
-        "ButtonCopyImage.enabled=" +
-        std::to_string(form_.findChild<QWidget*>(QStringLiteral("ButtonCopyImage"))->isEnabled()) +
+        "ButtonCopyImage.enabled=" + std::to_string(controls.preview.ButtonCopyImage->isEnabled()) +
         "\n";
     out += "Window=" + std::to_string(form_.width()) + "x" + std::to_string(form_.height()) + "\n";
     for (int i = 0; i < files->topLevelItemCount(); ++i) {

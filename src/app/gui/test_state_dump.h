@@ -8,6 +8,7 @@
 namespace quill {
 
 class TQuilletMainForm;
+struct UploadState;
 
 // For end-to-end tests only, and only when QUILL_TEST_STATE_FILE names a file: writes a few
 // facts about the main window (the log label's text and colour, enabled states, the
@@ -18,14 +19,15 @@ class TestStateDump : public QObject {
 
 public:
     // Returns null unless the variable is set.
-    static TestStateDump* CreateIfRequested(TQuilletMainForm& form);
+    static TestStateDump* CreateIfRequested(TQuilletMainForm& form, const UploadState& uploads);
 
 private:
-    TestStateDump(TQuilletMainForm& form, std::string path);
+    TestStateDump(TQuilletMainForm& form, const UploadState& uploads, std::string path);
     std::string Describe() const;
     void WriteIfChanged();
 
     TQuilletMainForm& form_;
+    const UploadState& uploads_;
     std::string path_;
     std::string last_;
     QTimer timer_;

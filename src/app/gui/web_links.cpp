@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "app/web_link.h"
 #include "platform/shell.h"
+#include "support/web_address.h"
 
 namespace quill {
 

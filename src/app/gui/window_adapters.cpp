@@ -1,11 +1,11 @@
 #include "app/gui/window_adapters.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
 
 #include "app/gui/main_form.h"
-#include "imaging/gui/preview_pane.h"
 
 namespace quill {
 
@@ -38,12 +38,12 @@ void MainFormUploadView::SetCancelEnabled(bool enabled) {
 }
 
 void MainFormUploadView::SetDeleteEnabled(bool enabled) {
-    SetButtonEnabled("ButtonDelete", enabled);
+    form_.Controls().command.ButtonDelete->setEnabled(enabled);
 }
 
 void MainFormUploadView::SetLinkButtonsEnabled(bool enabled) {
-    SetButtonEnabled("ButtonCopy", enabled);
-    SetButtonEnabled("ButtonVisit", enabled);
+    form_.Controls().command.ButtonCopy->setEnabled(enabled);
+    form_.Controls().command.ButtonVisit->setEnabled(enabled);
 }
 
 int MainFormUploadView::SelectedService() const {
@@ -54,27 +54,15 @@ bool MainFormUploadView::DirectLink() const {
     return form_.DirectLink();
 }
 
-UploadState& MainFormUploadView::State() {
-    return form_.SharedUploadState();
-}
-
 void MainFormUploadView::SetCheckButtonEnabled(bool enabled) {
-    SetButtonEnabled("Button1", enabled);
+    form_.Controls().preview.Button1->setEnabled(enabled);
 }
 
 void MainFormUploadView::SetVersionText(const std::string& text) {
-    auto* label = form_.findChild<QLabel*>(QStringLiteral("Label3"));
+    QLabel* label = form_.Controls().preview.Label3;
     label->setText(QString::fromStdString(text));
     label->adjustSize();
     label->setVisible(!text.empty());
-}
-
-void MainFormUploadView::SetButtonEnabled(const char* name, bool enabled) {
-    form_.findChild<QAbstractButton*>(QString::fromLatin1(name))->setEnabled(enabled);
-}
-
-void PanePreview::LoadPic(const std::string& path) {
-    pane_.LoadPic(path);
 }
 
 }  // namespace quill

@@ -9,58 +9,52 @@
 #include "app/gui/tray_icon.h"
 #include "app/gui/web_links.h"
 #include "app/gui/window_drag.h"
+#include "platform/guarded.h"
 #include "settings/endpoints.h"
-#include "settings/gui/window_geometry.h"
+#include "upload/upload_dispatcher.h"
 
 namespace quill {
 
 namespace {
-constexpr const char* kToolButtons[] = {"ButtonSelectFiles",        "ButtonCaptureArea",
-                                        "ButtonSelectAeroWindow",   "ButtonSelectWindowHotKey",
-                                        "ButtonPasteFromClipboard", "ButtonSettings",
-                                        "ButtonOpenFolder",         "ButtonCopyImage"};
-
-template <typename W>
-W* Child(const QWidget& form, const char* name) {
-    return form.findChild<W*>(QString::fromLatin1(name));
-}
-
-void InstallHoverHints(TQuilletMainForm& form) {
+void InstallHoverHints(TQuilletMainForm& form, const UploadState& uploads) {
     auto* hints = new HoverHints([&form](const std::string& text) { form.SetStatusBarText(text); },
-                                 [&form] { return form.SavedStatusText(); }, &form);
-    for (const char* name : kToolButtons) {
-        hints->Watch(Child<QWidget>(form, name));
+                                 [&uploads] { return uploads.SavedStatusText; }, &form);
+    const CommandControls& c = form.Controls().command;
+    const PreviewControls& p = form.Controls().preview;
+    for (QToolButton* button : {c.ButtonSelectFiles, c.ButtonCaptureArea, c.ButtonSelectAeroWindow,
+                                c.ButtonSelectWindowHotKey, c.ButtonPasteFromClipboard,
+                                p.ButtonSettings, p.ButtonOpenFolder, p.ButtonCopyImage}) {
+        hints->Watch(button);
     }
 }
 
 TrayIcon* InstallTray(TQuilletMainForm& form, Prompts& prompts) {
+    QToolButton* openFolder = form.Controls().preview.ButtonOpenFolder;
     TrayCommands commands{
         .selectFiles = [&form, &prompts] { Guarded(prompts, [&form] { form.SelectFiles(); }); },
         // The same command as the tool button, whatever it is wired to.
-        .openCapturesFolder = [&form] { Child<QToolButton>(form, "ButtonOpenFolder")->click(); },
+        .openCapturesFolder = [openFolder] { openFolder->click(); },
         .exit = [&form] { form.close(); },
         .restore = [&form] { form.BringForward(); }};
     return new TrayIcon(form, std::move(commands));
 }
 }  // namespace
 
-TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts,
-                                 const Clipboard& clipboard, Shell& shell,
-                                 const Endpoints& endpoints) {
-    InstallHoverHints(form);
+TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipboard& clipboard,
+                                 Shell& shell, const Endpoints& endpoints,
+                                 const UploadState& uploads) {
+    InstallHoverHints(form, uploads);
 
     auto* dragger = new WindowDragger(form);
     dragger->Watch(&form);
-    if (auto* preview = Child<QWidget>(form, "Image1")) {
-        dragger->Watch(preview);
-    }
+    dragger->Watch(form.Controls().preview.Image1);
 
     auto* links = new WebLinks(shell, &form);
-    links->SetHomePage(Child<QLabel>(form, "Label2"), endpoints.homePage);
-    links->SetDonationPage(Child<QWidget>(form, "Image2"), endpoints.donationPage);
+    links->SetHomePage(form.Controls().preview.Label2, endpoints.homePage);
+    links->SetDonationPage(form.Controls().preview.Image2, endpoints.donationPage);
 
     TrayIcon* tray = InstallTray(form, prompts);
-    auto* paste = Child<QToolButton>(form, "ButtonPasteFromClipboard");
+    QToolButton* paste = form.Controls().command.ButtonPasteFromClipboard;
     new ClipboardFollower(
         clipboard,
         [paste, tray](bool hasImage) {

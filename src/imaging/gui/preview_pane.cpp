@@ -45,11 +45,6 @@ void PreviewPane::ShowGif(const std::string& path) {
     setPixmap(QPixmap::fromImage(image));
 }
 
-QImage PreviewPane::LastImageClip() const {
-    const auto clip = model_.LastImageClip();
-    return clip ? ToQImage(*clip) : QImage();
-}
-
 QImage ToQImage(const Bitmap& picture) {
     const QImage::Format format =
         picture.HasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;

@@ -11,7 +11,7 @@ namespace quill {
 // The preview `Image1`: a 428 x 306 picture area showing the last picture handled, top-left
 // aligned, cut off rather than stretched. JPEG, PNG and bitmap files are scaled to fit; a
 // GIF is shown at its own size.
-class PreviewPane : public QLabel {
+class PreviewPane : public QLabel, public PicturePreview {
     Q_OBJECT
 
 public:
@@ -21,10 +21,10 @@ public:
     explicit PreviewPane(Waiter& waiter, QWidget* parent = nullptr);
 
     // Shows the picture file; throws QuillError (nothing changed) when it cannot be read.
-    void LoadPic(const std::string& path);
+    void LoadPic(const std::string& path) override;
 
     // The full-size picture last loaded as JPEG, PNG or bitmap; null before the first.
-    QImage LastImageClip() const;
+    std::shared_ptr<const Bitmap> LastImageClip() const { return model_.LastImageClip(); }
     bool CopyImageEnabled() const { return model_.CopyImageEnabled(); }
 
 signals:

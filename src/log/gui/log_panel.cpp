@@ -14,6 +14,7 @@
 #include "log/gui/upload_log_model.h"
 #include "log/log_commands.h"
 #include "log/upload_log.h"
+#include "platform/guarded.h"
 #include "platform/prompts.h"
 
 namespace quill {
@@ -132,38 +133,29 @@ bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-template <typename Command>
-void LogPanel::Guarded(Command command) {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        prompts_.ShowError(e.what());
-    }
-}
-
 void LogPanel::OpenUrl() {
-    Guarded([this] { commands_.OpenURLinbrowser(SelectedRow()); });
+    Guarded(prompts_, [this] { commands_.OpenURLinbrowser(SelectedRow()); });
 }
 void LogPanel::CopyUrl() {
-    Guarded([this] { commands_.CopyURLtoclipboard(SelectedRow()); });
+    Guarded(prompts_, [this] { commands_.CopyURLtoclipboard(SelectedRow()); });
 }
 void LogPanel::EditComment() {
-    Guarded([this] { commands_.EditComment(SelectedRow()); });
+    Guarded(prompts_, [this] { commands_.EditComment(SelectedRow()); });
 }
 void LogPanel::DeleteSelected() {
-    Guarded([this] { commands_.Deleteselected(SelectedRow()); });
+    Guarded(prompts_, [this] { commands_.Deleteselected(SelectedRow()); });
 }
 void LogPanel::DeleteAll() {
-    Guarded([this] { commands_.DeleteAll(); });
+    Guarded(prompts_, [this] { commands_.DeleteAll(); });
 }
 void LogPanel::CopyAllUrls() {
-    Guarded([this] { commands_.CopyallURLstoclipboard(); });
+    Guarded(prompts_, [this] { commands_.CopyallURLstoclipboard(); });
 }
 void LogPanel::OpenAllUrls() {
-    Guarded([this] { commands_.OpenallURLsinbrowser(); });
+    Guarded(prompts_, [this] { commands_.OpenallURLsinbrowser(); });
 }
 void LogPanel::BuildHtml() {
-    Guarded([this] { commands_.BuildhtmlwithURLlinks(); });
+    Guarded(prompts_, [this] { commands_.BuildhtmlwithURLlinks(); });
 }
 
 TNImgButton* LogPanel::MakeShowHideButton(QWidget* parent, bool extraInstance) {

@@ -49,9 +49,6 @@ protected:
 private:
     void BuildMenu();
     QAction* AddEntry(const char* objectName, const char* caption, void (LogPanel::*slot)());
-    // Runs a command; an error it raises is shown in the standard error box.
-    template <typename Command>
-    void Guarded(Command command);
 
     void OpenUrl();
     void CopyUrl();

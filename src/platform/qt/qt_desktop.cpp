@@ -71,8 +71,10 @@ QtClipboard::~QtClipboard() = default;
 
 void QtClipboard::OnChanged(std::function<void()> changed) {
     connections_ = std::make_unique<QObject>();
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, connections_.get(),
-                     std::move(changed));
+    if (changed) {
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, connections_.get(),
+                         std::move(changed));
+    }
 }
 
 void QtWaiter::Pump(std::chrono::milliseconds slice) {

@@ -8,19 +8,14 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "platform/guarded.h"
 #include "settings/date_formats.h"
 #include "settings/folders.h"
-#include "settings/gui/settings_layout.h"
 #include "settings/gui/window_geometry.h"
 
 namespace quill {
 
 namespace {
-template <typename W>
-W* Child(const QWidget& form, const std::string& name) {
-    return form.findChild<W*>(QString::fromStdString(name));
-}
-
 void SetButton(QAbstractButton* button, bool on) {
     // A radio group whose stored members are all "FALSE" shows none selected.
     const bool exclusive = button->autoExclusive();
@@ -35,6 +30,7 @@ TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appData
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
+      controls_(),
       storage_(store),
       prompts_(prompts),
       appDataFolder_(std::move(appDataFolder)) {
@@ -48,8 +44,8 @@ TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appData
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
-    BuildSettingsControls(*this);
-    connect(Child<QToolButton>(*this, "SpeedButton5"), &QToolButton::clicked, this,
+    controls_ = BuildSettingsControls(*this);
+    connect(controls_.SpeedButton5, &QToolButton::clicked, this,
             [this] { Guarded(prompts_, [this] { PickFolder(); }); });
 
     OptionValues values(SettingsSchema());
@@ -58,20 +54,23 @@ TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appData
     ComputeDerivedValues();
 }
 
-OptionValues TSettings::Current() const {
+SettingsOptions TSettings::Current() const {
+    return SettingsOptionsFrom(Values());
+}
+
+OptionValues TSettings::Values() const {
     OptionValues values(SettingsSchema());
     for (const OptionSpec& spec : SettingsSchema()) {
         if (spec.kind == OptionKind::Edit) {
-            values.SetText(spec.control,
-                           Child<QLineEdit>(*this, spec.control)->text().toStdString());
+            values.SetText(spec.control, controls_.edits.at(spec.control)->text().toStdString());
         } else if (spec.kind != OptionKind::Radio) {
-            values.SetFlag(spec.control, Child<QAbstractButton>(*this, spec.control)->isChecked());
+            values.SetFlag(spec.control, controls_.buttons.at(spec.control)->isChecked());
         }
     }
     // Radio buttons last and only when selected, so a group with none selected stays so.
     for (const OptionSpec& spec : SettingsSchema()) {
         if (spec.kind == OptionKind::Radio) {
-            const bool on = Child<QAbstractButton>(*this, spec.control)->isChecked();
+            const bool on = controls_.buttons.at(spec.control)->isChecked();
             if (on || values.Flag(spec.control)) {
                 values.SetFlag(spec.control, on);
             }
@@ -83,10 +82,10 @@ OptionValues TSettings::Current() const {
 void TSettings::Apply(const OptionValues& values) {
     for (const OptionSpec& spec : SettingsSchema()) {
         if (spec.kind == OptionKind::Edit) {
-            Child<QLineEdit>(*this, spec.control)
+            controls_.edits.at(spec.control)
                 ->setText(QString::fromStdString(values.Text(spec.control)));
         } else {
-            SetButton(Child<QAbstractButton>(*this, spec.control), values.Flag(spec.control));
+            SetButton(controls_.buttons.at(spec.control), values.Flag(spec.control));
         }
     }
 }
@@ -101,7 +100,7 @@ void TSettings::ComputeDerivedValues() {
 }
 
 void TSettings::Save() {
-    storage_.Save(Current(), NormalRectOf(*this), ScreenInfoOf(*this));
+    storage_.Save(Values(), NormalRectOf(*this), ScreenInfoOf(*this));
 }
 
 void TSettings::SaveAtExit() {
@@ -115,8 +114,8 @@ void TSettings::PickFolder() {
     if (!folder || folder->empty()) {
         return;
     }
-    Child<QLineEdit>(*this, "FolderEdit")->setText(QString::fromStdString(*folder));
-    Child<QRadioButton>(*this, "UseCustomFolder")->setChecked(true);
+    controls_.FolderEdit->setText(QString::fromStdString(*folder));
+    controls_.UseCustomFolder->setChecked(true);
 }
 
 void TSettings::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include "platform/key_value_store.h"
 #include "platform/prompts.h"
 #include "settings/form_storage.h"
+#include "settings/gui/settings_layout.h"
 #include "settings/option_values.h"
 
 namespace quill {
@@ -21,7 +22,7 @@ public:
     TSettings(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
               QWidget* parent = nullptr);
 
-    OptionValues Current() const override;
+    SettingsOptions Current() const override;
 
     // Recomputes CaptureDatePattern from the naming controls.
     void ProcessDateFormats();
@@ -36,11 +37,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The controls' state as stored values.
+    OptionValues Values() const;
     void Apply(const OptionValues& values);
     void ComputeDerivedValues();
     void Save();
     void PickFolder();
 
+    SettingsControls controls_;
     FormStorage storage_;
     Prompts& prompts_;
     std::string appDataFolder_;

@@ -1,11 +1,28 @@
 #pragma once
 
 #include <QWidget>
+#include <map>
+#include <string>
+
+class QAbstractButton;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
 
 namespace quill {
 
-// Creates the settings window's controls (object names = option names) at their places,
-// with their captions, defaults and hints. The picker button is named SpeedButton5.
-void BuildSettingsControls(QWidget& form);
+// The settings window's controls: each option's control by the option's name (which is
+// also its object name), and the ones the window handles itself.
+struct SettingsControls {
+    std::map<std::string, QAbstractButton*> buttons;  // check boxes and radio buttons
+    std::map<std::string, QLineEdit*> edits;
+    QLineEdit* FolderEdit = nullptr;
+    QRadioButton* UseCustomFolder = nullptr;
+    QToolButton* SpeedButton5 = nullptr;  // the captures-folder picker
+};
+
+// Creates the settings window's controls at their places, with their captions, defaults
+// and hints, and returns them.
+SettingsControls BuildSettingsControls(QWidget& form);
 
 }  // namespace quill

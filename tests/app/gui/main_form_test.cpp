@@ -18,82 +18,31 @@
 #include <QUrl>
 #include <thread>
 
-#include "app/gui/hand_over_server.h"
 #include "fixtures/gui_test.h"
-#include "platform/fake/fake_ports.h"
+#include "harness/main_form_harness.h"
+#include "platform/qt/hand_over_server.h"
 
 namespace quill {
 namespace {
 
-struct FakeStarter : UploadStarter {
-    std::vector<std::string> started;
-    bool uploading = false;
-    int aborts = 0;
-    TQuilletMainForm* form = nullptr;
-    // Like the dispatcher: starts the pump again when the file is done.
-    void SetUpload(const std::string& path) override {
-        started.push_back(path);
-        if (form != nullptr) {
-            form->StartPump();
-        }
-    }
-    bool Uploading() const override { return uploading; }
-    void AbortUpload() override { ++aborts; }
-};
-
 class MainFormTest : public testing::GuiTest {
 protected:
-    fake::FakePrompts prompts_;
-    fake::FakeClipboard clipboard_;
-    fake::FakeLocale locale_;
-    fake::FakeKeyValueStore store_;
-    FixedOptions settings_{OptionValues(SettingsSchema())};
-    FakeStarter starter_;
-    int captureFolderOpenings_ = 0;
+    testing::MainFormHarness deps_;
+    fake::FakePrompts& prompts_ = deps_.prompts;
+    fake::FakeKeyValueStore& store_ = deps_.store;
+    testing::RecordingStarter& starter_ = deps_.starter;
 
     std::unique_ptr<TQuilletMainForm> Make(bool extra = false, std::vector<std::string> args = {}) {
-        MainFormDeps deps{.prompts = prompts_,
-                          .clipboard = clipboard_,
-                          .locale = locale_,
-                          .store = store_,
-                          .settings = settings_,
-                          .settingsWindow = nullptr,
-                          .folders = {"/d/", "/d/Captures/"},
-                          .extraInstance = extra,
-                          .taskbarAvailable = false,
-                          .compositionAvailable = false,
-                          .arguments = std::move(args),
-                          .uploader = &starter_,
-                          .checkVersion = {},
-                          .logList = nullptr,
-                          .preview = nullptr,
-                          .openCapturesFolder = [this] { ++captureFolderOpenings_; }};
-        auto form = std::make_unique<TQuilletMainForm>(std::move(deps));
-        starter_.form = form.get();
-        return form;
+        return deps_.Make(extra, std::move(args));
     }
 };
 
-TEST_F(MainFormTest, HasDesignedControlsAndStartsNarrowWithLogHidden) {
+TEST_F(MainFormTest, StartsAsAFixedNarrowWindowWithTheLogHidden) {
     auto form = Make();
     EXPECT_EQ(form->windowTitle(), "Quill Uploader v2.52");
     EXPECT_EQ(form->size(), QSize(490, 478));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
-    struct Place {
-        const char* name;
-        QRect rect;
-    };
-    for (const Place& p :
-         {Place{"ButtonSelectFiles", {0, 0, 50, 50}}, Place{"ButtonCaptureArea", {49, 0, 50, 50}},
-          Place{"ButtonCancel", {388, 0, 98, 50}}, Place{"ProgressBarVista1", {2, 51, 484, 17}},
-          Place{"ButtonVisit", {166, 89, 167, 34}}, Place{"UploadOptionButton", {372, 102, 55, 19}},
-          Place{"Image1", {2, 127, 428, 306}}, Place{"ButtonCopyImage", {436, 225, 50, 50}},
-          Place{"FilesList", {500, 24, 486, 425}}, Place{"ListView1", {0, 458, 994, 176}}}) {
-        auto* w = Find<QWidget>(form.get(), p.name);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), p.rect) << p.name;
-    }
     // Captions fit whatever font stands in for the designed one: at least the designed width.
     struct Fitted {
         const char* name;
@@ -157,7 +106,7 @@ TEST_F(MainFormTest, SelectFilesNeedsAModeThenQueuesWidensAndDrains) {
     EXPECT_EQ(form->width(), 994);
 
     starter_.uploading = false;
-    form->StartPump();
+    form->StartPump();  // the pump then re-arms itself after each file
     EXPECT_TRUE(ProcessEventsUntil([&] { return starter_.started.size() == 2; }));
     EXPECT_EQ(starter_.started, (std::vector<std::string>{files[0], files[2]}));
     EXPECT_EQ(form->width(), 490);
@@ -281,7 +230,7 @@ TEST_F(MainFormTest, OpenFolderButtonRunsTheCapturesFolderCommand) {
     auto form = Make();
     Find<QToolButton>(form.get(), "ButtonOpenFolder")->click();
     form->OpenCapturesFolder();  // the tray entry's way in
-    EXPECT_EQ(captureFolderOpenings_, 2);
+    EXPECT_EQ(deps_.captureFolderOpenings, 2);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,42 +14,26 @@
 #include "app/gui/main_form.h"
 #include "app/gui/tray_icon.h"
 #include "fixtures/gui_test.h"
-#include "platform/fake/fake_ports.h"
+#include "harness/main_form_harness.h"
 #include "settings/endpoints.h"
+#include "upload/upload_dispatcher.h"
 
 namespace quill {
 namespace {
 
 class WindowBehaviourTest : public testing::GuiTest {
 protected:
-    fake::FakePrompts prompts_;
-    fake::FakeClipboard clipboard_;
+    testing::MainFormHarness deps_;
+    fake::FakePrompts& prompts_ = deps_.prompts;
+    fake::FakeClipboard& clipboard_ = deps_.clipboard;
     fake::FakeShell shell_;
-    fake::FakeLocale locale_;
-    fake::FakeKeyValueStore store_;
-    FixedOptions settings_{OptionValues(SettingsSchema())};
     Endpoints endpoints_;
+    UploadState uploads_;  // what the uploads left, as the dispatcher would hold it
     TrayIcon* tray_ = nullptr;
 
     std::unique_ptr<TQuilletMainForm> Make() {
-        MainFormDeps deps{.prompts = prompts_,
-                          .clipboard = clipboard_,
-                          .locale = locale_,
-                          .store = store_,
-                          .settings = settings_,
-                          .settingsWindow = nullptr,
-                          .folders = {"/d/", "/d/Captures/"},
-                          .extraInstance = false,
-                          .taskbarAvailable = false,
-                          .compositionAvailable = false,
-                          .arguments = {},
-                          .uploader = nullptr,
-                          .checkVersion = {},
-                          .logList = nullptr,
-                          .preview = nullptr,
-                          .openCapturesFolder = {}};
-        auto form = std::make_unique<TQuilletMainForm>(std::move(deps));
-        tray_ = InstallWindowBehaviour(*form, prompts_, clipboard_, shell_, endpoints_);
+        auto form = deps_.Make();
+        tray_ = InstallWindowBehaviour(*form, prompts_, clipboard_, shell_, endpoints_, uploads_);
         return form;
     }
 
@@ -80,7 +63,7 @@ TEST_F(WindowBehaviourTest, HoverShowsHintAndLeaveRestoresSavedText) {
     QApplication::sendEvent(settings, &leave);
     EXPECT_EQ(bar->currentMessage(), "");
 
-    form->SetSavedStatusText("Imgur: 1190 uploads left");
+    uploads_.SavedStatusText = "Imgur: 1190 uploads left";
     auto* paste = Find<QToolButton>(form.get(), "ButtonPasteFromClipboard");
     QApplication::sendEvent(paste, &enter);
     EXPECT_EQ(bar->currentMessage(), "Paste from clipboard");
@@ -165,15 +148,15 @@ TEST_F(WindowBehaviourTest, PasteButtonAndTrayEntryFollowTheClipboard) {
     EXPECT_FALSE(entry->isEnabled());
 
     clipboard_.hasImage = true;
-    QGuiApplication::clipboard()->setText(QStringLiteral("changed"));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return button->isEnabled(); }));
+    clipboard_.Change();
+    EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(entry->isEnabled());
     entry->trigger();
     EXPECT_EQ(pastes, 1);
 
     clipboard_.hasImage = false;
-    QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !button->isEnabled(); }));
+    clipboard_.Change();
+    EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(entry->isEnabled());
 }
 

@@ -86,6 +86,7 @@ write("rle_bad_index.bmp", bmp(8, 2, bits=8, offset=62, compression=1, palette=p
                                pixels=b"\x04\x07\x00\x01"))
 write("bitfields_missing_masks.bmp", bmp(2, 2, bits=16, compression=3)[:56])
 write("not_a_bitmap.bmp", b"PK\x03\x04 zip, not a bitmap")
+write("not_a_picture.tif", b"II*\0not a tiff")
 
 gif = Image.new("RGB", (20, 10), (255, 0, 0))
 gif.save("shot.gif", "GIF")

@@ -27,13 +27,15 @@ TEST_F(PreviewPaneTest, ShowsTheScaledPictureTopLeftAndOffersTheFullOneForCopyin
 
     pane_->LoadPic(WriteTempFile("big.jpg", EncodeJpeg(testing::GradientPicture(2000, 1000), 85)));
     EXPECT_EQ(pane_->pixmap().size(), QSize(428, 214));
-    EXPECT_EQ(pane_->LastImageClip().size(), QSize(2000, 1000));
+    ASSERT_TRUE(pane_->LastImageClip());
+    EXPECT_EQ(pane_->LastImageClip()->width, 2000);
+    EXPECT_EQ(pane_->LastImageClip()->height, 1000);
     EXPECT_TRUE(pane_->CopyImageEnabled());
     EXPECT_EQ(enabled, 1);
 
     pane_->LoadPic(WriteTempFile("t.png", EncodePng(testing::GradientPicture(10, 10, 4))));
     EXPECT_EQ(pane_->pixmap().size(), QSize(306, 306));
-    EXPECT_TRUE(pane_->LastImageClip().hasAlphaChannel());
+    EXPECT_TRUE(pane_->LastImageClip()->HasAlpha());
     EXPECT_EQ(enabled, 1) << "enabled once, never again";
 }
 
@@ -41,7 +43,8 @@ TEST_F(PreviewPaneTest, GifIsShownAtItsOwnSizeAndCopyKeepsTheLastPicture) {
     pane_->LoadPic(WriteTempFile("p.png", EncodePng(testing::GradientPicture(30, 30))));
     pane_->LoadPic(std::string(QUILL_IMAGING_DATA) + "/shot.gif");
     EXPECT_EQ(pane_->pixmap().size(), QSize(20, 10));
-    EXPECT_EQ(pane_->LastImageClip().size(), QSize(30, 30));
+    ASSERT_TRUE(pane_->LastImageClip());
+    EXPECT_EQ(pane_->LastImageClip()->width, 30);
 }
 
 TEST_F(PreviewPaneTest, ErrorsLeaveThePaneAsItWas) {

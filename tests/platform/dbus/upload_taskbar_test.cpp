@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../upload/fake_upload_view.h"
+#include "fakes/fake_upload_view.h"
 #include "fixtures/gui_test.h"
 #include "http/scripted_http_server.h"
 #include "launcher_watcher.h"
@@ -52,8 +52,7 @@ protected:
           stack_(UploadStack::Ports{prompts_, shell_, clipboard_, &entry_, waiter_, locale_},
                  endpoints_,
                  UploadStack::Collaborators{view_, optimizer_, preview_, nullptr,
-                                            [] { return UploadOptions{}; }, dirs_.tempDir() + "/",
-                                            [] {}},
+                                            [] { return UploadOptions{}; }, dirs_.tempDir() + "/"},
                  SmallPieces()) {}
 
     void SetUp() override {

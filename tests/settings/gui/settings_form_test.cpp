@@ -26,7 +26,7 @@ TEST_F(SettingsFormTest, ShowsEveryOptionWithDefaults) {
     TSettings form(store_, prompts_, "/data/Quillet Uploader/");
     EXPECT_EQ(form.windowTitle(), "Settings");
     EXPECT_EQ(form.size(), QSize(701, 296));
-    EXPECT_EQ(form.Current(), OptionValues(SettingsSchema()));
+    EXPECT_EQ(form.Current(), SettingsOptions{});
     EXPECT_FALSE(Find<QCheckBox>(&form, "OptUseAlphaShort")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>(&form, "OptUseAlphaShort")->isChecked());
     EXPECT_EQ(Find<QCheckBox>(&form, "OptCloseApp")->text(), "Close app after upload");
@@ -68,7 +68,7 @@ TEST_F(SettingsFormTest, RestoresStoredValuesAndDerivedOnes) {
     EXPECT_FALSE(Find<QRadioButton>(&form, "Size800")->isChecked());
     // Every quality radio stored "FALSE" or missing: none selected, as stored.
     EXPECT_FALSE(Find<QRadioButton>(&form, "QPNG")->isChecked());
-    EXPECT_FALSE(form.Current().Flag("QPNG"));
+    EXPECT_FALSE(form.Current().QPNG);
     EXPECT_EQ(form.CaptureDatePattern(), "dd.mm.yyyy - hh.nn.ss.zzz");
     EXPECT_EQ(form.CapturesFolder(), "screenshot/");
 }

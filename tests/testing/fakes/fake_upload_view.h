@@ -7,7 +7,7 @@
 
 namespace quill::testing {
 
-// Records what the upload path shows.
+// Records what the upload path shows, and answers its two questions from plain fields.
 class FakeUploadView : public UploadView {
 public:
     std::vector<std::string> statusTexts;
@@ -19,22 +19,16 @@ public:
     bool linkButtonsEnabled = false;
     int service = 0;
     bool directLink = true;
-    UploadState state;
-    std::vector<bool> uploadingDuringCancelEnable;
 
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void SetStatusBarText(const std::string& text) override { statusBar = text; }
     void SetProgressMax(uint64_t max) override { progressMax = max; }
     void SetProgressPosition(uint64_t position) override { progressPosition = position; }
-    void SetCancelEnabled(bool enabled) override {
-        cancelEnabled = enabled;
-        uploadingDuringCancelEnable.push_back(state.Uploading);
-    }
+    void SetCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
     void SetDeleteEnabled(bool enabled) override { deleteEnabled = enabled; }
     void SetLinkButtonsEnabled(bool enabled) override { linkButtonsEnabled = enabled; }
     int SelectedService() const override { return service; }
     bool DirectLink() const override { return directLink; }
-    UploadState& State() override { return state; }
     std::string LastStatus() const { return statusTexts.empty() ? "" : statusTexts.back(); }
 };
 

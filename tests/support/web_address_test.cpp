@@ -1,9 +1,32 @@
-#include "app/web_link.h"
+#include "support/web_address.h"
 
 #include <gtest/gtest.h>
 
 namespace quill {
 namespace {
+
+TEST(WebAddress, OnlyHttpAndHttpsAreWebAddresses) {
+    EXPECT_TRUE(IsWebAddress("http://a/"));
+    EXPECT_TRUE(IsWebAddress("HTTPS://a/"));
+    for (const char* other : {"file:///etc/passwd", "javascript:x", "/tmp/x.png", "", "http:/x",
+                              " https://a", "ftp://a"}) {
+        EXPECT_FALSE(IsWebAddress(other)) << other;
+    }
+}
+
+TEST(WebAddress, PartsOfAnAddress) {
+    const auto address = ParseWebAddress("HTTPS://user:pw@Host.example:8443/p?q#f");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->scheme, "https");
+    EXPECT_EQ(address->host, "Host.example");
+    EXPECT_EQ(address->port, "8443");
+    EXPECT_EQ(address->rest, "/p?q#f");
+    const auto ipv6 = ParseWebAddress("http://[::1]:8080");
+    ASSERT_TRUE(ipv6);
+    EXPECT_EQ(ipv6->host, "[::1]");
+    EXPECT_EQ(ipv6->port, "8080");
+    EXPECT_EQ(ipv6->rest, "");
+}
 
 TEST(WebLinkHost, NamesTheHostOfWebAddressesOnly) {
     struct Case {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host_fixture.h"
+#include "fixtures/image_host_fixture.h"
 #include "platform/fake/fake_ports.h"
 #include "upload/http_client.h"
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/hand_over_request.h"
-
 namespace quill {
 
 // Messages on the hand-over socket. Each is a 12-byte header of three little-endian 32-bit
@@ -47,28 +45,8 @@ private:
     bool failed_ = false;
 };
 
-// What a hand-over or a command line acts on: the main window.
-class HandOverTarget {
-public:
-    virtual ~HandOverTarget() = default;
-    virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
-    virtual void SelectService(int index) = 0;            // ComboBox1's entry
-    virtual void StartPump() = 0;
-    virtual void BringForward() = 0;
-};
-
 // The answer a message gets: 1 for a hand-over with the tag, else 0.
 uint32_t HandOverAnswer(const HandOverMessage& message);
-
-// Carries a message out: queues the payload's files in order, selects the service its
-// last word names and starts the pump; or brings the window forward. A file that cannot be
-// queued throws and ends the message there.
-void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
-                           const FileTest& isFile);
-
-// The start-up command line: the same, from the arguments; nothing at all without any.
-void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
-                       const FileTest& isFile);
 
 // The sending side, for `--hand-over`: connects to the socket at `path`, sends `message`
 // and returns the answer; nothing when no instance listens or it does not answer within

@@ -33,8 +33,8 @@ public:
     // The locale's decimal separator, "," when it cannot be read.
     static std::string DecimalSeparatorOf(const Locale& locale);
 
-    // Queues a picture (.jpg, .png, .gif, .bmp in any letter case) and returns true; any
-    // other file is left out silently. The size is read after the entry is appended: when it
+    // Queues a picture (HasPictureExtension) and returns true; any other file is left out
+    // silently. The size is read after the entry is appended: when it
     // cannot be read the entry stays without a size and FileError is thrown.
     bool AddFileToList(const std::string& path);
 
@@ -53,9 +53,5 @@ private:
     std::vector<PendingEntry> entries_;
     PendingQueueObserver* observer_ = nullptr;
 };
-
-// Whether the file name's extension (from the last dot of the last path element, in lower
-// case) is one the queue accepts.
-bool HasPictureExtension(const std::string& path);
 
 }  // namespace quill

@@ -1,4 +1,4 @@
-#include "app/pending_queue.h"
+#include "queue/pending_queue.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,26 +1,12 @@
-#include "app/pending_queue.h"
+#include "queue/pending_queue.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "support/errors.h"
 #include "support/file_size.h"
+#include "support/paths.h"
 
 namespace quill {
-
-bool HasPictureExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
-        return false;
-    }
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".jpg" || ext == ".png" || ext == ".gif" || ext == ".bmp";
-}
 
 PendingQueue::PendingQueue(std::string decimalSeparator)
     : decimalSeparator_(std::move(decimalSeparator)) {}

@@ -1,4 +1,4 @@
-#include "app/gui/hand_over_server.h"
+#include "platform/qt/hand_over_server.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/hand_over_protocol.h"
+#include "platform/hand_over_protocol.h"
 
 namespace quill {
 

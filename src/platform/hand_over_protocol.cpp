@@ -1,4 +1,4 @@
-#include "app/hand_over_protocol.h"
+#include "platform/hand_over_protocol.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -25,16 +25,6 @@ uint32_t GetU32(std::string_view bytes, size_t at) {
         v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     }
     return v;
-}
-
-void ApplyRequest(const HandOverRequest& request, HandOverTarget& target) {
-    for (const std::string& file : request.files) {
-        target.QueueFile(file);
-    }
-    if (request.serviceIndex) {
-        target.SelectService(*request.serviceIndex);
-    }
-    target.StartPump();
 }
 
 class Socket {
@@ -138,26 +128,6 @@ HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
 
 uint32_t HandOverAnswer(const HandOverMessage& message) {
     return message.kind == HandOverKind::CopyData && message.tag == kHandOverTag ? 1 : 0;
-}
-
-void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
-                           const FileTest& isFile) {
-    if (message.tag != kHandOverTag) {
-        return;
-    }
-    if (message.kind == HandOverKind::BringForward) {
-        target.BringForward();
-        return;
-    }
-    ApplyRequest(ParseHandOverPayload(PayloadText(message.payload), isFile), target);
-}
-
-void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
-                       const FileTest& isFile) {
-    if (args.empty()) {
-        return;
-    }
-    ApplyRequest(ParseCommandLine(args, isFile), target);
 }
 
 std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,

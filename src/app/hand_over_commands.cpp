@@ -1,0 +1,37 @@
+#include "app/hand_over_commands.h"
+
+namespace quill {
+
+namespace {
+void ApplyRequest(const HandOverRequest& request, HandOverTarget& target) {
+    for (const std::string& file : request.files) {
+        target.QueueFile(file);
+    }
+    if (request.serviceIndex) {
+        target.SelectService(*request.serviceIndex);
+    }
+    target.StartPump();
+}
+}  // namespace
+
+void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
+                           const FileTest& isFile) {
+    if (message.tag != kHandOverTag) {
+        return;
+    }
+    if (message.kind == HandOverKind::BringForward) {
+        target.BringForward();
+        return;
+    }
+    ApplyRequest(ParseHandOverPayload(PayloadText(message.payload), isFile), target);
+}
+
+void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
+                       const FileTest& isFile) {
+    if (args.empty()) {
+        return;
+    }
+    ApplyRequest(ParseCommandLine(args, isFile), target);
+}
+
+}  // namespace quill

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/hand_over_request.h"
+#include "platform/hand_over_protocol.h"
+
+namespace quill {
+
+// What a hand-over or a command line acts on: the main window.
+class HandOverTarget {
+public:
+    virtual ~HandOverTarget() = default;
+    virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
+    virtual void SelectService(int index) = 0;            // ComboBox1's entry
+    virtual void StartPump() = 0;
+    virtual void BringForward() = 0;
+};
+
+// Carries a message out: queues the payload's files in order, selects the service its
+// last word names and starts the pump; or brings the window forward. A file that cannot be
+// queued throws and ends the message there.
+void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
+                           const FileTest& isFile);
+
+// The start-up command line: the same, from the arguments; nothing at all without any.
+void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
+                       const FileTest& isFile);
+
+}  // namespace quill

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+namespace quill {
+
+// The settings window's options as one typed snapshot: one field per control, named as the
+// control (and so as its stored entry, see the schema). Defaults are the designed ones.
+struct SettingsOptions {
+    // "Enable Context-Menu for:"
+    bool ContextQuillet = true;
+    bool ContextImageShack = true;
+    // "Image Resizing" (one of the four radio buttons)
+    bool SizeOriginal = true;
+    bool Size800 = false;
+    bool Size1200 = false;
+    bool Size1600 = false;
+    bool SizeResizeIf = false;
+    std::string SizeResizeKB = "500";
+    // "Quality (All Modes)"
+    bool QPNG = true;
+    bool QJpeg100 = false;
+    bool QJpeg85 = false;
+    bool QLower = true;
+    std::string QSize = "500";
+    // After an upload, at start-up, capture
+    bool OptCopyToClipboard = false;
+    bool OptLaunchInBrowser = false;
+    bool OptCloseApp = false;
+    bool OptUsePrimaryMonitor = false;
+    bool OptCheckNewVersion = true;
+    bool OptEnableLogging = false;
+    // "Naming Options (stored captures)"
+    bool DateNaming = true;
+    bool MPCFix = true;
+    bool RemoveExt = true;
+    bool AppNaming = true;
+    bool Regional = false;  // the date style radio group: Regional, Japanese, European, American
+    bool Japanese = true;
+    bool European = false;
+    bool American = false;
+    std::string DateSeparator = "-";
+    bool OptUseAlpha = false;
+    bool OptUseAlphaShort = true;
+    bool OptUseAMPM = false;
+    bool OptUseMs = false;
+    // "Capture Folder Options"
+    bool UseAppFolder = true;
+    bool UseCustomFolder = false;
+    std::string FolderEdit = "screenshot";
+
+    friend bool operator==(const SettingsOptions&, const SettingsOptions&) = default;
+};
+
+// The main window's persisted controls.
+struct MainFormOptions {
+    int ComboBox1 = 0;  // 0 Imgur, 1 ImageShack
+    bool directlink = true;
+    int PopupMenu2 = 0;  // its Tag: 1 once the area-capture hint was shown
+    bool CaptureOptionButton = false;
+    bool UploadOptionButton = true;
+
+    friend bool operator==(const MainFormOptions&, const MainFormOptions&) = default;
+};
+
+}  // namespace quill

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gui/main_form.h"
+#include "platform/fake/fake_ports.h"
+#include "platform/guarded.h"
+#include "queue/gui/pump_timer.h"
+#include "queue/pending_queue.h"
+#include "queue/upload_pump.h"
+#include "settings/option_values.h"
+
+namespace quill::testing {
+
+// Stands in for the upload path behind the pump: records the files handed over and answers
+// whether an upload runs from a field the test sets.
+struct RecordingStarter : UploadStarter {
+    std::vector<std::string> started;
+    bool uploading = false;
+    int aborts = 0;
+    void SetUpload(const std::string& path) override { started.push_back(path); }
+    bool Uploading() const override { return uploading; }
+    void AbortUpload() override { ++aborts; }
+};
+
+// The main window's dependencies with fakes for the desktop: recording prompts, clipboard
+// and store, default settings, and a real queue and pump (on the Qt timer) that hand files
+// to a recording starter. Make() builds the window on them.
+struct MainFormHarness {
+    fake::FakePrompts prompts;
+    fake::FakeClipboard clipboard;
+    fake::FakeKeyValueStore store;
+    FixedOptions settings;
+    PendingQueue queue{"."};
+    RecordingStarter starter;
+    QtPumpTimer timer{[this] { Guarded(prompts, [this] { pump.Tick(); }); }};
+    UploadPump pump{queue, timer,
+                    UploadPump::Hooks{[this] { return settings.Current().OptCloseApp; }, [] {}},
+                    starter};
+    int captureFolderOpenings = 0;
+
+    std::unique_ptr<TQuilletMainForm> Make(bool extraInstance = false,
+                                           std::vector<std::string> arguments = {}) {
+        return std::make_unique<TQuilletMainForm>(
+            MainFormDeps{.prompts = prompts,
+                         .clipboard = clipboard,
+                         .store = store,
+                         .settings = settings,
+                         .settingsWindow = nullptr,
+                         .folders = {"/d/", "/d/Captures/"},
+                         .extraInstance = extraInstance,
+                         .taskbarAvailable = false,
+                         .compositionAvailable = false,
+                         .arguments = std::move(arguments),
+                         .queue = queue,
+                         .pump = pump,
+                         .checkVersion = {},
+                         .logList = nullptr,
+                         .preview = nullptr,
+                         .openCapturesFolder = [this] { ++captureFolderOpenings; }});
+    }
+};
+
+}  // namespace quill::testing
