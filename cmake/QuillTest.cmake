@@ -1,8 +1,9 @@
-# quill_add_test(NAME name SOURCES ... LIBS ... [GUI] [LABELS ...])
+# quill_add_test(NAME name SOURCES ... LIBS ... [GUI] [LABELS ...] [ENVIRONMENT VAR=VALUE...])
 # One GoogleTest executable per library; every test case runs as its own CTest test, so
-# each gets a fresh process. GUI test programs run the real widgets offscreen.
+# each gets a fresh process. GUI test programs run the real widgets offscreen (a
+# QT_QPA_PLATFORM given in ENVIRONMENT, such as offscreen with a screen layout, wins).
 function(quill_add_test)
-    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     if(T_GUI)
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quill_testing_gui)
@@ -14,5 +15,5 @@ function(quill_add_test)
     target_link_libraries(${T_NAME} PRIVATE GTest::gmock)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120 ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()

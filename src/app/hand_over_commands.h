@@ -15,11 +15,13 @@ public:
     virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
     virtual void SelectService(int index) = 0;            // ComboBox1's entry
     virtual void StartPump() = 0;
-    virtual void BringForward() = 0;
+    // Raises the window, with the activation token the request carried (empty: none).
+    virtual void BringForward(const std::string& activationToken) = 0;
 };
 
 // Carries a message out: queues the payload's files in order, selects the service its
-// last word names and starts the pump; or brings the window forward. A file that cannot be
+// last word names and starts the pump; or brings the window forward with the request's
+// activation token. A file that cannot be
 // queued throws and ends the message there.
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
                            const FileTest& isFile);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -59,8 +60,11 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
     if (answer != 1u) {
         return false;
     }
-    quill::SendHandOverMessage(
-        socketPath, {quill::HandOverKind::BringForward, quill::kHandOverTag, ""}, kTimeoutMs);
+    // The launcher's activation token was meant for this process's window, which never
+    // comes: the running instance raises its own with it.
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    quill::SendHandOverMessage(socketPath, quill::BringForwardMessage(token ? token : ""),
+                               kTimeoutMs);
     return true;
 }
 

@@ -20,7 +20,6 @@ QIcon ApplicationIcon() {
 void DeclareDesktopIdentity() {
     QApplication::setApplicationName(QStringLiteral("quill-uploader"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setWindowIcon(ApplicationIcon());
 }

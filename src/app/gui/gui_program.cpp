@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 
+#include "app/app_info.h"
 #include "app/gui/main_form.h"
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
@@ -37,7 +39,8 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 }  // namespace
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
-    : store_(IniFileStore::DefaultPath()),
+    : prompts_(kApplicationTitle),
+      store_(IniFileStore::DefaultPath()),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
       endpoints_(LoadEndpoints(store_)),
@@ -73,6 +76,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
         .queue = queue_,
         .pump = pump_,
         .checkVersion = [this] { versionChecker_->CheckVersion(); },
+        .checkVersionAtStartUp = [this] { versionChecker_->CheckVersionAtStartUp(); },
         .logList = logPanel,
         .preview = previewPane_,
         .openCapturesFolder =
@@ -90,7 +94,11 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     WireWindowCommands();
-    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State());
+    // Plain GNOME shows no tray; a panel that starts later may bring one.
+    auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    settings_.SetTrayAvailability(trayAvailable);
+    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State(),
+                           trayAvailable);
 }
 
 GuiProgram::~GuiProgram() = default;

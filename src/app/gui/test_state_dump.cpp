@@ -47,6 +47,7 @@ std::string TestStateDump::Describe() const {
     out +=
         "ButtonCopyImage.enabled=" + std::to_string(controls.preview.ButtonCopyImage->isEnabled()) +
         "\n";
+    out += "ActivationToken=" + form_.LastActivationToken() + "\n";
     out += "Window=" + std::to_string(form_.width()) + "x" + std::to_string(form_.height()) + "\n";
     for (int i = 0; i < files->topLevelItemCount(); ++i) {
         out += "FilesList=" + files->topLevelItem(i)->text(0).toStdString() + "\n";

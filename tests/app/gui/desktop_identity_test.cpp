@@ -75,7 +75,7 @@ TEST_F(DesktopIdentityGuiTest, ProgramDeclaresItsIdAndIcon) {
 
 TEST_F(DesktopIdentityGuiTest, TrayShowsTheProgramsIcon) {
     QWidget window;
-    TrayIcon tray(window, {});
+    TrayIcon tray(window, {}, [] { return true; });
     EXPECT_EQ(Picture(tray.JvTrayIcon1()->icon()), Picture(ApplicationIcon()));
 }
 
