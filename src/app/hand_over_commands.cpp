@@ -23,7 +23,23 @@ void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& targe
         target.BringForward(ActivationTokenOf(message));
         return;
     }
+    if (message.kind == HandOverKind::Capture) {
+        if (const std::optional<CaptureKind> kind = CaptureKindForWord(message.payload)) {
+            target.RequestCapture(*kind);
+        }
+        return;
+    }
     ApplyRequest(ParseHandOverPayload(PayloadText(message.payload), isFile), target);
+}
+
+std::optional<CaptureKind> CaptureKindForWord(const std::string& word) {
+    if (word == "area") {
+        return CaptureKind::Area;
+    }
+    if (word == "clipboard") {
+        return CaptureKind::Clipboard;
+    }
+    return std::nullopt;
 }
 
 void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/hand_over_request.h"
+#include "capture/capture_kind.h"
 #include "platform/hand_over_protocol.h"
 
 namespace quill {
@@ -17,11 +19,18 @@ public:
     virtual void StartPump() = 0;
     // Raises the window, with the activation token the request carried (empty: none).
     virtual void BringForward(const std::string& activationToken) = 0;
+    // The request a tool button of that kind makes (mode check and usage hint included).
+    virtual void RequestCapture(CaptureKind kind) = 0;
 };
 
+// The word of `quill-uploader --capture WORD` and of a capture hand-over: "area" or
+// "clipboard"; nothing for any other word.
+std::optional<CaptureKind> CaptureKindForWord(const std::string& word);
+
 // Carries a message out: queues the payload's files in order, selects the service its
-// last word names and starts the pump; or brings the window forward with the request's
-// activation token. A file that cannot be
+// last word names and starts the pump; brings the window forward with the request's
+// activation token; or makes the capture request its payload's word names (an unknown word
+// changes nothing). A file that cannot be
 // queued throws and ends the message there.
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
                            const FileTest& isFile);

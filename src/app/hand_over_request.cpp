@@ -43,29 +43,29 @@ HandOverRequest ParseCommandLine(const std::vector<std::string>& args, const Fil
 
 HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest& isFile) {
     HandOverRequest request;
-    std::u16string rest(payload.substr(0, payload.find(u'\0')));
+    // The rest of the text is a view that moves forward: no copy per path.
+    std::u16string_view rest = payload.substr(0, payload.find(u'\0'));
     while (!rest.empty()) {
         const size_t quote = rest.find(u'"');
-        if (quote == std::u16string::npos) {
+        if (quote == std::u16string_view::npos) {
             if (rest.front() == u' ') {
-                rest.erase(0, 1);
+                rest.remove_prefix(1);
             }
             if (auto index = ServiceIndexForWord(Utf16ToUtf8(rest))) {
                 request.serviceIndex = index;
             }
-            rest.clear();
-            continue;
+            break;
         }
-        rest.erase(0, quote + 1);
+        rest.remove_prefix(quote + 1);
         const size_t next = rest.find(u'"');
-        const std::u16string candidate =
-            next == std::u16string::npos ? std::u16string() : rest.substr(0, next);
+        const std::u16string_view candidate =
+            next == std::u16string_view::npos ? std::u16string_view() : rest.substr(0, next);
         const std::string path = Utf16ToUtf8(candidate);
         if (isFile(path)) {
             request.files.push_back(path);
         }
         if (!rest.empty()) {
-            rest.erase(0, 1);
+            rest.remove_prefix(1);
         }
     }
     return request;

@@ -17,7 +17,7 @@ std::string RuntimeFolder() {
     if (runtime != nullptr && runtime[0] == '/') {
         return runtime;
     }
-    const std::string folder = "/tmp/quill-uploader-" + std::to_string(::getuid());
+    std::string folder = "/tmp/quill-uploader-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw FileError(folder, errno);
     }

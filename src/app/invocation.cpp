@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/app_info.h"
+#include "app/hand_over_commands.h"
 #include "support/text_search.h"
 
 namespace quill {
@@ -47,6 +48,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
     } else if (!args.empty() && args[0] == "--upload") {
         invocation.mode = RunMode::Upload;
         i = 1;
+    } else if (!args.empty() && args[0] == "--capture") {
+        invocation.mode = RunMode::Capture;
+        i = 1;
     }
     std::string service;
     std::vector<std::string> operands;
@@ -63,12 +67,20 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
             if (service != "imgur" && service != "imageshack") {
                 return Usage("unknown service '" + args[i] + "': imgur or imageshack");
             }
-        } else if (options && (arg == "--hand-over" || arg == "--upload")) {
+        } else if (options && (arg == "--hand-over" || arg == "--upload" || arg == "--capture")) {
             return Usage("'" + arg + "' must be the first argument");
         } else if (options && LooksLikeOption(arg)) {
             return Usage("unknown option '" + arg + "'");
         } else {
             operands.push_back(LooksLikeOption(arg) ? "./" + arg : arg);
+        }
+    }
+    if (invocation.mode == RunMode::Capture) {
+        if (operands.size() != 1) {
+            return Usage("'--capture' needs one word: --capture area|clipboard");
+        }
+        if (!CaptureKindForWord(operands[0])) {
+            return Usage("unknown capture '" + operands[0] + "': --capture area|clipboard");
         }
     }
     if (invocation.mode == RunMode::Upload) {
@@ -88,6 +100,7 @@ std::string UploaderHelpText() {
     return R"(Usage: quill-uploader [FILE...] [imgur|imageshack]
        quill-uploader --hand-over [FILE...] [imgur|imageshack]
        quill-uploader --upload [--service imgur|imageshack] PICTURE...
+       quill-uploader --capture area|clipboard
        quill-uploader --help | --version
 
 Takes screenshots and uploads pictures to image hosts. The pictures named are queued
@@ -101,6 +114,9 @@ Options:
                       standard output and every message on standard error
   --service NAME      with --upload: send to NAME (imgur or imageshack) instead of
                       the service last selected in the window
+  --capture KIND      ask the running instance for an area or clipboard capture, as
+                      its tool button would; start one that makes it when none runs
+                      (what a desktop shortcut calls)
   --                  end of options: every later argument is a file
   -h, --help          show this help and exit
   --version           show the version and exit
@@ -108,7 +124,7 @@ Options:
 Exit status:
   0  success; with --upload, every picture was sent
   1  with --upload, a picture was skipped or its upload failed
-  2  usage error: an unknown option or a missing value
+  2  usage error: an unknown option, a missing value or an unknown capture
 
 See quill-uploader(1) for the options file, the endpoints and the environment.
 )";

@@ -4,6 +4,9 @@
 //   none runs (what desktop launchers and file managers call).
 // quill-uploader --upload [--service imgur|imageshack] PATH...
 //   sends the pictures without a window (and without a display) and prints their links.
+// quill-uploader --capture area|clipboard
+//   asks the running instance for that capture, as its tool button would (what a desktop
+//   shortcut calls); starts an instance that makes it when none runs.
 // quill-uploader --help | --version
 // The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
@@ -34,6 +37,8 @@
 
 namespace {
 
+constexpr int kHandOverTimeoutMs = 5000;
+
 // The running instance works in another folder: send absolute paths.
 quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
     std::vector<std::string> paths = arguments;
@@ -55,8 +60,8 @@ quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
 
 // Sends the files and the bring-forward request; false when no instance took them.
 bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments) {
-    constexpr int kTimeoutMs = 5000;
-    auto answer = quill::SendHandOverMessage(socketPath, HandOverFor(arguments), kTimeoutMs);
+    auto answer =
+        quill::SendHandOverMessage(socketPath, HandOverFor(arguments), kHandOverTimeoutMs);
     if (answer != 1u) {
         return false;
     }
@@ -64,7 +69,7 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
     // comes: the running instance raises its own with it.
     const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
     quill::SendHandOverMessage(socketPath, quill::BringForwardMessage(token ? token : ""),
-                               kTimeoutMs);
+                               kHandOverTimeoutMs);
     return true;
 }
 
@@ -107,6 +112,19 @@ int main(int argc, char** argv) {
         HandOver(socketPath, invocation.arguments)) {
         return quill::kExitSuccess;
     }
+    std::optional<quill::CaptureKind> capture;
+    std::vector<std::string> files = invocation.arguments;
+    if (invocation.mode == quill::RunMode::Capture) {
+        const std::string& word = invocation.arguments.front();
+        if (extraInstance &&
+            quill::SendHandOverMessage(socketPath,
+                                       {quill::HandOverKind::Capture, quill::kHandOverTag, word},
+                                       kHandOverTimeoutMs) == 1u) {
+            return quill::kExitSuccess;
+        }
+        capture = quill::CaptureKindForWord(word);
+        files.clear();
+    }
 
     if (invocation.mode == quill::RunMode::Upload) {
         // No display needed: a core application gives the locale its regional formats.
@@ -126,7 +144,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     quill::DeclareDesktopIdentity();
 
-    quill::GuiProgram program(extraInstance, invocation.arguments);
+    quill::GuiProgram program(extraInstance, files, capture);
     quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     form.show();

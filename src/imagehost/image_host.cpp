@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
+#include "imagehost/guarded_server.h"
 #include "imagehost/picture_kind.h"
 #include "imagehost/picture_store.h"
 #include "support/errors.h"
@@ -28,12 +30,11 @@ int64_t Now() {
         .count();
 }
 
-// An upload being received: written to a hidden file in the pictures folder, renamed to
-// its generated name once it has been checked.
+// An upload being received, written to a hidden file in the pictures folder (removed
+// again unless it is kept). Writes stop at the size limit or at the first failed write.
 class Incoming {
 public:
-    Incoming(const std::string& folder, uint64_t limit)
-        : path_(folder + "/.incoming-" + RandomHex32()), limit_(limit) {
+    Incoming(std::string path, uint64_t limit) : path_(std::move(path)), limit_(limit) {
         file_ = std::fopen(path_.c_str(), "wb");
         if (file_ == nullptr) {
             throw FileError(path_, errno);
@@ -43,27 +44,42 @@ public:
         if (file_ != nullptr) {
             std::fclose(file_);
         }
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+        if (!kept_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
     }
+    Incoming(const Incoming&) = delete;
+    Incoming& operator=(const Incoming&) = delete;
+
     bool Write(const char* data, size_t length) {
-        size_ += length;
-        if (size_ > limit_) {
+        if (size_ + length > limit_) {
             tooLarge_ = true;
             return false;
         }
         if (head_.size() < 16) {
             head_.append(data, std::min(length, 16 - head_.size()));
         }
-        return std::fwrite(data, 1, length, file_) == length;
+        if (std::fwrite(data, 1, length, file_) != length) {
+            writeFailed_ = true;
+            return false;
+        }
+        size_ += length;
+        return true;
     }
-    // Closes the file and moves it to `target`; false on failure.
+    // Writes out what is buffered and moves the file to `target`; false when any write
+    // failed on the way (the file then stays where it was, to be removed).
     bool Keep(const std::string& target) {
-        bool ok = std::fclose(file_) == 0;
+        const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
-        return ok && std::rename(path_.c_str(), target.c_str()) == 0;
+        if (writeFailed_ || !closed || std::rename(path_.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        kept_ = true;
+        return true;
     }
     bool tooLarge() const { return tooLarge_; }
+    bool writeFailed() const { return writeFailed_; }
     uint64_t size() const { return size_; }
     const std::string& head() const { return head_; }
 
@@ -73,14 +89,71 @@ private:
     std::FILE* file_ = nullptr;
     uint64_t size_ = 0;
     bool tooLarge_ = false;
+    bool writeFailed_ = false;
+    bool kept_ = false;
     std::string head_;
 };
+
+void Error(httplib::Response& res, int status, const std::string& message) {
+    res.status = status;
+    res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<error><message>" +
+                        HtmlEscape(message) + "</message></error>\n",
+                    "text/xml");
+}
+
+// An error for a request whose body is not read to its end: the connection closes after
+// the answer.
+void Refuse(httplib::Response& res, int status, const std::string& message) {
+    Error(res, status, message);
+    GuardedServer::CloseAfterAnswer();
+}
+
+// Checks the announced body length against `limit` and answers the refusal itself. A
+// chunked body announces none; it is held to the limit while it arrives.
+bool BodyLengthAccepted(const httplib::Request& req, httplib::Response& res, uint64_t limit) {
+    if (AsciiLower(req.get_header_value("Transfer-Encoding")) == "chunked") {
+        return true;
+    }
+    const std::string text = req.get_header_value("Content-Length");
+    long long announced = 0;
+    if (req.get_header_value_count("Content-Length") == 0) {
+        Refuse(res, 411, "The request announces no length");
+        return false;
+    }
+    if (req.get_header_value_count("Content-Length") > 1 || text.empty() ||
+        text.find_first_not_of("0123456789") != std::string::npos ||
+        !ParseWholeInt64(text, announced)) {
+        Refuse(res, 400, "The announced length is not a number");
+        return false;
+    }
+    if (static_cast<unsigned long long>(announced) > limit) {
+        Refuse(res, 413, "The picture is larger than the limit");
+        return false;
+    }
+    return true;
+}
+
+// Answers an upload whose body could not be received or written whole.
+void ReceiveFailed(httplib::Response& res, const Incoming& incoming) {
+    if (incoming.tooLarge()) {
+        Refuse(res, 413, "The picture is larger than the limit");
+    } else if (incoming.writeFailed()) {
+        Refuse(res, 500, "The picture could not be stored");
+    } else {
+        Refuse(res, 400, "The upload did not arrive whole");
+    }
+}
 
 }  // namespace
 
 struct ImageHost::Impl {
+    explicit Impl(HostConfig c)
+        : config(std::move(c)),
+          server(config.connections),
+          store(std::make_unique<PictureStore>(config.dataFolder)) {}
+
     HostConfig config;
-    httplib::Server server;
+    GuardedServer server;
     std::unique_ptr<PictureStore> store;
     int port = 0;
 
@@ -100,21 +173,10 @@ struct ImageHost::Impl {
         return "http://" + (plain ? host : config.address + ":" + std::to_string(port));
     }
 
-    static void Error(httplib::Response& res, int status, const std::string& message) {
-        res.status = status;
-        res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<error><message>" +
-                            HtmlEscape(message) + "</message></error>\n",
-                        "text/xml");
-    }
-
     // Checks and files a received picture; answers the error itself and returns nothing
     // when it is refused.
     std::optional<PictureRecord> Store(Incoming& incoming, const std::string& service,
                                        const std::string& name, httplib::Response& res) {
-        if (incoming.tooLarge()) {
-            Error(res, 413, "The picture is larger than the limit");
-            return std::nullopt;
-        }
         std::optional<PictureKind> kind = SniffPicture(incoming.head());
         if (!kind) {
             Error(res, 400, "Not a PNG, JPEG, GIF or BMP picture");
@@ -129,34 +191,41 @@ struct ImageHost::Impl {
         r.originalName = name.substr(0, 255);
         r.size = incoming.size();
         r.created = Now();
-        if (!incoming.Keep(store->PicturesFolder() + "/" + r.fileName)) {
+        const std::string target = store->PicturesFolder() + "/" + r.fileName;
+        // From here until the record is filed, a crash leaves a name the sweep removes.
+        store->Reserve(r.fileName);
+        if (!incoming.Keep(target)) {
+            store->Release(r.fileName);
             Error(res, 500, "The picture could not be stored");
             return std::nullopt;
         }
-        store->Insert(r);
+        try {
+            store->Insert(r);
+        } catch (const QuillError&) {
+            std::error_code ignored;
+            std::filesystem::remove(target, ignored);
+            store->Release(r.fileName);
+            Error(res, 500, "The picture could not be stored");
+            return std::nullopt;
+        }
         return r;
-    }
-
-    bool TooLargeAnnounced(const httplib::Request& req) const {
-        long long announced = 0;
-        return ParseWholeInt64(req.get_header_value("Content-Length"), announced) &&
-               static_cast<unsigned long long>(announced) > config.maxPictureBytes;
     }
 
     void UploadImgur(const httplib::Request& req, httplib::Response& res,
                      const httplib::ContentReader& reader) {
         if (!KeyAccepted(req.get_param_value("key"))) {
-            reader([](const char*, size_t) { return true; });
-            Error(res, 403, "Invalid API key");
+            Refuse(res, 403, "Invalid API key");
             return;
         }
-        Incoming incoming(store->PicturesFolder(), config.maxPictureBytes);
-        if (TooLargeAnnounced(req)) {
-            reader([](const char*, size_t) { return true; });
-            Error(res, 413, "The picture is larger than the limit");
+        if (!BodyLengthAccepted(req, res, config.maxPictureBytes)) {
             return;
         }
-        reader([&](const char* data, size_t length) { return incoming.Write(data, length); });
+        Incoming incoming(store->IncomingPath(), config.maxPictureBytes);
+        if (!reader(
+                [&](const char* data, size_t length) { return incoming.Write(data, length); })) {
+            ReceiveFailed(res, incoming);
+            return;
+        }
         std::optional<PictureRecord> r = Store(incoming, "imgur", req.get_param_value("name"), res);
         if (!r) {
             return;
@@ -178,33 +247,36 @@ struct ImageHost::Impl {
                         "text/xml");
     }
 
+    // The key must come before the file part: a form with a wrong or missing key is
+    // refused when its file part begins, before any of the file is written.
     void UploadImageShack(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& reader) {
-        if (TooLargeAnnounced(req)) {
-            reader([](const httplib::MultipartFormData&) { return true; },
-                   [](const char*, size_t) { return true; });
-            Error(res, 413, "The picture is larger than the limit");
+        if (!BodyLengthAccepted(req, res, config.maxPictureBytes)) {
             return;
         }
-        Incoming incoming(store->PicturesFolder(), config.maxPictureBytes);
+        std::optional<Incoming> incoming;
         std::map<std::string, std::string> fields;
         std::string part;
         bool isFile = false;
-        bool gotFile = false;
+        bool keyRefused = false;
         std::string fileName;
-        bool ok = reader(
+        const bool whole = reader(
             [&](const httplib::MultipartFormData& header) {
                 part = header.name;
-                isFile = !header.filename.empty() && !gotFile;
+                isFile = !header.filename.empty() && !incoming;
                 if (isFile) {
-                    gotFile = true;
+                    if (!KeyAccepted(fields["key"])) {
+                        keyRefused = true;
+                        return false;
+                    }
+                    incoming.emplace(store->IncomingPath(), config.maxPictureBytes);
                     fileName = header.filename;
                 }
                 return true;
             },
             [&](const char* data, size_t length) {
                 if (isFile) {
-                    return incoming.Write(data, length);
+                    return incoming->Write(data, length);
                 }
                 std::string& value = fields[part];
                 if (value.size() + length > kMaxFieldBytes) {
@@ -213,15 +285,27 @@ struct ImageHost::Impl {
                 value.append(data, length);
                 return true;
             });
+        if (keyRefused) {
+            Refuse(res, 403, "Invalid API key");
+            return;
+        }
+        if (!whole) {
+            if (incoming) {
+                ReceiveFailed(res, *incoming);
+            } else {
+                Refuse(res, 400, "The upload did not arrive whole");
+            }
+            return;
+        }
         if (!KeyAccepted(fields["key"])) {
             Error(res, 403, "Invalid API key");
             return;
         }
-        if (!gotFile || (!ok && !incoming.tooLarge())) {
+        if (!incoming) {
             Error(res, 400, "No picture in the form");
             return;
         }
-        std::optional<PictureRecord> r = Store(incoming, "imageshack", fileName, res);
+        std::optional<PictureRecord> r = Store(*incoming, "imageshack", fileName, res);
         if (!r) {
             return;
         }
@@ -343,14 +427,14 @@ struct ImageHost::Impl {
         });
         server.Get("/apps/versioncheck.php",
                    [this](const httplib::Request& q, httplib::Response& r) { Version(q, r); });
-        server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                        std::exception_ptr) { Error(res, 500, "Internal error"); });
+        server.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
+                Refuse(res, 500, "Internal error");
+            });
     }
 };
 
-ImageHost::ImageHost(HostConfig config) : impl_(std::make_unique<Impl>()) {
-    impl_->config = std::move(config);
-    impl_->store = std::make_unique<PictureStore>(impl_->config.dataFolder);
+ImageHost::ImageHost(HostConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
     impl_->Routes();
 }
 
@@ -358,13 +442,9 @@ ImageHost::~ImageHost() = default;
 
 int ImageHost::Bind() {
     const HostConfig& c = impl_->config;
-    bool ok = c.port == 0 ? (impl_->port = impl_->server.bind_to_any_port(c.address)) > 0
-                          : impl_->server.bind_to_port(c.address, c.port);
-    if (!ok) {
+    impl_->port = impl_->server.BindWithBacklog(c.address, c.port);
+    if (impl_->port <= 0) {
         throw QuillError("cannot listen on " + c.address + ":" + std::to_string(c.port));
-    }
-    if (c.port != 0) {
-        impl_->port = c.port;
     }
     return impl_->port;
 }
@@ -375,6 +455,10 @@ void ImageHost::Run() {
 
 void ImageHost::Stop() {
     impl_->server.stop();
+}
+
+void ImageHost::ServeStream(httplib::Stream& stream) {
+    impl_->server.ServeStream(stream);
 }
 
 }  // namespace quill::imagehost

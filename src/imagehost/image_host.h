@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "imagehost/connection_rules.h"
+
 namespace httplib {
-class Server;
+class Stream;
 }
 
 namespace quill::imagehost {
@@ -20,6 +22,7 @@ struct HostConfig {
     std::vector<std::string> keys;  // empty: any key is taken
     long long latestVersion = 252;
     uint64_t maxPictureBytes = 256ull << 20;
+    ConnectionRules connections;
 };
 
 // A small image host that speaks both upload interfaces the clients use, serves what it
@@ -36,6 +39,8 @@ public:
     // Serves until Stop (from any thread or a signal-handling thread).
     void Run();
     void Stop();
+    // Answers the requests that come on `stream` as if from a connection (for fuzzing).
+    void ServeStream(httplib::Stream& stream);
 
 private:
     struct Impl;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "support/errors.h"
 
@@ -41,6 +43,39 @@ void Step(sqlite3* db, sqlite3_stmt* s) {
     }
 }
 
+constexpr std::string_view kIncomingPrefix = ".incoming-";
+
+// A transaction that is rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { Run("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit() {
+        Run("COMMIT");
+        done_ = true;
+    }
+
+private:
+    void Run(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw QuillError(std::string("database: ") + sqlite3_errmsg(db_));
+        }
+    }
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+// A file name as this store makes them: never a path.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 }  // namespace
 
 std::string RandomHex32() {
@@ -71,13 +106,68 @@ PictureStore::PictureStore(const std::string& dataFolder)
                      " id TEXT PRIMARY KEY, delete_hash TEXT UNIQUE NOT NULL,"
                      " file_name TEXT NOT NULL, content_type TEXT NOT NULL,"
                      " service TEXT NOT NULL, original_name TEXT NOT NULL,"
-                     " size INTEGER NOT NULL, created INTEGER NOT NULL)",
+                     " size INTEGER NOT NULL, created INTEGER NOT NULL);"
+                     "CREATE TABLE IF NOT EXISTS pending_files (file_name TEXT PRIMARY KEY)",
                      nullptr, nullptr, &error) != SQLITE_OK) {
         std::string reason = error != nullptr ? error : "cannot create table";
         sqlite3_free(error);
         sqlite3_close(db_);
         throw FileError(dbPath, reason);
     }
+    try {
+        Sweep();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+void PictureStore::Sweep() {
+    std::vector<std::string> pending;
+    {
+        Statement s = Prepare(db_,
+                              "SELECT file_name FROM pending_files WHERE file_name NOT IN"
+                              " (SELECT file_name FROM pictures)");
+        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+            pending.push_back(Column(s.get(), 0));
+        }
+    }
+    std::error_code ignored;
+    for (const std::string& name : pending) {
+        if (PlainName(name)) {
+            std::filesystem::remove(picturesFolder_ + "/" + name, ignored);
+        }
+    }
+    Execute("DELETE FROM pending_files");
+    for (const auto& entry : std::filesystem::directory_iterator(picturesFolder_)) {
+        if (entry.path().filename().string().starts_with(kIncomingPrefix)) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+void PictureStore::Execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw QuillError(std::string("database: ") + sqlite3_errmsg(db_));
+    }
+}
+
+std::string PictureStore::IncomingPath() const {
+    return picturesFolder_ + "/" + std::string(kIncomingPrefix) + RandomHex32();
+}
+
+void PictureStore::Reserve(const std::string& fileName) {
+    std::lock_guard lock(mutex_);
+    Statement s = Prepare(db_, "INSERT OR IGNORE INTO pending_files (file_name) VALUES (?)");
+    Bind(s.get(), 1, fileName);
+    Step(db_, s.get());
+}
+
+void PictureStore::Release(const std::string& fileName) {
+    std::lock_guard lock(mutex_);
+    Statement s = Prepare(db_, "DELETE FROM pending_files WHERE file_name = ?");
+    Bind(s.get(), 1, fileName);
+    Step(db_, s.get());
 }
 
 PictureStore::~PictureStore() {
@@ -86,6 +176,7 @@ PictureStore::~PictureStore() {
 
 void PictureStore::Insert(const PictureRecord& r) {
     std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
     Statement s = Prepare(db_,
                           "INSERT INTO pictures (id, delete_hash, file_name, content_type,"
                           " service, original_name, size, created) VALUES (?,?,?,?,?,?,?,?)");
@@ -98,6 +189,10 @@ void PictureStore::Insert(const PictureRecord& r) {
     sqlite3_bind_int64(s.get(), 7, static_cast<sqlite3_int64>(r.size));
     sqlite3_bind_int64(s.get(), 8, r.created);
     Step(db_, s.get());
+    Statement done = Prepare(db_, "DELETE FROM pending_files WHERE file_name = ?");
+    Bind(done.get(), 1, r.fileName);
+    Step(db_, done.get());
+    transaction.Commit();
 }
 
 std::optional<PictureRecord> PictureStore::FindBy(const char* column, const std::string& value) {
@@ -139,12 +234,18 @@ bool PictureStore::Remove(const std::string& deleteHash) {
     }
     {
         std::lock_guard lock(mutex_);
+        Transaction transaction(db_);
+        Statement note = Prepare(db_, "INSERT OR IGNORE INTO pending_files (file_name) VALUES (?)");
+        Bind(note.get(), 1, record->fileName);
+        Step(db_, note.get());
         Statement s = Prepare(db_, "DELETE FROM pictures WHERE delete_hash = ?");
         Bind(s.get(), 1, deleteHash);
         Step(db_, s.get());
+        transaction.Commit();
     }
     std::error_code ignored;
     std::filesystem::remove(picturesFolder_ + "/" + record->fileName, ignored);
+    Release(record->fileName);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/bmp_codec.h"
+#include "imaging/parallel_rows.h"
 #include "support/errors.h"
 
 namespace quill {
@@ -246,6 +247,20 @@ void DecodeRow(const Header& h, const uint8_t* src, uint8_t* dst, int channels) 
     }
 }
 
+// 32-bit blue, green, red, unused bytes (what screen grabs write): a plain byte shuffle.
+bool PlainBgrx(const Header& h) {
+    return h.bits == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0x00FF00 &&
+           h.masks[2] == 0x0000FF && h.masks[3] == 0;
+}
+
+void DecodeBgrxRow(const uint8_t* src, uint8_t* dst, size_t width) {
+    for (size_t x = 0; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
+
 void DefaultMasks(Header& h) {
     if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
         return;
@@ -310,12 +325,19 @@ Bitmap DecodeBmp(std::string_view bytes) {
     if (data.size() / stride < static_cast<size_t>(h.height)) {
         Fail("pixel data is truncated");
     }
-    for (int y = 0; y < picture.height; ++y) {
-        const int row = h.topDown ? y : picture.height - 1 - y;
-        DecodeRow(h,
-                  reinterpret_cast<const uint8_t*>(data.data()) + static_cast<size_t>(y) * stride,
-                  picture.Row(row), picture.channels);
-    }
+    const auto* pixels = reinterpret_cast<const uint8_t*>(data.data());
+    const bool plain = PlainBgrx(h);
+    ForEachBand(picture.height, plain ? 64 : picture.height, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const int row = h.topDown ? y : picture.height - 1 - y;
+            const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
+            if (plain) {
+                DecodeBgrxRow(src, picture.Row(row), static_cast<size_t>(picture.width));
+            } else {
+                DecodeRow(h, src, picture.Row(row), picture.channels);
+            }
+        }
+    });
     DropEmptyAlpha(picture);
     return picture;
 }

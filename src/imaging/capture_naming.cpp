@@ -1,7 +1,9 @@
 #include "imaging/capture_naming.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,11 +32,28 @@ std::string CounterText(int counter) {
 
 std::string TempFolder() {
     const char* dir = std::getenv("TMPDIR");
-    std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-    if (folder.back() != '/') {
-        folder += '/';
+    std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
     }
-    return folder;
+    const uid_t uid = ::getuid();
+    const std::string folder = (base == "/" ? "" : base) + "/quill-uploader-" + std::to_string(uid);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw FileError(folder, errno);
+    }
+    // Another user may have made the name first, or put a link there: such a folder is
+    // never used. Only this user's own folder with any access for others is mended.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        throw FileError(folder, errno);
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != uid) {
+        throw FileError(folder, "not a private folder of this user");
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+        throw FileError(folder, errno);
+    }
+    return folder + "/";
 }
 
 CaptureNamer::CaptureNamer(const Locale& locale, std::string appDataFolder,
@@ -70,7 +89,7 @@ std::string CaptureNamer::UniqueTempName(const std::string& label, const std::st
     ::close(fd);
     const std::string placeholder(buffer.data());
     const std::string unique = placeholder.substr(folder.size());
-    const std::string path = folder + SafeFileName(cleaned, "__" + unique + extension);
+    std::string path = folder + SafeFileName(cleaned, "__" + unique + extension);
     placeholders_[path] = placeholder;
     return path;
 }

@@ -19,7 +19,11 @@ struct CaptureNamingOptions {
     std::string captureDatePattern = "yyyy-mm-dd - hh.nn.ss";
 };
 
-// The system's temporary folder ($TMPDIR, else /tmp), ending in "/".
+// The temporary folder for captures and processed pictures, ending in "/": a folder of this
+// user only, "quill-uploader-<uid>" under $TMPDIR (else /tmp), created with mode 0700 and
+// checked at every call (a directory, not a link, owned by this user, no access for
+// others). Files deleted "because they lie in the temporary folder" are then always this
+// program's own. Throws FileError when no such folder can be had.
 std::string TempFolder();
 
 // Makes the names under which new captures are written into the temporary folder, and

@@ -52,7 +52,7 @@ std::string EncodePng(const Bitmap& picture) {
     const auto h = static_cast<uint32_t>(picture.height);
     for (int i = 0; i < 4; ++i) {
         ihdr[static_cast<size_t>(i)] = static_cast<uint8_t>(w >> (24 - 8 * i));
-        ihdr[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(h >> (24 - 8 * i));
+        ihdr[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(h >> (24 - 8 * i));
     }
     ihdr[8] = 8;
     ihdr[9] = picture.HasAlpha() ? 6 : 2;

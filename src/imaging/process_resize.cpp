@@ -75,9 +75,14 @@ public:
         : f_(f), o_(o), env_(env) {}
 
     // Empty when a message box has reported the failure.
-    std::optional<Bitmap> Load(const std::string& ext) {
+    std::optional<Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
         env_.setStatus("Optimizing image size for upload...");
         env_.waiter.Pump(std::chrono::milliseconds(0));
+        // Raw captures in the program's own temporary folder are large and read once:
+        // decoded straight from the page cache.
+        if (ext == ".bmp" && f_.starts_with(tempFolder)) {
+            return env_.waiter.RunOffThread([&] { return DecodeBmp(MappedFile(f_).bytes()); });
+        }
         const std::string bytes = env_.waiter.RunOffThread([&] { return ReadFileBytes(f_); });
         if (ext == ".bmp") {
             return env_.waiter.RunOffThread([&] { return DecodeBmp(bytes); });
@@ -119,7 +124,7 @@ public:
                 }
                 return {};
             }
-            const std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
+            std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
             WriteFileAtomic(result, bytes);
             if (!o_.qLower || encoding == Encoding::Jpeg85 ||
                 SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
@@ -174,13 +179,13 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
     }
     const std::string folder = env.tempFolder.empty() ? TempFolder() : env.tempFolder;
     Run run(f, options, env);
-    std::optional<Bitmap> loaded = run.Load(ext);
+    std::optional<Bitmap> loaded = run.Load(ext, folder);
     if (!loaded) {
         return {};
     }
     const Bitmap picture = run.Resize(std::move(*loaded));
     loaded.reset();
-    const std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
+    std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
     if (result.empty()) {
         return {};
     }

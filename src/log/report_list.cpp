@@ -33,13 +33,28 @@ std::string Tag(std::string_view name, bool closing) {
 
 // Inserts a space after byte `offset` of every occurrence of the lower-case `pattern` in
 // `s`, whose ASCII-folded copy is `folded` (both are kept in step), so the reader no longer
-// sees the pattern there.
+// sees the pattern there. Occurrences are taken from left to right without overlap; both
+// texts are rebuilt in one pass.
 void BreakUp(std::string& s, std::string& folded, std::string_view pattern, size_t offset) {
-    for (size_t at = folded.find(pattern); at != std::string::npos;
-         at = folded.find(pattern, at + pattern.size() + 1)) {
-        s.insert(at + offset, 1, ' ');
-        folded.insert(at + offset, 1, ' ');
+    size_t at = folded.find(pattern);
+    if (at == std::string::npos) {
+        return;
     }
+    std::string brokenS;
+    std::string brokenFolded;
+    brokenS.reserve(s.size() + s.size() / pattern.size());
+    brokenFolded.reserve(brokenS.capacity());
+    size_t copied = 0;
+    for (; at != std::string::npos; at = folded.find(pattern, at + pattern.size())) {
+        const size_t split = at + offset;
+        brokenS.append(s, copied, split - copied).push_back(' ');
+        brokenFolded.append(folded, copied, split - copied).push_back(' ');
+        copied = split;
+    }
+    brokenS.append(s, copied);
+    brokenFolded.append(folded, copied);
+    s = std::move(brokenS);
+    folded = std::move(brokenFolded);
 }
 
 // Bytes that make a value need a closer look: line breaks, NUL, "<" and "]".
@@ -174,12 +189,15 @@ ListLoadResult ListViewLoadXml(ReportList& list, const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) {
         return ListLoadResult::NoFile;
     }
-    const std::string bytes = ReadFileBytes(path);
+    return ListViewParseXml(list, ReadFileBytes(path));
+}
+
+ListLoadResult ListViewParseXml(ReportList& list, std::string_view bytes) {
     DecodedText decoded = DecodeText(bytes);
     const bool cutAtNul =
         (decoded.encoding == TextEncoding::Ansi || decoded.encoding == TextEncoding::Utf8 ||
          decoded.encoding == TextEncoding::Windows1252) &&
-        bytes.find('\0') != std::string::npos;
+        bytes.find('\0') != std::string_view::npos;
     TLibXML xml;
     xml.AssignTS(SplitLines(decoded.text));
     list.rows.clear();

@@ -31,6 +31,8 @@ std::string ListViewXmlBytes(const ReportList& list);
 // Replaces the rows of `list` with the rows read from `path` (elements named after the
 // column captions, letter case ignored). Throws FileError when the file cannot be read.
 ListLoadResult ListViewLoadXml(ReportList& list, const std::string& path);
+// The same for the file's bytes (never NoFile).
+ListLoadResult ListViewParseXml(ReportList& list, std::string_view bytes);
 
 // How one value is written so that its line reads back as one value and no other row or
 // column changes; see the definition for the rule.

@@ -114,39 +114,52 @@ std::string PayloadBytes(std::u16string_view text) {
 }
 
 void HandOverDecoder::Feed(std::string_view bytes) {
-    if (!failed_) {
-        buffer_.append(bytes);
+    if (failed_) {
+        return;
     }
+    // Taken messages are dropped from the front only now and then, so that many small
+    // messages in one piece cost no more than their bytes.
+    if (taken_ > 0 && taken_ >= buffer_.size() / 2) {
+        buffer_.erase(0, taken_);
+        taken_ = 0;
+    }
+    buffer_.append(bytes);
 }
 
 HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
     if (failed_) {
         return Status::Garbage;
     }
-    if (buffer_.size() < kHeaderBytes) {
+    const std::string_view rest = std::string_view(buffer_).substr(taken_);
+    if (rest.size() < kHeaderBytes) {
         return Status::NeedMore;
     }
-    const uint32_t kind = GetU32(buffer_, 0);
-    const uint32_t length = GetU32(buffer_, 8);
+    const uint32_t kind = GetU32(rest, 0);
+    const uint32_t length = GetU32(rest, 8);
     if ((kind != static_cast<uint32_t>(HandOverKind::CopyData) &&
-         kind != static_cast<uint32_t>(HandOverKind::BringForward)) ||
+         kind != static_cast<uint32_t>(HandOverKind::BringForward) &&
+         kind != static_cast<uint32_t>(HandOverKind::Capture)) ||
         length > kMaxHandOverPayload) {
         failed_ = true;
         buffer_.clear();
+        taken_ = 0;
         return Status::Garbage;
     }
-    if (buffer_.size() < kHeaderBytes + length) {
+    if (rest.size() < kHeaderBytes + length) {
         return Status::NeedMore;
     }
     message.kind = static_cast<HandOverKind>(kind);
-    message.tag = GetU32(buffer_, 4);
-    message.payload = buffer_.substr(kHeaderBytes, length);
-    buffer_.erase(0, kHeaderBytes + length);
+    message.tag = GetU32(rest, 4);
+    message.payload = std::string(rest.substr(kHeaderBytes, length));
+    taken_ += kHeaderBytes + length;
     return Status::Message;
 }
 
 uint32_t HandOverAnswer(const HandOverMessage& message) {
-    return message.kind == HandOverKind::CopyData && message.tag == kHandOverTag ? 1 : 0;
+    return (message.kind == HandOverKind::CopyData || message.kind == HandOverKind::Capture) &&
+                   message.tag == kHandOverTag
+               ? 1
+               : 0;
 }
 
 std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandOverMessage& message,
@@ -161,7 +174,7 @@ std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandO
     if (socket.fd() < 0) {
         return std::nullopt;
     }
-    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    timeval timeout{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

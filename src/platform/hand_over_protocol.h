@@ -13,11 +13,13 @@ namespace quill {
 // payload and is answered 1; any other tag is not processed and answered 0. A
 // bring-forward request (kind 2) with tag 71421 raises the window; it is answered 0. Its
 // payload, when there is one, is the sender's activation token (the XDG_ACTIVATION_TOKEN
-// its launcher gave it), without which a Wayland compositor need not raise the window.
+// its launcher gave it), without which a Wayland compositor need not raise the window. A
+// capture request (kind 3) with tag 71421 carries the capture's word in ASCII ("area") and
+// is answered 1.
 inline constexpr uint32_t kHandOverTag = 71421;
 inline constexpr uint32_t kMaxHandOverPayload = 1024 * 1024;
 
-enum class HandOverKind : uint32_t { CopyData = 1, BringForward = 2 };
+enum class HandOverKind : uint32_t { CopyData = 1, BringForward = 2, Capture = 3 };
 
 struct HandOverMessage {
     HandOverKind kind = HandOverKind::CopyData;
@@ -53,10 +55,11 @@ public:
 
 private:
     std::string buffer_;
+    size_t taken_ = 0;  // bytes at the front of buffer_ already handed out as messages
     bool failed_ = false;
 };
 
-// The answer a message gets: 1 for a hand-over with the tag, else 0.
+// The answer a message gets: 1 for a hand-over or a capture request with the tag, else 0.
 uint32_t HandOverAnswer(const HandOverMessage& message);
 
 // The sending side, for `--hand-over`: connects to the socket at `path`, sends `message`

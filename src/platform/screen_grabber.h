@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct ScreenRect {
     int Right() const { return x + width; }    // first column outside
     int Bottom() const { return y + height; }  // first row outside
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// A point in native screen pixels of the whole desktop.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
 // One monitor of the layout as the display server reports it at the moment of asking.

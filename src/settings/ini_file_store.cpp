@@ -15,34 +15,67 @@ namespace quill {
 namespace {
 constexpr uintmax_t kMaxFileBytes = 1024 * 1024;
 
+// A backslash, CR and LF are written as \\, \r and \n; NUL and bytes that are not part
+// of valid UTF-8 as \xHH. The file then always reads back as UTF-8 and as a whole: one
+// stray byte would make the reader take the whole file for Windows-1252, and a NUL would
+// end the text there.
 std::string Escape(const std::string& value) {
+    static const char* kHex = "0123456789ABCDEF";
     std::string out;
-    for (char c : value) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte == 0 || byte >= 0x80) {
+            const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+            if (length > 0 && i + length <= value.size() &&
+                IsValidUtf8(std::string_view(value).substr(i, length))) {
+                out.append(value, i, length);
+                i += length - 1;
+            } else {
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 15];
+            }
+        } else {
+            out += c;
         }
     }
     return out;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
 std::string Unescape(const std::string& value) {
     std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            char next = value[++i];
-            out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
+        if (value[i] != '\\' || i + 1 == value.size()) {
             out += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        if (next == 'x' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
+            HexDigit(value[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+            i += 2;
+        } else {
+            out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
         }
     }
     return out;
@@ -72,6 +105,7 @@ IniFileStore::IniFileStore(std::string path) : path_(std::move(path)) {
     } catch (const std::exception& e) {
         loadError_ = e.what();
         sections_.assign(1, {"", {}});
+        sectionIndex_.clear();
     }
 }
 
@@ -88,34 +122,33 @@ void IniFileStore::Parse(const std::string& text) {
             continue;
         }
         size_t eq = raw.find('=');
-        if (line.empty() || line.front() == ';' || line.front() == '#' || eq == std::string::npos) {
+        std::string name = eq == std::string::npos ? std::string() : Trim(raw.substr(0, eq));
+        // Lines that name no entry are kept as they stand, like comments.
+        if (name.empty() || line.front() == ';' || line.front() == '#') {
             current->lines.push_back({"", raw});
             continue;
         }
-        current->lines.push_back({Trim(raw.substr(0, eq)), Unescape(raw.substr(eq + 1))});
+        current->lines.push_back({std::move(name), Unescape(raw.substr(eq + 1))});
     }
 }
 
 IniFileStore::Section& IniFileStore::SectionNamed(const std::string& name) {
-    for (Section& s : sections_) {
-        if (s.name == name && &s != &sections_.front()) {
-            return s;
-        }
+    auto [it, added] = sectionIndex_.try_emplace(name, sections_.size());
+    if (added) {
+        sections_.push_back({name, {}});
     }
-    sections_.push_back({name, {}});
-    return sections_.back();
+    return sections_[it->second];
 }
 
 std::optional<std::string> IniFileStore::Read(const std::string& section,
                                               const std::string& name) const {
-    for (size_t i = 1; i < sections_.size(); ++i) {
-        if (sections_[i].name != section) {
-            continue;
-        }
-        for (const Line& line : sections_[i].lines) {
-            if (!line.name.empty() && line.name == name) {
-                return line.value;
-            }
+    auto it = sectionIndex_.find(section);
+    if (it == sectionIndex_.end()) {
+        return std::nullopt;
+    }
+    for (const Line& line : sections_[it->second].lines) {
+        if (!line.name.empty() && line.name == name) {
+            return line.value;
         }
     }
     return std::nullopt;
@@ -165,7 +198,13 @@ void IniFileStore::Flush() {
             throw FileError(folder.string(), ec.value());
         }
     }
-    WriteFileAtomic(path_, Serialize(), 0600);
+    std::string text = Serialize();
+    // A text that begins with U+FEFF would lose it on the next load, where it reads as a
+    // byte-order mark; a mark in front keeps it.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.insert(0, "\xEF\xBB\xBF");
+    }
+    WriteFileAtomic(path_, text, 0600);
 }
 
 }  // namespace quill

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/key_value_store.h"
@@ -9,10 +10,10 @@
 namespace quill {
 
 // The options file: an INI file of [sections] and name=value entries. Values keep their
-// text as it stands; a backslash, CR or LF in a value is written as \\, \r or \n. Entries
-// and comment lines of other sections are kept on every save. Flush replaces the file in
-// one step (temporary file, then rename); a new file is readable by its owner only, since
-// it may hold keys.
+// text as it stands; a backslash, CR or LF in a value is written as \\, \r or \n, and a
+// NUL or a byte that is not part of valid UTF-8 as \xHH. Entries and comment lines of
+// other sections are kept on every save. Flush replaces the file in one step (temporary
+// file, then rename); a new file is readable by its owner only, since it may hold keys.
 class IniFileStore : public KeyValueStore {
 public:
     // Loads `path`; a missing file is an empty store. A file that exists but cannot be read
@@ -49,6 +50,7 @@ private:
     std::string path_;
     std::string loadError_;
     std::vector<Section> sections_;  // the first one, unnamed, holds lines before any header
+    std::unordered_map<std::string, size_t> sectionIndex_;  // named sections by name
 };
 
 }  // namespace quill

@@ -1,10 +1,16 @@
 #include "support/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "support/errors.h"
@@ -55,6 +61,41 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Temporary files of a save are named after the file with this between, then six
+// characters from mkostemp. The saving process holds a lock on its temporary file.
+constexpr std::string_view kPartial = ".partial-";
+constexpr time_t kLeftoverAge = 10;
+
+// Removes temporary files that earlier saves of `path` left when they were killed: no
+// process holds their lock any more, and they are not brand new (a save takes its lock
+// right after creating the file).
+void SweepLeftovers(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kPartial);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string leftover = folder + "/" + std::string(name);
+        FileDescriptor fd(::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::getuid() && st.st_mtime + kLeftoverAge < now &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(leftover.c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
@@ -62,10 +103,19 @@ std::string ReadFileBytes(const std::string& path) {
     if (fd.get() < 0) {
         throw FileError(path, errno);
     }
+    // A regular file is read straight into a buffer of its size (large capture files are
+    // read at memory speed); the loop still follows a file that grows or shrinks meanwhile.
+    struct stat info {};
     std::string bytes;
-    std::vector<char> buffer(64 * 1024);
+    size_t used = 0;
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    }
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (used == bytes.size()) {
+            bytes.resize(std::max<size_t>(bytes.size() * 2, 64 * 1024));
+        }
+        ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -73,9 +123,37 @@ std::string ReadFileBytes(const std::string& path) {
             throw FileError(path, errno);
         }
         if (n == 0) {
+            bytes.resize(used);
             return bytes;
         }
-        bytes.append(buffer.data(), static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
+    }
+}
+
+MappedFile::MappedFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        throw FileError(path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileError(path, "not a regular file");
+    }
+    if (info.st_size == 0) {
+        return;
+    }
+    size_ = static_cast<size_t>(info.st_size);
+    // Populated at once: one pass in the kernel instead of a fault for every page.
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (mapped == MAP_FAILED) {
+        throw FileError(path, errno);
+    }
+    data_ = mapped;
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) {
+        ::munmap(data_, size_);
     }
 }
 
@@ -84,13 +162,15 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned m
     if (::stat(path.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     }
-    std::string tmpl = path + ".XXXXXX";
+    SweepLeftovers(path);
+    std::string tmpl = path + std::string(kPartial) + "XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         throw FileError(path, errno);
     }
+    ::flock(fd.get(), LOCK_EX);
     std::string tmpPath(name.data());
     try {
         mode_t mask = ::umask(0);

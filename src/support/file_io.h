@@ -8,10 +8,28 @@ namespace quill {
 // Reads a whole file; throws FileError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& path);
 
+// A whole file mapped read-only into memory: its bytes without a copy (large files are read
+// at memory speed). The file must not shrink while mapped, so use it only for files this
+// program owns. Throws FileError when it cannot be opened or mapped.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // Replaces `path` with `bytes` so that a crash leaves either the old or the new file whole:
 // the bytes go to a temporary file in the same folder, are flushed to disk, and the
 // temporary file is renamed over `path`. A new file gets `mode` (before the umask);
-// an existing file keeps its permissions. Throws FileError.
+// an existing file keeps its permissions. Temporary files that killed saves of `path` left
+// behind are removed first. Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 
 }  // namespace quill

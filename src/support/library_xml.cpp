@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <random>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "support/file_io.h"
 #include "support/text_search.h"
@@ -18,28 +22,156 @@ std::string CloseTag(const std::string& name) {
     return "</" + name + ">";
 }
 
-// Copies, from S onwards, each child element of `S` as a line "<child>value</child>".
-void ExpandChildren(std::string s, std::vector<std::string>& out) {
-    while (!s.empty() && ContainsText(s, "<")) {
-        size_t gt = s.find('>');
-        if (gt == std::string::npos) {
+// First occurrence of a fixed text at or after an offset, for offsets that only grow: a
+// result stays valid until the offset passes it, so each part of the line is searched
+// once.
+class ForwardFinder {
+public:
+    ForwardFinder(std::string_view line, std::string_view what) : line_(line), what_(what) {}
+    size_t From(size_t offset) {
+        if (!searched_ || (found_ != std::string_view::npos && found_ < offset)) {
+            found_ = line_.find(what_, offset);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::string_view line_;
+    std::string_view what_;
+    size_t found_ = std::string_view::npos;
+    bool searched_ = false;
+};
+
+// Finds "</name>" at or after an offset (offsets only grow) for any name. Every "</"
+// of the line with the text up to the next ">" is indexed once by a hash of that text,
+// so a search costs the name's length rather than the rest of the line, also when
+// the name never closes.
+class CloseTagIndex {
+public:
+    explicit CloseTagIndex(std::string_view line) : line_(line), prefix_(line.size() + 1) {
+        power_.resize(line.size() + 1);
+        power_[0] = 1;
+        for (size_t i = 0; i < line.size(); ++i) {
+            prefix_[i + 1] = Add(Mul(prefix_[i], Base()), Byte(line[i]));
+            power_[i + 1] = Mul(power_[i], Base());
+        }
+        size_t nextGt = std::string_view::npos;
+        for (size_t i = line.size(); i-- > 0;) {
+            if (line[i] == '>') {
+                nextGt = i;
+            } else if (line[i] == '<' && i + 1 < line.size() && line[i + 1] == '/' &&
+                       nextGt != std::string_view::npos) {
+                index_[Key(HashOf(i + 2, nextGt), nextGt - i - 2)].positions.push_back(i);
+            }
+        }
+        for (auto& item : index_) {
+            std::reverse(item.second.positions.begin(), item.second.positions.end());
+        }
+    }
+
+    size_t Find(std::string_view name, size_t from) {
+        uint64_t hash = 0;
+        for (char c : name) {
+            hash = Add(Mul(hash, Base()), Byte(c));
+        }
+        auto it = index_.find(Key(hash, name.size()));
+        if (it == index_.end()) {
+            return std::string_view::npos;
+        }
+        Entry& entry = it->second;
+        while (entry.next < entry.positions.size() && entry.positions[entry.next] < from) {
+            ++entry.next;
+        }
+        for (size_t k = entry.next; k < entry.positions.size(); ++k) {
+            const size_t at = entry.positions[k];
+            if (line_.substr(at + 2, name.size()) == name) {
+                return at;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    // Polynomial hashing modulo 2^61 - 1 with a base chosen at random per process.
+    static constexpr uint64_t kModulus = (uint64_t{1} << 61) - 1;
+    __extension__ using Wide = unsigned __int128;
+    static uint64_t Base() {
+        static const uint64_t base = [] {
+            std::random_device device;
+            const uint64_t r = (uint64_t{device()} << 32) | device();
+            return r % (kModulus - 512) + 256;
+        }();
+        return base;
+    }
+    static uint64_t Mul(uint64_t a, uint64_t b) {
+        const Wide product = static_cast<Wide>(a) * b;
+        const uint64_t folded =
+            static_cast<uint64_t>(product >> 61) + (static_cast<uint64_t>(product) & kModulus);
+        return folded >= kModulus ? folded - kModulus : folded;
+    }
+    static uint64_t Add(uint64_t a, uint64_t b) {
+        const uint64_t sum = a + b;
+        return sum >= kModulus ? sum - kModulus : sum;
+    }
+    static uint64_t Byte(char c) { return static_cast<unsigned char>(c) + uint64_t{1}; }
+    uint64_t HashOf(size_t begin, size_t end) const {
+        return Add(prefix_[end], kModulus - Mul(prefix_[begin], power_[end - begin]));
+    }
+    static std::pair<uint64_t, size_t> Key(uint64_t hash, size_t length) { return {hash, length}; }
+    struct KeyHash {
+        size_t operator()(const std::pair<uint64_t, size_t>& k) const {
+            return static_cast<size_t>(k.first ^ (k.second * 0x9E3779B97F4A7C15ull));
+        }
+    };
+    struct Entry {
+        std::vector<size_t> positions;  // ascending
+        size_t next = 0;                // positions before it lie behind every later offset
+    };
+
+    std::string_view line_;
+    std::vector<uint64_t> prefix_;
+    std::vector<uint64_t> power_;
+    std::unordered_map<std::pair<uint64_t, size_t>, Entry, KeyHash> index_;
+};
+
+// Copies each child element of `s` as a line "<child>value</child>". Walks the line with
+// an offset: the text before it is what the reader has already consumed.
+void ExpandChildren(std::string_view s, std::vector<std::string>& out) {
+    ForwardFinder nextLt(s, "<");
+    ForwardFinder nextGt(s, ">");
+    ForwardFinder nextCDataEnd(s, "]]");
+    CloseTagIndex closeTags(s);
+    constexpr std::string_view kCDataOpen = "<![CDATA[";
+    for (size_t at = 0; at < s.size() && nextLt.From(at) != std::string_view::npos;) {
+        const size_t gt = nextGt.From(at);
+        if (gt == std::string_view::npos) {
             return;
         }
-        std::string tag = s.substr(0, gt + 1);
-        std::string childName = tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string();
-        std::string childClose = CloseTag(childName);
-        s.erase(0, gt + 1);
-        std::string value;
-        if (s.starts_with("<![CDATA[")) {
-            s.erase(0, 9);
-            size_t end = s.find("]]");
-            value = end == std::string::npos ? std::string() : s.substr(0, end);
+        const std::string_view tag = s.substr(at, gt + 1 - at);
+        const std::string_view childName =
+            tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string_view();
+        at = gt + 1;
+        size_t end;
+        if (s.substr(at).starts_with(kCDataOpen)) {
+            at += kCDataOpen.size();
+            end = nextCDataEnd.From(at);
         } else {
-            size_t end = s.find('<');
-            value = end == std::string::npos ? std::string() : s.substr(0, end);
+            end = nextLt.From(at);
         }
-        out.push_back(tag + value + childClose);
-        DeleteThrough(childClose, s);
+        std::string line;
+        line.reserve(tag.size() + (end == std::string_view::npos ? 0 : end - at) +
+                     childName.size() + 3);
+        line.append(tag);
+        if (end != std::string_view::npos) {
+            line.append(s.substr(at, end - at));
+        }
+        line.append("</").append(childName).append(">");
+        out.push_back(std::move(line));
+        const size_t close = closeTags.Find(childName, at);
+        if (close != std::string_view::npos) {
+            at = close + childName.size() + 3;
+        }
     }
 }
 
@@ -58,7 +190,7 @@ std::vector<std::string> ExpandSingleLineNodes(const std::vector<std::string>& d
         std::string s = line;
         DeleteThrough(open, s);
         RemoveAllText(s, close);
-        ExpandChildren(std::move(s), out);
+        ExpandChildren(s, out);
         out.push_back(close);
     }
     return out;
@@ -108,7 +240,7 @@ Int ToInt(const std::string& value) {
 
 }  // namespace
 
-void TLibXML::ReplaceData(DecodedText decoded) {
+void TLibXML::ReplaceData(const DecodedText& decoded) {
     Data = SplitLines(decoded.text);
     loadedEncoding_ = decoded.encoding;
 }
@@ -185,6 +317,11 @@ bool TLibXML::SetMainNode(const std::string& it, XML2Modes mode, bool strictNode
         return false;
     }
 
+    // nextClose[i]: the first closing line at index i or later (one pass from the end).
+    std::vector<size_t> nextClose(w.size() + 1, std::string::npos);
+    for (size_t i = w.size(); i-- > 0;) {
+        nextClose[i] = Matches(w[i], close, strictNodes) ? i : nextClose[i + 1];
+    }
     NodeLocsStart.assign(opens, 0);
     NodeLocsEnd.assign(opens, 0);
     uint32_t k = 0;
@@ -193,11 +330,8 @@ bool TLibXML::SetMainNode(const std::string& it, XML2Modes mode, bool strictNode
             continue;
         }
         NodeLocsStart[k] = static_cast<uint32_t>(i + 1);
-        for (size_t c = i + 1; c < w.size(); ++c) {
-            if (Matches(w[c], close, strictNodes)) {
-                NodeLocsEnd[k] = static_cast<uint32_t>(c - 1);
-                break;
-            }
+        if (const size_t c = nextClose[i + 1]; c != std::string::npos) {
+            NodeLocsEnd[k] = static_cast<uint32_t>(c - 1);
         }
         ++k;
     }

@@ -64,7 +64,7 @@ public:
 
 private:
     std::string ItemValue(const std::string& it, bool exactCase) const;
-    void ReplaceData(DecodedText decoded);
+    void ReplaceData(const DecodedText& decoded);
 
     std::vector<uint32_t> NodeLocsStart;
     std::vector<uint32_t> NodeLocsEnd;

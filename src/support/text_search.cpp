@@ -32,11 +32,35 @@ void DeleteThrough(std::string_view t, std::string& s, bool ignoreCase) {
     }
 }
 
+// One pass: characters are copied to the output, and whenever the output ends with `t`
+// those characters are dropped again. At that moment the output holds no other
+// occurrence, so this is the first occurrence of the whole remaining text, and deleting
+// it is what deleting first occurrences one by one would do.
 void RemoveAllText(std::string& s, std::string_view t, bool ignoreCase) {
-    for (size_t pos = FindText(s, t, ignoreCase); pos != std::string::npos;
-         pos = FindText(s, t, ignoreCase)) {
-        s.erase(pos, t.size());
+    if (FindText(s, t, ignoreCase) == std::string::npos) {
+        return;
     }
+    const std::string pattern = ignoreCase ? AsciiLower(t) : std::string(t);
+    auto fold = [ignoreCase](char c) {
+        return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    auto endsWithPattern = [&](const std::string& out) {
+        for (size_t i = 1; i <= pattern.size(); ++i) {
+            if (fold(out[out.size() - i]) != pattern[pattern.size() - i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        out += c;
+        if (out.size() >= pattern.size() && fold(c) == pattern.back() && endsWithPattern(out)) {
+            out.resize(out.size() - pattern.size());
+        }
+    }
+    s = std::move(out);
 }
 
 bool ParseWholeInt64(std::string_view s, long long& value) {

@@ -3,6 +3,7 @@
 #include "platform/headless/no_desktop.h"
 #include "platform/headless/stream_prompts.h"
 #include "support/paths.h"
+#include "support/terminal_text.h"
 #include "support/text_search.h"
 #include "upload/upload_stack.h"
 
@@ -17,8 +18,8 @@ class StreamView : public UploadView {
 public:
     StreamView(std::ostream& err, int service, bool directLink)
         : err_(err), service_(service), directLink_(directLink) {}
-    void SetStatusText(const std::string& text) override { err_ << text << '\n'; }
-    void SetStatusBarText(const std::string& text) override { err_ << text << '\n'; }
+    void SetStatusText(const std::string& text) override { err_ << PrintableText(text) << '\n'; }
+    void SetStatusBarText(const std::string& text) override { err_ << PrintableText(text) << '\n'; }
     void SetProgressMax(uint64_t) override {}
     void SetProgressPosition(uint64_t) override {}
     void SetCancelEnabled(bool) override {}

@@ -30,7 +30,8 @@ struct HeadlessEnv {
 
 // quill-uploader --upload [--service imgur|imageshack] PATH...
 // `args` are the arguments after the program name, starting with "--upload". Returns the
-// exit status: 0 every path sent, 1 any skipped or failed, 2 a usage error.
+// exit status: 0 every path sent with a link, 1 any skipped, failed or without a link, 2 a
+// usage error.
 int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env);
 
 }  // namespace quill

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "support/text_search.h"
+#include "upload/answer_head.h"
 #include "upload/url_parts.h"
 
 namespace quill {
@@ -57,14 +57,11 @@ struct HttpAttempt {
     curl_slist* headers = nullptr;
     BodySource* body = nullptr;
     UrlParts url;
-    int status = 0;
-    std::string reason;
-    std::vector<std::string> headerLines;
-    std::string location;
+    AnswerHead head;
     std::string received;
     Clock::time_point lastActivity = Clock::now();
     std::exception_ptr error;
-    bool tooLarge = false;
+    std::string refusal;  // why the answer's body was refused; empty when it was not
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~HttpAttempt() {
@@ -103,7 +100,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     size_t n = size * count;
     a->lastActivity = Clock::now();
     if (a->received.size() + n > a->maxAnswerBytes) {
-        a->tooLarge = true;
+        a->refusal = AnswerLimitText(a->maxAnswerBytes);
         return 0;
     }
     a->received.append(data, n);
@@ -114,46 +111,17 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
     auto* a = static_cast<HttpAttempt*>(user);
     size_t n = size * count;
     a->lastActivity = Clock::now();
-    std::string line(data, n);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
-    }
-    if (line.rfind("HTTP/", 0) == 0) {
-        // A new answer (after an interim 1xx): its lines replace the previous ones.
-        a->headerLines.clear();
-        a->location.clear();
-        size_t sp = line.find(' ');
-        size_t sp2 = sp == std::string::npos ? sp : line.find(' ', sp + 1);
-        long long code = 0;
-        if (sp != std::string::npos &&
-            ParseWholeInt64(line.substr(sp + 1, sp2 == std::string::npos ? sp2 : sp2 - sp - 1),
-                            code)) {
-            a->status = static_cast<int>(code);
-        }
-        a->reason = sp2 == std::string::npos ? "" : line.substr(sp2 + 1);
-    } else if (line.empty()) {
-        return n;
-    }
-    if (a->headerLines.size() >= 1000 || line.size() > 65536) {
-        a->tooLarge = true;
+    if (!a->head.Add(std::string_view(data, n))) {
         return 0;
     }
-    a->headerLines.push_back(line);
-    size_t colon = line.find(':');
-    if (colon != std::string::npos) {
-        std::string name = AsciiLower(line.substr(0, colon));
-        std::string value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(" \t"));
-        if (name == "location") {
-            a->location = value;
-        } else if (name == "set-cookie" && *a->onCookie) {
-            try {
-                bool accept = true;
-                (*a->onCookie)(value, accept);
-            } catch (...) {
-                a->error = std::current_exception();
-                return 0;
-            }
+    const auto& field = a->head.lastField();
+    if (field && field->name == "set-cookie" && *a->onCookie) {
+        try {
+            bool accept = true;
+            (*a->onCookie)(field->value, accept);
+        } catch (...) {
+            a->error = std::current_exception();
+            return 0;
         }
     }
     return n;
@@ -216,17 +184,17 @@ void HttpClient::Run(bool post) {
         attempt.url = target;
         attempt.body = body;
         Perform(attempt);
-        RcvdHeader = std::move(attempt.headerLines);
+        RcvdHeader = attempt.head.TakeLines();
         RcvdStream = std::move(attempt.received);
-        status_ = attempt.status;
-        if (IsRedirect(attempt.status) && !attempt.location.empty() &&
+        const int status = status_ = attempt.head.status();
+        if (IsRedirect(status) && !attempt.head.location().empty() &&
             redirects < limits_.maxRedirects) {
-            target = ResolveRedirect(target, attempt.location);
+            target = ResolveRedirect(target, attempt.head.location());
             body = nullptr;  // a redirected POST is repeated as a GET without body
             continue;
         }
-        if (attempt.status >= 400 && attempt.status != 401 && attempt.status != 407) {
-            throw HttpError(attempt.reason);
+        if (status >= 400 && status != 401 && status != 407) {
+            throw HttpError(attempt.head.reason());
         }
         return;
     }
@@ -302,8 +270,8 @@ void HttpClient::DriveUntilDone(HttpAttempt& a) {
                 if (a.error) {
                     std::rethrow_exception(a.error);
                 }
-                if (a.tooLarge) {
-                    throw HttpError(AnswerLimitText(limits_.maxAnswerBytes));
+                if (!a.refusal.empty() || !a.head.refusal().empty()) {
+                    throw HttpError(!a.refusal.empty() ? a.refusal : a.head.refusal());
                 }
                 if (msg->data.result != CURLE_OK) {
                     throw HttpError(a.errorText[0] != '\0'

@@ -5,6 +5,10 @@
 
 namespace quill::service {
 
+namespace {
+constexpr size_t kMaxXmlAnswerBytes = 16 * 1024;
+}
+
 std::string SendingText(const ServiceContext& ctx, const std::string& path) {
     int64_t size = FileSize64(path);
     std::string separator = ctx.locale.DecimalSeparator().value_or(",");
@@ -27,6 +31,12 @@ std::string PostBody(ServiceContext& ctx, ComposedBody& body, const std::string&
     http.ContentTypePost = contentType;
     try {
         http.Post();
+        // Both services answer in a few hundred bytes of XML; the line reader is never
+        // given more than this.
+        if (http.RcvdStream.size() > kMaxXmlAnswerBytes) {
+            throw HttpError("Server answer refused: larger than " +
+                            std::to_string(kMaxXmlAnswerBytes >> 10) + " KiB");
+        }
         return {};
     } catch (const HttpError& e) {
         ctx.taskbar.SetTaskbarProgress(100, 100);

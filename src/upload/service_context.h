@@ -27,8 +27,9 @@ namespace service {
 // "Sending picture... 1.50 KB - a.png"
 std::string SendingText(const ServiceContext& ctx, const std::string& path);
 // Posts `body` on the upload client with the progress bar and taskbar following it. A
-// failure sets the taskbar's error state and comes back as "Send Error: " and its text;
-// success gives an empty text.
+// failure, or an answer larger than a service's XML answer can be (16 KiB), sets the
+// taskbar's error state and comes back as "Send Error: " and its text; success gives an
+// empty text.
 std::string PostBody(ServiceContext& ctx, ComposedBody& body, const std::string& contentType);
 }  // namespace service
 

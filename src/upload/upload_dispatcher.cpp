@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "support/errors.h"
 #include "support/paths.h"
+#include "support/terminal_text.h"
 #include "support/text_search.h"
 
 namespace quill {
@@ -12,6 +14,16 @@ namespace {
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// A link is offered when it begins with "http" (a text of fewer than four characters is
+// taken as it is) and holds no space or control character: it goes to the clipboard, the
+// browser, the terminal and the log.
+bool OfferableLink(const std::string& link) {
+    if (link.size() >= 4 && AsciiLower(link.substr(0, 4)) != "http") {
+        return false;
+    }
+    return link.find(' ') == std::string::npos && !HasControlCharacters(link);
 }
 
 }  // namespace
@@ -39,8 +51,7 @@ bool UploadDispatcher::SetUpload(const std::string& path) {
         if (FileExists(toSend)) {
             state_.LastFileName = toSend;
         }
-        sent = Send(toSend);
-        Finish(toSend, sent, deleteOriginal);
+        sent = Finish(toSend, Send(toSend), deleteOriginal);
     } catch (const std::exception& e) {
         state_.Uploading = false;
         d_.view.SetCancelEnabled(false);
@@ -77,35 +88,52 @@ bool UploadDispatcher::Send(const std::string& toSend) {
     return outcome.sent;
 }
 
-void UploadDispatcher::Finish(const std::string& toSend, bool sent, bool keepOnFailure) {
-    if (state_.LastLink.size() >= 4 && AsciiLower(state_.LastLink.substr(0, 4)) != "http") {
+bool UploadDispatcher::Finish(const std::string& toSend, bool sent, bool keepOnFailure) {
+    if (!OfferableLink(state_.LastLink)) {
         state_.LastLink.clear();
     }
+    // Without a link to show for it, a picture has not reached anyone.
+    const bool delivered = sent && !state_.LastLink.empty();
+    bool keptWithoutLink = false;
     if (InTempFolder(toSend)) {
-        // A capture may exist nowhere else: a failed send keeps it.
-        if (sent || !keepOnFailure) {
+        // A capture may exist nowhere else: it goes only once its link is handed over.
+        if (delivered || !keepOnFailure) {
             std::error_code ignored;
             std::filesystem::remove(toSend, ignored);
+        } else if (sent) {
+            keptWithoutLink = true;
         } else {
             KeepFailedFile(toSend);
         }
     }
     d_.taskbar.DisableTaskbarProgress();
     if (!sent) {
-        return;
+        return false;
     }
     d_.view.SetLinkButtonsEnabled(true);
     d_.view.SetStatusText("Picture sent!");
     const UploadOptions options = d_.options();
-    if (options.OptEnableLogging && d_.log != nullptr) {
-        d_.log->AddLog(state_.LastLink, state_.LastFileName);
-    }
+    // The link is handed over before the log is saved, and a log that cannot be saved is
+    // reported on its own: it must not cost the link.
     if (options.OptCopyToClipboard) {
         CopyLastToClp();
     }
     if (options.OptLaunchInBrowser) {
         VisitLast();
     }
+    if (options.OptEnableLogging && d_.log != nullptr) {
+        try {
+            d_.log->AddLog(state_.LastLink, state_.LastFileName);
+        } catch (const QuillError& e) {
+            d_.prompts.ShowError(e.what());
+        }
+    }
+    if (!delivered) {
+        d_.view.SetStatusText(keptWithoutLink
+                                  ? "The answer held no link; the picture is kept at " + toSend
+                                  : std::string("The answer held no link"));
+    }
+    return delivered;
 }
 
 void UploadDispatcher::KeepFailedFile(const std::string& toSend) {

@@ -25,7 +25,7 @@ struct UploadOptions {
 // What the uploads so far leave behind, for the link commands, the log, the status bar's
 // hover hints and the pump. Owned by the dispatcher; everyone else reads it.
 struct UploadState {
-    std::string LastLink;         // link of the last upload (checked to start with "http")
+    std::string LastLink;         // link of the last upload (checked: "http", no controls)
     std::string LastDeleteURL;    // removal page of the last upload
     std::string LastFileName;     // what the next log row names as its file
     std::string SavedStatusText;  // status bar text to restore after a tool button's hint
@@ -60,11 +60,14 @@ public:
 
     explicit UploadDispatcher(Deps deps) : d_(std::move(deps)) {}
 
-    // Returns whether the service client reported the upload as done. Synchronous; nested
-    // events run while it waits.
+    // Returns whether the picture was delivered: the service client reported the upload as
+    // done and its answer held a link. Synchronous; nested events run while it waits.
     bool SetUpload(const std::string& path);
 
     const UploadState& State() const { return state_; }
+    // A capture request names what the next log row shows ("[capture]", "(clipboard)"); the
+    // next file sent replaces it with its own path.
+    void SetLastFileName(const std::string& label) { state_.LastFileName = label; }
 
     void CopyLastToClp();
     void VisitLast();
@@ -73,7 +76,7 @@ public:
 private:
     bool InTempFolder(const std::string& path) const;
     bool Send(const std::string& toSend);
-    void Finish(const std::string& toSend, bool sent, bool keepOnFailure);
+    bool Finish(const std::string& toSend, bool sent, bool keepOnFailure);
     void KeepFailedFile(const std::string& toSend);
 
     Deps d_;

@@ -19,6 +19,9 @@ struct RecordingTarget : HandOverTarget {
     void SelectService(int index) override { events.push_back("select " + std::to_string(index)); }
     void StartPump() override { events.push_back("pump"); }
     void BringForward(const std::string& token) override { events.push_back("forward " + token); }
+    void RequestCapture(CaptureKind kind) override {
+        events.push_back("capture " + std::to_string(static_cast<int>(kind)));
+    }
 };
 
 bool AnyFile(const std::string& path) {
@@ -45,6 +48,25 @@ TEST(HandOverProtocolTest, DecodesMessagesSplitAnywhere) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(PayloadText(got[0].payload), u"\"/a.png\" imgur");
     EXPECT_EQ(got[1].kind, HandOverKind::BringForward);
+}
+
+TEST(HandOverProtocolTest, ManyMessagesInOnePieceComeOutInOrder) {
+    std::string stream;
+    for (uint32_t i = 0; i < 50000; ++i) {
+        stream += EncodeHandOverMessage({HandOverKind::BringForward, i, ""});
+    }
+    HandOverDecoder decoder;
+    decoder.Feed(stream.substr(0, 7));
+    decoder.Feed(stream.substr(7));
+    HandOverMessage m;
+    for (uint32_t i = 0; i < 50000; ++i) {
+        ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
+        ASSERT_EQ(m.tag, i);
+    }
+    EXPECT_EQ(decoder.Next(m), HandOverDecoder::Status::NeedMore);
+    decoder.Feed(EncodeHandOverMessage(CopyData(u"x")));
+    ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
+    EXPECT_EQ(PayloadText(m.payload), u"x");
 }
 
 TEST(HandOverProtocolTest, GarbageAndOversizedPayloadsFailForGood) {
@@ -114,6 +136,27 @@ TEST(HandOverProtocolTest, BringForwardCarriesTheActivationToken) {
     EXPECT_EQ(target.events,
               (std::vector<std::string>{"forward " + token, "forward ", "forward ", "forward ",
                                         "forward " + std::string(kMaxActivationToken, 'a')}));
+}
+
+// `quill-uploader --capture WORD` hands the word over; the running instance makes that
+// request. Unknown words and other tags change nothing.
+TEST(HandOverProtocolTest, CaptureRequestsByWord) {
+    RecordingTarget target;
+    for (const char* word : {"area", "clipboard", "window", "", "AREA"}) {
+        const HandOverMessage message{HandOverKind::Capture, kHandOverTag, word};
+        EXPECT_EQ(HandOverAnswer(message), 1u);
+        HandleHandOverMessage(message, target, AnyFile);
+    }
+    HandleHandOverMessage({HandOverKind::Capture, 5, "area"}, target, AnyFile);
+    EXPECT_EQ(HandOverAnswer({HandOverKind::Capture, 5, "area"}), 0u);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"capture 1", "capture 2"}));
+
+    HandOverDecoder decoder;
+    decoder.Feed(EncodeHandOverMessage({HandOverKind::Capture, kHandOverTag, "clipboard"}));
+    HandOverMessage m;
+    ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
+    EXPECT_EQ(m.kind, HandOverKind::Capture);
+    EXPECT_EQ(m.payload, "clipboard");
 }
 
 TEST(HandOverProtocolTest, CommandLineStartsPumpOnlyWithArguments) {

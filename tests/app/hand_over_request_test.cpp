@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fixtures/case_name.h"
+#include "platform/hand_over_protocol.h"
 
 namespace quill {
 namespace {
@@ -86,6 +87,16 @@ TEST(HandOverPayloadTest, SenderFormRoundTrips) {
     EXPECT_EQ(ParseHandOverPayload(payload, FakeIsFile), (HandOverRequest{paths, 1}));
     EXPECT_EQ(BuildHandOverPayload({}, "imgur"), u" imgur");
     EXPECT_EQ(ParseHandOverPayload(BuildHandOverPayload({}, "imgur"), FakeIsFile).serviceIndex, 0);
+}
+
+TEST(HandOverPayloadTest, PayloadAtTheSizeLimitQueuesEveryPathInOrder) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; paths.size() * 24 < kMaxHandOverPayload / 2; ++i) {
+        paths.push_back("/p/" + std::to_string(i) + ".png");
+    }
+    const std::u16string payload = BuildHandOverPayload(paths, "imgur");
+    auto underP = [](const std::string& path) { return path.starts_with("/p/"); };
+    EXPECT_EQ(ParseHandOverPayload(payload, underP), (HandOverRequest{paths, 0}));
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--upload", "--", "--service"},
                        RunMode::Upload,
                        {"--upload", "./--service"}},
+        InvocationCase{"CaptureArea", {"--capture", "area"}, RunMode::Capture, {"area"}},
+        InvocationCase{
+            "CaptureClipboard", {"--capture", "clipboard"}, RunMode::Capture, {"clipboard"}},
+        InvocationCase{"CaptureHelp", {"--capture", "--help"}, RunMode::Help, {}},
         InvocationCase{"Help", {"--help"}, RunMode::Help, {}},
         InvocationCase{"ShortHelpAfterFiles", {"a.png", "-h"}, RunMode::Help, {}},
         InvocationCase{"Version", {"--hand-over", "--version"}, RunMode::Version, {}},
@@ -71,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
             "UploadWithoutPictures", {"--upload", "--service", "imgur"}, RunMode::UsageError, {}},
         InvocationCase{
             "ServiceWithoutValue", {"--upload", "a.png", "--service"}, RunMode::UsageError, {}},
+        InvocationCase{"CaptureWithoutWord", {"--capture"}, RunMode::UsageError, {}},
+        InvocationCase{"CaptureUnknownWord", {"--capture", "screen"}, RunMode::UsageError, {}},
+        InvocationCase{"CaptureWordIsExact", {"--capture", "Area"}, RunMode::UsageError, {}},
+        InvocationCase{
+            "CaptureTwoWords", {"--capture", "area", "clipboard"}, RunMode::UsageError, {}},
+        InvocationCase{"CaptureWithFile", {"--capture", "area", "a.png"}, RunMode::UsageError, {}},
+        InvocationCase{"CaptureNotFirst", {"a.png", "--capture", "area"}, RunMode::UsageError, {}},
         InvocationCase{"UnknownService",
                        {"--upload", "--service", "flickr", "a.png"},
                        RunMode::UsageError,

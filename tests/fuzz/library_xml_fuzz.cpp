@@ -22,8 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string item(chars + nameLength, itemLength);
     const std::string text(chars + nameLength + itemLength, size - 2 - nameLength - itemLength);
 
+    // Service answers (read with the rewriting modes) are refused beyond 16 KiB before
+    // they reach the reader; the upload log (xmNormal_) has no such bound.
+    const bool answerSized = text.size() <= 16 * 1024;
     for (auto mode :
          {quill::XML2Modes::xmNormal_, quill::XML2Modes::xmTT_, quill::XML2Modes::xmGoogle_}) {
+        if (mode != quill::XML2Modes::xmNormal_ && !answerSized) {
+            continue;
+        }
         for (int flags = 0; flags < 4; ++flags) {
             quill::TLibXML xml;
             std::istringstream in(text);

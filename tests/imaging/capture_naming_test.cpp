@@ -1,6 +1,7 @@
 #include "imaging/capture_naming.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "fixtures/user_dirs.h"
 #include "imaging/capture_date.h"
 #include "platform/fake/fake_ports.h"
+#include "support/errors.h"
 
 namespace quill {
 namespace {
@@ -126,12 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 using CaptureNamerTest = testing::UserDirsTest;
 
-TEST_F(CaptureNamerTest, TempFolderFollowsTmpdirWithTrailingSlash) {
-    EXPECT_EQ(TempFolder(), dirs_.tempDir() + "/");
-    setenv("TMPDIR", (dirs_.tempDir() + "/").c_str(), 1);
-    EXPECT_EQ(TempFolder(), dirs_.tempDir() + "/");
+TEST_F(CaptureNamerTest, TempFolderIsAPrivateFolderUnderTmpdir) {
+    const std::string own = "quill-uploader-" + std::to_string(::getuid());
+    EXPECT_EQ(TempFolder(), dirs_.tempDir() + "/" + own + "/");
+    const auto status = fs::symlink_status(dirs_.tempDir() + "/" + own);
+    EXPECT_EQ(status.type(), fs::file_type::directory);
+    EXPECT_EQ(status.permissions() & fs::perms::all, fs::perms::owner_all);
+    setenv("TMPDIR", (dirs_.tempDir() + "//").c_str(), 1);
+    EXPECT_EQ(TempFolder(), dirs_.tempDir() + "/" + own + "/");
     unsetenv("TMPDIR");
-    EXPECT_EQ(TempFolder(), "/tmp/");
+    EXPECT_EQ(TempFolder(), "/tmp/" + own + "/");
+}
+
+TEST_F(CaptureNamerTest, TempFolderRefusesALinkAndMendsOpenPermissions) {
+    const std::string folder = dirs_.tempDir() + "/quill-uploader-" + std::to_string(::getuid());
+    fs::create_directory(dirs_.root() + "/elsewhere");
+    fs::create_directory_symlink(dirs_.root() + "/elsewhere", folder);
+    EXPECT_THROW(TempFolder(), FileError);
+    fs::remove(folder);
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+    EXPECT_EQ(TempFolder(), folder + "/");
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    // A plain file in the folder's place is refused as well.
+    fs::remove(folder);
+    std::ofstream(folder) << "x";
+    EXPECT_THROW(TempFolder(), FileError);
 }
 
 TEST_F(CaptureNamerTest, CounterGrowsAcrossCapturesAndSkipsNamesInDefaultCapturesFolder) {
@@ -142,7 +164,7 @@ TEST_F(CaptureNamerTest, CounterGrowsAcrossCapturesAndSkipsNamesInDefaultCapture
     CaptureNamer namer(locale, appData, [] { return kMoment; });
     const CaptureNamingOptions counter = Options(true, false);
     EXPECT_EQ(namer.MakeCaptureFileName("Capture", ".bmp", counter),
-              dirs_.tempDir() + "/Capture - 00001.bmp");
+              TempFolder() + "Capture - 00001.bmp");
     EXPECT_EQ(namer.BuildCaptureName("My Window", ".bmp", counter), "My Window - 00003.bmp");
     EXPECT_EQ(namer.CaptureCounter(), 3);
     // Date names do not use the counter; two captures in one second share a name.
@@ -157,7 +179,7 @@ TEST_F(CaptureNamerTest, BothOptionsOffReserveAUniqueNameUntilWritten) {
     const std::string a = namer.MakeCaptureFileName("Clip:board", ".bmp", Options(false, false));
     const std::string b = namer.MakeCaptureFileName("Clip:board", ".bmp", Options(false, false));
     EXPECT_NE(a, b);
-    const std::string folder = dirs_.tempDir() + "/";
+    const std::string folder = TempFolder();
     ASSERT_EQ(a.rfind(folder + "Clipboard__tmp", 0), 0u) << a;
     ASSERT_TRUE(a.ends_with(".tmp.bmp")) << a;
     const std::string placeholder =

@@ -7,6 +7,7 @@
 #include "fixtures/case_name.h"
 #include "fixtures/user_dirs.h"
 #include "imaging/bmp_codec.h"
+#include "imaging/capture_naming.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "platform/fake/fake_ports.h"
@@ -43,7 +44,7 @@ protected:
         return path;
     }
 
-    std::string Temp(const std::string& name) const { return dirs_.tempDir() + "/" + name; }
+    std::string Temp(const std::string& name) const { return TempFolder() + name; }
 
     std::string pics_ = dirs_.root() + "/pics/";
     fake::FakePrompts prompts_;
@@ -244,9 +245,9 @@ TEST(PictureOptimizer, ReadsOptionsAtEveryCall) {
     WriteFileAtomic(f, EncodeBmp(testing::GradientPicture(20, 20)));
     options.encoding = Encoding::Jpeg85;
     options.qLower = false;
-    EXPECT_EQ(optimizer.ProcessResize(f, false, true), dirs.tempDir() + "/a.jpg");
+    EXPECT_EQ(optimizer.ProcessResize(f, false, true), TempFolder() + "a.jpg");
     options.encoding = Encoding::Png;
-    EXPECT_EQ(optimizer.ProcessResize(f, true, true), dirs.tempDir() + "/a.png");
+    EXPECT_EQ(optimizer.ProcessResize(f, true, true), TempFolder() + "a.png");
     EXPECT_FALSE(fs::exists(f));
     EXPECT_EQ(statuses.back(), "image processed");
 }

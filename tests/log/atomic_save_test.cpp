@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "fixtures/child_process.h"
 #include "fixtures/user_dirs.h"
@@ -46,7 +48,38 @@ TEST_F(AtomicSaveTest, KilledSaveLeavesAWholeFile) {
             ASSERT_EQ(row[2], generation) << "rows of two saves mixed";
         }
     }
-    // Temporary files of killed saves may remain; the log itself is whole.
+}
+
+TEST_F(AtomicSaveTest, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
+    const std::string folder = dirs_.tempDir() + "/log";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/SendLog.log";
+    auto others = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path() != path) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    };
+    // Kill savers while a temporary file is there, until one dies in the middle of a save.
+    for (int round = 0; round < 30 && others().empty(); ++round) {
+        testing::ChildProcess saver(QUILL_LOG_SAVER_PATH, {path, "20000"});
+        ASSERT_TRUE(testing::WaitUntil([&] { return !others().empty(); }, std::chrono::seconds(15),
+                                       std::chrono::milliseconds(1)));
+        ::kill(saver.pid(), SIGKILL);
+        saver.WaitForExit();
+    }
+    ASSERT_FALSE(others().empty()) << "no save was interrupted";
+    // What a killed save left is swept once it is no longer brand new.
+    for (const auto& leftover : others()) {
+        std::filesystem::last_write_time(
+            leftover, std::filesystem::last_write_time(leftover) - std::chrono::minutes(1));
+    }
+    ReportList list{{"Date", "Filename", "Comment", "URL"}, {{"d", "f", "c", "u"}}};
+    ListViewSaveXml(list, path);
+    EXPECT_TRUE(others().empty()) << others().front();
 }
 
 }  // namespace

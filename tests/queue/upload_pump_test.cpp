@@ -42,7 +42,7 @@ protected:
                      starter_};
 
     std::string Add(const std::string& name) {
-        const std::string path = WriteTempFile(name, "x");
+        std::string path = WriteTempFile(name, "x");
         queue_.AddFileToList(path);
         return path;
     }

@@ -218,6 +218,39 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines{"<a>", "junk<b>1</unk<b>", "1</b></</b>", "</a>"},
                    {},
                    {{1, {"b", ""}}}},
+        LocateCase{"TTChildWithoutCloserLeavesTheRestToTheNextTag",
+                   {"<a><b>1<c>2<d>3</a>"},
+                   "a",
+                   XML2Modes::xmTT_,
+                   false,
+                   true,
+                   true,
+                   1,
+                   Lines{"<a>", "<b>1</b>", "1<c>2</<c>", "2<d></<d>", "</a>"},
+                   {},
+                   {{1, {"c", ""}}}},
+        LocateCase{"TTUnendedCDataGivesAnEmptyValue",
+                   {"<a><b><![CDATA[xy<c>1</c></a>"},
+                   "a",
+                   XML2Modes::xmTT_,
+                   false,
+                   true,
+                   true,
+                   1,
+                   Lines{"<a>", "<b></b>", "xy<c>1</y<c>", "1</c></</c>", "</a>"},
+                   {},
+                   {{1, {"b", ""}}}},
+        LocateCase{"TTSkipsThroughTheChildsOwnCloser",
+                   {"<a><b>1</b><c>2</b></c><d>3</d><e><![CDATA[4]]]></e></a>"},
+                   "a",
+                   XML2Modes::xmTT_,
+                   false,
+                   true,
+                   true,
+                   1,
+                   Lines{"<a>", "<b>1</b>", "<c>2</c>", "<d>3</d>", "<e>4</e>", "</a>"},
+                   {},
+                   {{1, {"d", "3"}}, {1, {"e", "4"}}}},
         LocateCase{"GoogleSplitsElementsOnOneLine",
                    {"<e><t>1</t></e><e><t>2</t></e>tail"},
                    "e",
@@ -274,6 +307,51 @@ INSTANTIATE_TEST_SUITE_P(
                                "<![cdata[x"},
                       ItemCase{"SecondLineNotSearched", "<w>1</w>", "other", ""}),
     testing::CaseName());
+
+// Answers built to make the reader slow: many children on one line, children whose
+// closing tags never come, many opening lines.
+TEST(TLibXML, LongCraftedTextsGiveTheSameValues) {
+    std::string line = "<upload><links>";
+    for (int i = 0; i < 20000; ++i) {
+        line += "<x>1</x>";
+    }
+    line += "<original>A</original></links></upload>";
+    TLibXML answer;
+    answer.AssignTS({line});
+    EXPECT_TRUE(answer.SetMainNode("links", XML2Modes::xmTT_, false, true));
+    answer.LoadNode(1);
+    EXPECT_EQ(answer.GetItem("x"), "1");
+    EXPECT_EQ(answer.GetItem("original"), "A");
+    EXPECT_EQ(answer.Data.size(), 20004u);  // the closing line of "upload" is a child too
+
+    std::string unclosed = "<links>";
+    for (int i = 0; i < 10000; ++i) {
+        unclosed += "<y" + std::to_string(i) + ">";
+    }
+    TLibXML open;
+    open.AssignTS({unclosed + "</links>"});
+    EXPECT_TRUE(open.SetMainNode("links", XML2Modes::xmTT_, false, true));
+    ASSERT_EQ(open.Data.size(), 10002u);
+    EXPECT_EQ(open.Data[5], "<y4></y4>");
+    EXPECT_EQ(open.Data[10000], "<y9999></y9999>");
+
+    Lines log(20000, "<LVItem>");
+    log.push_back("  <URL>u</URL>");
+    log.push_back("</LVItem>");
+    TLibXML unpaired;
+    unpaired.AssignTS(log);
+    EXPECT_FALSE(unpaired.SetMainNode("LVItem", XML2Modes::xmNormal_, false, true));
+    log.resize(20002 + 19999, "</LVItem>");
+    TLibXML paired;
+    paired.AssignTS(log);
+    ASSERT_TRUE(paired.SetMainNode("LVItem", XML2Modes::xmNormal_, false, true));
+    ASSERT_EQ(paired.Nodes, 20000u);
+    // Every opening line starts a node that runs to the first closing line.
+    EXPECT_EQ(paired.GetNodeData(20000), "  <URL>u</URL>");
+    EXPECT_EQ(paired.GetNodeData(1).size(), 19999u * 8 + 14);
+    paired.LoadNode(1);
+    EXPECT_EQ(paired.GetItem("url"), "u");
+}
 
 TEST(TLibXML, ThreeOpeningTwoClosingLeavesSelectionUnchanged) {
     TLibXML xml;

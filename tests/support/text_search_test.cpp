@@ -17,6 +17,22 @@ TEST(RemoveAllText, RemovesOccurrencesThatDeletionsJoin) {
     std::string exact = "x<B>y";
     RemoveAllText(exact, "<b>");
     EXPECT_EQ(exact, "x<B>y");
+
+    const struct {
+        const char* text;
+        const char* t;
+        bool ignoreCase;
+        const char* left;
+    } cases[] = {
+        {"<<b>b>", "<b>", false, ""},         {"<<B>b>", "<b>", true, ""},
+        {"&amp;AMP;amp;", "amp;", true, "&"}, {"aaaab", "aab", false, "aa"},
+        {"abab", "aba", false, "b"},          {"]]]]>>", "]]>", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        RemoveAllText(text, c.t, c.ignoreCase);
+        EXPECT_EQ(text, c.left) << c.text << " without " << c.t;
+    }
 }
 
 TEST(DeleteThrough, DeletesThroughFirstOccurrenceOnly) {

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "fixtures/image_host_fixture.h"
+#include "http/scripted_http_server.h"
 #include "platform/fake/fake_ports.h"
+#include "support/errors.h"
 #include "upload/http_client.h"
 
 namespace quill {
@@ -81,6 +84,52 @@ TEST_F(HeadlessUpload, FailuresAndUsageErrorsSetTheExitStatus) {
         EXPECT_EQ(Run(args), 2);
     }
     EXPECT_THAT(err_.str(), ::testing::HasSubstr("usage: quill-uploader --upload"));
+}
+
+class FailingLog : public UploadLogSink {
+public:
+    void AddLog(const std::string&, const std::string&) override {
+        throw FileError("/data/SendLog.log", "No space left on device");
+    }
+};
+
+TEST_F(HeadlessUpload, LinkIsPrintedAlsoWhenTheLogCannotBeSaved) {
+    StartHost();
+    endpoints_.imgurApiHost = HostPort();
+    const std::string picture = dirs_.root() + "/a.png";
+    std::ofstream(picture, std::ios::binary) << Png(100);
+    FailingLog log;
+    HeadlessEnv env{endpoints_, 0,    true,    true,    optimizer_,
+                    preview_,   &log, locale_, waiter_, dirs_.tempDir() + "/",
+                    out_,       err_};
+    EXPECT_EQ(RunHeadlessUpload({"--upload", picture}, env), 0);
+    EXPECT_THAT(out_.str(), ::testing::MatchesRegex("http://[^\n]*/i/[^\n]*\n"));
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr("No space left on device"));
+}
+
+// What a hostile or broken server answers: no link, a link with a terminal's escape
+// sequence, an error whose reason phrase holds one.
+TEST_F(HeadlessUpload, AnswersWithoutAUsableLinkFailAndReachTheTerminalCleaned) {
+    testing::ScriptedHttpServer server;
+    server.Enqueue(testing::ScriptedHttpServer::Answer("200 OK", ""));
+    server.Enqueue(testing::ScriptedHttpServer::Answer(
+        "200 OK",
+        "<upload><links><original>http://h/i.png\x1B]2;owned\x07\x1B[2J</original>"
+        "</links></upload>"));
+    server.Enqueue(
+        testing::ScriptedHttpServer::Answer("404 Not\x1B]2;owned\x07\x1B[2J Found", "nothing"));
+    endpoints_.imgurApiHost = server.hostPort();
+    const std::string picture = dirs_.root() + "/a.png";
+    std::ofstream(picture, std::ios::binary) << Png(100);
+    for (int answer = 0; answer < 3; ++answer) {
+        EXPECT_EQ(Run({"--upload", picture}), 1) << "answer " << answer;
+    }
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr("The answer held no link"));
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr("Send Error: Not\xEF\xBF\xBD]2;owned"));
+    EXPECT_EQ(err_.str().find('\x1B'), std::string::npos);
+    EXPECT_EQ(err_.str().find('\x07'), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 }  // namespace

@@ -180,6 +180,14 @@ HttpLimits Limits(std::chrono::milliseconds inactivity, size_t maxAnswerBytes) {
     return limits;
 }
 
+std::string ManyHeaderLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "X-Line-" + std::to_string(i) + ": 1\r\n";
+    }
+    return lines;
+}
+
 // An answer the client refuses: {the server's reply, the client's limits, the error text}.
 struct ErrorCase {
     std::string name;
@@ -231,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "Server answer refused: larger than 2 MiB"},
         ErrorCase{"RedirectToAnotherSchemeIsRefused",
                   ScriptedHttpServer::Answer("302 Found", "", "Location: file:///etc/passwd\r\n"),
-                  false, kDefaultLimits, "Not an http or https address: file:///etc/passwd"}),
+                  false, kDefaultLimits, "Not an http or https address: file:///etc/passwd"},
+        ErrorCase{"TooManyHeaderLinesAreRefusedAsSuch",
+                  ScriptedHttpServer::Answer("200 OK", "body", ManyHeaderLines(1000)), false,
+                  kDefaultLimits, "Server answer refused: more than 1000 header lines"},
+        ErrorCase{"OverlongHeaderLineIsRefusedAsSuch",
+                  ScriptedHttpServer::Answer("200 OK", "body",
+                                             "X-Long: " + std::string(70000, 'a') + "\r\n"),
+                  false, kDefaultLimits,
+                  "Server answer refused: a header line longer than 64 KiB"}),
     testing::CaseName());
 
 TEST(HttpClient, StatusErrorKeepsTheAnswersHeader) {

@@ -108,6 +108,23 @@ TEST_F(ServiceClientTest, FailedRequestComesBackAsTheFailureText) {
     EXPECT_EQ(http_.SendStream, nullptr);
 }
 
+TEST_F(ServiceClientTest, AnswersLargerThanAServiceSendsAreRefused) {
+    const std::string path = WriteTempFile("a.png", "x");
+    const std::string padding(16 * 1024, ' ');
+    server_.Enqueue(ScriptedHttpServer::Answer("200 OK", padding + kImgurAnswer));
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "200 OK", padding + "<links>\n<image_link>L</image_link>\n</links>\n"));
+    ImgurClient imgur(ctx_);
+    ImageShackClient imageShack(ctx_);
+    for (const UploadOutcome& outcome :
+         {imgur.UploadImgur(path), imageShack.UploadImageShack(path)}) {
+        EXPECT_FALSE(outcome.sent);
+        EXPECT_EQ(outcome.failure, "Send Error: Server answer refused: larger than 16 KiB");
+        EXPECT_EQ(outcome.link, "");
+    }
+    EXPECT_EQ(taskbar_.states.back(), TaskbarState::Error);
+}
+
 TEST_F(ServiceClientTest, MissingFileFailsBeforeSending) {
     ImgurClient client(ctx_);
     EXPECT_THROW(client.UploadImgur(dirs_.tempDir() + "/gone.png"), FileError);

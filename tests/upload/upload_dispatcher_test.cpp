@@ -23,6 +23,7 @@ public:
     std::function<UploadOutcome(const std::string&)> behaviour = [](const std::string&) {
         UploadOutcome outcome;
         outcome.sent = true;
+        outcome.link = "http://host/i/sent.png";
         return outcome;
     };
     UploadOutcome Upload(const std::string& path) override {
@@ -57,8 +58,12 @@ public:
 class RecordingLog : public UploadLogSink {
 public:
     std::vector<std::pair<std::string, std::string>> rows;
+    bool saveFails = false;
     void AddLog(const std::string& url, const std::string& fileName) override {
         rows.emplace_back(url, fileName);
+        if (saveFails) {
+            throw FileError("/data/SendLog.log", "No space left on device");
+        }
     }
 };
 
@@ -159,13 +164,13 @@ TEST_F(DispatcherTest, SuccessWithEveryOptionOn) {
 
 TEST_F(DispatcherTest, ServiceReportGoesToTheStatusBarAndStaysForTheHoverHints) {
     imgur_.behaviour = [](const std::string&) {
-        return Sent("", "", "Imgur: 12 uploads remaining.");
+        return Sent("http://host/i/a.png", "", "Imgur: 12 uploads remaining.");
     };
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     EXPECT_EQ(view_.statusBar, "Imgur: 12 uploads remaining.");
     EXPECT_EQ(State().SavedStatusText, "Imgur: 12 uploads remaining.");
 
-    imgur_.behaviour = [](const std::string&) { return Sent(); };
+    imgur_.behaviour = [](const std::string&) { return Sent("http://host/i/b.png"); };
     view_.statusBar.clear();
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
     EXPECT_EQ(view_.statusBar, "");  // a service without a report leaves the bar alone
@@ -192,17 +197,53 @@ TEST_F(DispatcherTest, LinkCheckIgnoresCaseAndEmptiesOtherTexts) {
         std::string kept;
     };
     for (const Case& c : {Case{"HTTP://X", "HTTP://X"}, Case{"<err", ""}, Case{"Error text", ""},
-                          Case{"abc", "abc"}}) {
+                          Case{"abc", "abc"}, Case{"http://h/\x1B]2;title\x07\x1B[2J", ""},
+                          Case{"http://h/a b.png", ""}, Case{"ab\x1B", ""},
+                          Case{"http://h/\xC2\x9B"
+                               "2J",
+                               ""}}) {
         link_ = c.link;
-        EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
+        // Only an answer with a link counts as delivered.
+        EXPECT_EQ(dispatcher_.SetUpload(UserFile("a.png")), !c.kept.empty()) << c.link;
         EXPECT_EQ(State().LastLink, c.kept) << c.link;
         EXPECT_EQ(log_.rows.back().first, c.kept);
     }
 }
 
+TEST_F(DispatcherTest, AnswerWithoutALinkKeepsTheOnlyCopyOfACapture) {
+    link_ = "";
+    const std::string capture = WriteTempFile("Capture.png", "png");
+    EXPECT_FALSE(dispatcher_.SetUpload(capture));
+    EXPECT_TRUE(fs::exists(capture));
+    EXPECT_THAT(view_.statusTexts, ::testing::Contains("Picture sent!"));
+    EXPECT_EQ(view_.LastStatus(), "The answer held no link; the picture is kept at " + capture);
+    // A re-encoded copy of a file of the user's goes, as after a failure.
+    const std::string reencoded = WriteTempFile("a.png", "png");
+    optimizer_.result = [&](const std::string&) { return reencoded; };
+    EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.bmp")));
+    EXPECT_FALSE(fs::exists(reencoded));
+    EXPECT_EQ(view_.LastStatus(), "The answer held no link");
+}
+
+TEST_F(DispatcherTest, LogThatCannotBeSavedCostsNotTheLink) {
+    options_ = {true, true, true};
+    log_.saveFails = true;
+    const std::string capture = WriteTempFile("Capture.png", "png");
+    EXPECT_TRUE(dispatcher_.SetUpload(capture));
+    EXPECT_EQ(State().LastLink, link_);
+    EXPECT_EQ(clipboard_.text, link_);
+    EXPECT_THAT(shell_.openedUrls, ::testing::ElementsAre(link_));
+    EXPECT_THAT(
+        prompts_.errors,
+        ::testing::ElementsAre(FileError("/data/SendLog.log", "No space left on device").what()));
+    EXPECT_TRUE(view_.linkButtonsEnabled);
+    EXPECT_FALSE(State().Uploading);
+    EXPECT_FALSE(fs::exists(capture));
+}
+
 TEST_F(DispatcherTest, ReencodedTemporaryFileIsDeletedAlsoAfterAFailure) {
     const std::string path = UserFile("a.bmp");
-    const std::string reencoded = WriteTempFile("a.png", "png");
+    std::string reencoded = WriteTempFile("a.png", "png");
     optimizer_.result = [&](const std::string&) { return reencoded; };
     imgur_.behaviour = [](const std::string&) { return UploadOutcome{}; };
     EXPECT_FALSE(dispatcher_.SetUpload(path));
@@ -254,7 +295,7 @@ TEST_F(DispatcherTest, UnexpectedErrorIsShownAndTheNextFileFollows) {
     EXPECT_FALSE(State().Uploading);
     EXPECT_FALSE(view_.cancelEnabled);
     EXPECT_EQ(prompts_.errors.back(), "locked: x");
-    imgur_.behaviour = [](const std::string&) { return Sent(); };
+    imgur_.behaviour = [](const std::string&) { return Sent("http://host/i/c.png"); };
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
 }
 

@@ -8,15 +8,19 @@
 
 #include "app/app_info.h"
 #include "app/gui/main_form.h"
+#include "app/gui/tray_icon.h"
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
+#include "capture/gui/capture_stack.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
+#include "platform/qt/x11_pointer_events.h"
 #include "platform/x11/composite.h"
+#include "platform/x11/x11_screen_grabber.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
 
@@ -38,7 +42,8 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 }
 }  // namespace
 
-GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
+GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
+                       std::optional<CaptureKind> startupCapture)
     : prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath()),
       folders_(StartUpFolders(store_, prompts_)),
@@ -81,6 +86,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
         .preview = previewPane_,
         .openCapturesFolder =
             [this] { logCommands_.OpenCapturesFolder(settings_.CapturesFolder()); },
+        .requestCapture = [this](CaptureKind kind) { capture_->Flow().Request(kind); },
+        .startupCapture = startupCapture,
     });
     prompts_.SetParent(form_.get());
 
@@ -93,15 +100,60 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments)
             [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
+    BuildCapture();
     WireWindowCommands();
     // Plain GNOME shows no tray; a panel that starts later may bring one.
     auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     settings_.SetTrayAvailability(trayAvailable);
-    InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State(),
-                           trayAvailable);
+    TrayIcon* tray = InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_,
+                                            stack_->State(), trayAvailable);
+    // Each tray entry makes the request of the tool button of the same row.
+    auto request = [this](CaptureKind kind) {
+        return [this, kind] { Guarded(prompts_, [&] { form_->RequestCapture(kind); }); };
+    };
+    tray->SetCaptureRequests({.area = request(CaptureKind::Area),
+                              .window = request(CaptureKind::PickedWindow),
+                              .hotkey = request(CaptureKind::ActiveWindow),
+                              .clipboard = request(CaptureKind::Clipboard)});
 }
 
-GuiProgram::~GuiProgram() = default;
+void GuiProgram::BuildCapture() {
+    // Pointer positions come exact from the X events Qt receives; the grab goes through a
+    // connection of its own.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr) {
+        pointerEvents_ = std::make_unique<X11PointerEvents>(x11->connection());
+        qApp->installNativeEventFilter(pointerEvents_.get());
+    }
+    grabber_ = std::make_unique<X11ScreenGrabber>();
+    captureWindow_ = std::make_unique<MainFormCaptureWindow>(*form_);
+    capture_ = std::make_unique<CaptureStack>(
+        CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, *grabber_,
+                            pointerEvents_.get()},
+        CaptureStack::Collaborators{
+            *captureWindow_, *this, *previewPane_, pictures_, folders_.appDataFolder, [this] {
+                return CaptureSettingsFrom(settings_.Current(), settings_.CaptureDatePattern(),
+                                           settings_.CapturesFolder());
+            }});
+}
+
+GuiProgram::~GuiProgram() {
+    if (pointerEvents_) {
+        qApp->removeNativeEventFilter(pointerEvents_.get());
+    }
+}
+
+void GuiProgram::SetLastFileName(const std::string& label) {
+    stack_->Dispatcher().SetLastFileName(label);
+}
+
+void GuiProgram::AddFileToList(const std::string& path) {
+    queue_.AddFileToList(path);
+}
+
+void GuiProgram::StartPump() {
+    pump_.Start();
+}
 
 void GuiProgram::SetUpload(const std::string& path) {
     stack_->Dispatcher().SetUpload(path);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_folders.h"
 #include "app/upload_adapters.h"
+#include "capture/capture_kind.h"
+#include "capture/capture_ports.h"
 #include "imaging/process_resize.h"
 #include "log/log_commands.h"
 #include "log/upload_log.h"
@@ -23,18 +26,25 @@
 
 namespace quill {
 
+class CaptureStack;
 class LauncherEntryProgress;
+class MainFormCaptureWindow;
 class MainFormUploadView;
+class X11PointerEvents;
+class X11ScreenGrabber;
 class PreviewPane;
 class TQuilletMainForm;
 
 // The windowed program wired together: the desktop's ports, the options file and settings
 // window, the upload log and its panel, the preview, the pending queue and its pump, the
-// main window, the upload path on HttpCli1 and the version check on HttpCli2. It is the
-// pump's way to the upload path, which is built after the window it shows on.
-class GuiProgram : private UploadStarter {
+// main window, the upload path on HttpCli1, the version check on HttpCli2 and capture. It
+// is the pump's way to the upload path, which is built after the window it shows on, and
+// capture's way to the queue, the pump and the upload state.
+class GuiProgram : private UploadStarter, private CaptureUploads {
 public:
-    GuiProgram(bool extraInstance, std::vector<std::string> arguments);
+    // `startupCapture`: `--capture KIND` when no instance ran.
+    GuiProgram(bool extraInstance, std::vector<std::string> arguments,
+               std::optional<CaptureKind> startupCapture = std::nullopt);
     ~GuiProgram() override;
     GuiProgram(const GuiProgram&) = delete;
     GuiProgram& operator=(const GuiProgram&) = delete;
@@ -51,6 +61,12 @@ private:
     void SetUpload(const std::string& path) override;
     bool Uploading() const override;
     void AbortUpload() override;
+    // CaptureUploads
+    void SetLastFileName(const std::string& label) override;
+    void AddFileToList(const std::string& path) override;
+    void StartPump() override;
+
+    void BuildCapture();
 
     void WireWindowCommands();
     void CopyImage();
@@ -78,6 +94,10 @@ private:
     std::unique_ptr<UploadStack> stack_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
+    std::unique_ptr<X11ScreenGrabber> grabber_;
+    std::unique_ptr<X11PointerEvents> pointerEvents_;  // none off X11
+    std::unique_ptr<MainFormCaptureWindow> captureWindow_;
+    std::unique_ptr<CaptureStack> capture_;
 };
 
 }  // namespace quill

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <utility>
 
 #include "app/app_info.h"
 #include "app/gui/mode_button.h"
@@ -103,6 +104,14 @@ void TQuilletMainForm::WireCommands() {
     const CommandControls& c = controls_.command;
     connect(c.ButtonSelectFiles, &QToolButton::clicked, this,
             [this] { Guard([this] { SelectFiles(); }); });
+    for (const auto& [button, kind] :
+         {std::pair{c.ButtonCaptureArea, CaptureKind::Area},
+          std::pair{c.ButtonSelectAeroWindow, CaptureKind::PickedWindow},
+          std::pair{c.ButtonSelectWindowHotKey, CaptureKind::ActiveWindow},
+          std::pair{c.ButtonPasteFromClipboard, CaptureKind::Clipboard}}) {
+        connect(button, &QToolButton::clicked, this,
+                [this, kind = kind] { Guard([&] { RequestCapture(kind); }); });
+    }
     connect(c.ButtonCancel, &QToolButton::clicked, this,
             [this] { Guard([this] { CancelUpload(); }); });
     connect(c.MenuItem1, &QAction::triggered, this,
@@ -164,6 +173,12 @@ void TQuilletMainForm::BringForward(const std::string& activationToken) {
     }
     activateWindow();
     qunsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+void TQuilletMainForm::RequestCapture(CaptureKind kind) {
+    if (deps_.requestCapture) {
+        deps_.requestCapture(kind);
+    }
 }
 
 int TQuilletMainForm::SelectedService() const {
@@ -263,6 +278,9 @@ void TQuilletMainForm::StartupTick() {
         deps_.checkVersionAtStartUp();
     }
     HandleCommandLine(deps_.arguments, *this, IsExistingFile);
+    if (deps_.startupCapture) {
+        RequestCapture(*std::exchange(deps_.startupCapture, std::nullopt));
+    }
 }
 
 MainFormOptions TQuilletMainForm::StoredValues() const {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct MainFormDeps {
     LogPanel* logList = nullptr;  // the log panel holding ListView1; an empty list when null
     QWidget* preview = nullptr;   // Image1; an empty picture when null
     std::function<void()> openCapturesFolder;  // ButtonOpenFolder and its tray entry
+    // The capture requests of the four capture tool buttons (and of their tray entries and
+    // the command line); none when empty.
+    std::function<void(CaptureKind)> requestCapture;
+    // `--capture KIND` when no instance ran: requested once the window is up.
+    std::optional<CaptureKind> startupCapture;
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
@@ -63,6 +69,7 @@ public:
     void SelectService(int index) override;
     void StartPump() override;
     void BringForward(const std::string& activationToken) override;
+    void RequestCapture(CaptureKind kind) override;
     // The activation token the last bring-forward request carried (for the test state dump).
     const std::string& LastActivationToken() const { return lastActivationToken_; }
 

@@ -1,8 +1,10 @@
 #include "app/gui/test_state_dump.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -49,6 +51,19 @@ std::string TestStateDump::Describe() const {
         "\n";
     out += "ActivationToken=" + form_.LastActivationToken() + "\n";
     out += "Window=" + std::to_string(form_.width()) + "x" + std::to_string(form_.height()) + "\n";
+    out += "Visible=" + std::to_string(form_.isVisible()) + "\n";
+    out += "LastFileName=" + uploads_.LastFileName + "\n";
+    out += "Uploading=" + std::to_string(uploads_.Uploading) + "\n";
+    out += "ButtonPasteFromClipboard.enabled=" +
+           std::to_string(controls.command.ButtonPasteFromClipboard->isEnabled()) + "\n";
+    // Test hook: the tray menu's entries by their object names.
+    if (const auto* tray = form_.findChild<QMenu*>(QStringLiteral("TrayMenu"))) {
+        for (const char* entry : {"ScreenCapture1", "Pastefromclipboard1"}) {
+            const auto* action = tray->findChild<QAction*>(QString::fromLatin1(entry));
+            out += std::string(entry) +
+                   ".enabled=" + std::to_string(action != nullptr && action->isEnabled()) + "\n";
+        }
+    }
     for (int i = 0; i < files->topLevelItemCount(); ++i) {
         out += "FilesList=" + files->topLevelItem(i)->text(0).toStdString() + "\n";
     }

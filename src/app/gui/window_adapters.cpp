@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/gui/main_form.h"
+#include "app/gui/mode_button.h"
 
 namespace quill {
 
@@ -63,6 +65,41 @@ void MainFormUploadView::SetVersionText(const std::string& text) {
     label->setText(QString::fromStdString(text));
     label->adjustSize();
     label->setVisible(!text.empty());
+}
+
+CaptureMode MainFormCaptureWindow::Mode() const {
+    const CommandControls& c = form_.Controls().command;
+    return {.capture = c.CaptureOptionButton->isChecked(),
+            .upload = c.UploadOptionButton->isChecked()};
+}
+
+int MainFormCaptureWindow::PopupMenu2Tag() const {
+    return form_.PopupMenu2Tag();
+}
+
+void MainFormCaptureWindow::SetPopupMenu2Tag(int tag) {
+    form_.SetPopupMenu2Tag(tag);
+}
+
+void MainFormCaptureWindow::MoveOutOfTheWay() {
+    if (hidden_ || !form_.isVisible() || form_.isMinimized()) {
+        return;
+    }
+    // Placed by the window manager so far, the window would be placed afresh when it is
+    // shown again; a position of its own (the one it has) makes it come back exactly here.
+    if (QWindow* window = form_.windowHandle()) {
+        window->setFramePosition(window->framePosition());
+    }
+    form_.hide();
+    hidden_ = true;
+}
+
+void MainFormCaptureWindow::PutBack() {
+    if (!hidden_) {
+        return;
+    }
+    hidden_ = false;
+    form_.show();
 }
 
 }  // namespace quill

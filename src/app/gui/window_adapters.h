@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/capture_ports.h"
 #include "upload/upload_view.h"
 #include "upload/version_check.h"
 
@@ -33,6 +34,25 @@ public:
 private:
     TQuilletMainForm& form_;
     uint64_t progressMax_ = 0;
+};
+
+// The main window as captures see it: the two mode buttons, PopupMenu2's tag, and taking
+// the window out of the screenshot. Moving a window off-screen does not work under window
+// managers that keep windows on the screen, so it is hidden and shown again at its place.
+class MainFormCaptureWindow : public CaptureWindow {
+public:
+    explicit MainFormCaptureWindow(TQuilletMainForm& form) : form_(form) {}
+
+    CaptureMode Mode() const override;
+    int PopupMenu2Tag() const override;
+    void SetPopupMenu2Tag(int tag) override;
+    // Hides a window that is on the screen; a minimised or hidden one stays as it is.
+    void MoveOutOfTheWay() override;
+    void PutBack() override;
+
+private:
+    TQuilletMainForm& form_;
+    bool hidden_ = false;
 };
 
 }  // namespace quill

@@ -1,15 +1,18 @@
 #include "platform/headless/stream_prompts.h"
 
+#include "support/terminal_text.h"
+
 namespace quill {
 
+// Texts may carry what a server sent (a reason phrase): they reach the terminal cleaned.
 void StreamPrompts::ShowMessage(const std::string& text) {
-    err_ << text << '\n';
+    err_ << PrintableText(text) << '\n';
 }
 void StreamPrompts::ShowError(const std::string& text) {
-    err_ << text << '\n';
+    err_ << PrintableText(text) << '\n';
 }
 bool StreamPrompts::AskYesNo(const std::string& text) {
-    err_ << text << '\n';
+    err_ << PrintableText(text) << '\n';
     return false;
 }
 Prompts::InputResult StreamPrompts::InputLine(const std::string&, const std::string&,

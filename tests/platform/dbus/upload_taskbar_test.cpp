@@ -44,7 +44,7 @@ HttpLimits SmallPieces() {
 
 class UploadTaskbarTest : public testing::GuiTest {
 protected:
-    static constexpr uint64_t kPictureBytes = 50 * 1024;
+    static constexpr uint64_t kPictureBytes = uint64_t{50} * 1024;
     static inline const QString kMarkerUri = QStringLiteral("marker://end");
 
     UploadTaskbarTest()
@@ -62,7 +62,7 @@ protected:
     }
 
     std::string Picture() {
-        const std::string path = dirs_.root() + "/shot.png";
+        std::string path = dirs_.root() + "/shot.png";
         std::ofstream(path, std::ios::binary) << std::string(kPictureBytes, 'p');
         return path;
     }

@@ -4,7 +4,7 @@
 //
 //   quill-test-window --geometry WxH+X+Y --color RRGGBB [--title TEXT]
 //                     [--type normal|dialog|utility|desktop] [--transient-for ID]
-//                     [--skip-taskbar] [--iconic]
+//                     [--skip-taskbar] [--iconic] [--undecorated]
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -25,6 +25,7 @@ struct Options {
     xcb_window_t transientFor = XCB_NONE;
     bool skipTaskbar = false;
     bool iconic = false;
+    bool undecorated = false;  // no frame or title bar from the window manager
 };
 
 [[noreturn]] void Usage(const char* why) {
@@ -59,6 +60,8 @@ Options Parse(int argc, char** argv) {
             o.skipTaskbar = true;
         } else if (a == "--iconic") {
             o.iconic = true;
+        } else if (a == "--undecorated") {
+            o.undecorated = true;
         } else {
             Usage(("unknown option " + a).c_str());
         }
@@ -151,6 +154,12 @@ int main(int argc, char** argv) {
     SetAtomProperty(c, w, "_NET_WM_WINDOW_TYPE", typeAtom.c_str());
     if (o.transientFor != XCB_NONE) {
         xcb_icccm_set_wm_transient_for(c, w, o.transientFor);
+    }
+    if (o.undecorated) {
+        // Motif hints: flags = decorations given, decorations = none.
+        const uint32_t motif[5] = {2, 0, 0, 0, 0};
+        const xcb_atom_t motifHints = Atom(c, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motifHints, motifHints, 32, 5, motif);
     }
     if (o.skipTaskbar) {
         SetAtomProperty(c, w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");

@@ -40,27 +40,31 @@ struct MainFormHarness {
                     UploadPump::Hooks{[this] { return settings.Current().OptCloseApp; }, [] {}},
                     starter};
     int captureFolderOpenings = 0;
+    std::vector<CaptureKind> captureRequests;  // what the capture tool buttons asked for
+    std::optional<CaptureKind> startupCapture;
 
     std::unique_ptr<TQuilletMainForm> Make(bool extraInstance = false,
                                            std::vector<std::string> arguments = {}) {
-        return std::make_unique<TQuilletMainForm>(
-            MainFormDeps{.prompts = prompts,
-                         .clipboard = clipboard,
-                         .store = store,
-                         .settings = settings,
-                         .settingsWindow = nullptr,
-                         .folders = {"/d/", "/d/Captures/"},
-                         .extraInstance = extraInstance,
-                         .taskbarAvailable = false,
-                         .compositionAvailable = false,
-                         .arguments = std::move(arguments),
-                         .queue = queue,
-                         .pump = pump,
-                         .checkVersion = {},
-                         .checkVersionAtStartUp = {},
-                         .logList = nullptr,
-                         .preview = nullptr,
-                         .openCapturesFolder = [this] { ++captureFolderOpenings; }});
+        return std::make_unique<TQuilletMainForm>(MainFormDeps{
+            .prompts = prompts,
+            .clipboard = clipboard,
+            .store = store,
+            .settings = settings,
+            .settingsWindow = nullptr,
+            .folders = {"/d/", "/d/Captures/"},
+            .extraInstance = extraInstance,
+            .taskbarAvailable = false,
+            .compositionAvailable = false,
+            .arguments = std::move(arguments),
+            .queue = queue,
+            .pump = pump,
+            .checkVersion = {},
+            .checkVersionAtStartUp = {},
+            .logList = nullptr,
+            .preview = nullptr,
+            .openCapturesFolder = [this] { ++captureFolderOpenings; },
+            .requestCapture = [this](CaptureKind kind) { captureRequests.push_back(kind); },
+            .startupCapture = startupCapture});
     }
 };
 

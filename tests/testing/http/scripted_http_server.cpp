@@ -34,7 +34,7 @@ ScriptedHttpServer::ScriptedHttpServer() {
     if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
         ::listen(listenFd_, 8) != 0 ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe(stopFds_) != 0) {
+        ::pipe(stopFds_) != 0 || ::pipe(releaseFds_) != 0) {
         throw std::runtime_error("scripted server: cannot listen");
     }
     port_ = ntohs(addr.sin_port);
@@ -48,6 +48,13 @@ ScriptedHttpServer::~ScriptedHttpServer() {
     ::close(listenFd_);
     ::close(stopFds_[0]);
     ::close(stopFds_[1]);
+    ::close(releaseFds_[0]);
+    ::close(releaseFds_[1]);
+}
+
+void ScriptedHttpServer::Release() {
+    char c = 'r';
+    (void)!::write(releaseFds_[1], &c, 1);
 }
 
 void ScriptedHttpServer::Enqueue(Reply reply) {
@@ -117,6 +124,16 @@ void ScriptedHttpServer::Serve() {
             ::poll(&stop, 1, -1);
             ::close(fd);
             return;
+        }
+        if (complete && reply.held) {
+            pollfd wait[2] = {{releaseFds_[0], POLLIN, 0}, {stopFds_[0], POLLIN, 0}};
+            ::poll(wait, 2, -1);
+            if ((wait[1].revents & POLLIN) != 0) {
+                ::close(fd);
+                return;
+            }
+            char c = 0;
+            (void)!::read(releaseFds_[0], &c, 1);
         }
         if (complete) {
             size_t sent = 0;

@@ -18,6 +18,7 @@ public:
     struct Reply {
         std::string bytes;    // sent as they stand
         bool silent = false;  // read the request, then say nothing until the server stops
+        bool held = false;    // read the request, then answer once Release() is called
     };
 
     ScriptedHttpServer();
@@ -27,6 +28,9 @@ public:
 
     void Enqueue(Reply reply);
     void Enqueue(std::string bytes) { Enqueue(Reply{std::move(bytes), false}); }
+
+    // Lets the held reply waiting (or the next one to be held) go out.
+    void Release();
 
     int port() const { return port_; }
     std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -42,6 +46,7 @@ private:
 
     int listenFd_ = -1;
     int stopFds_[2] = {-1, -1};
+    int releaseFds_[2] = {-1, -1};
     int port_ = 0;
     mutable std::mutex mutex_;
     std::deque<Reply> replies_;

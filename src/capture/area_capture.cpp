@@ -1,0 +1,79 @@
+#include "capture/area_capture.h"
+
+#include <filesystem>
+
+#include "capture/grab_area.h"
+#include "capture/raw_capture_file.h"
+
+namespace quill {
+
+namespace {
+
+// Puts the main window back on every way out, also when something throws; putting back a
+// window that is back already changes nothing.
+class PutBackOnExit {
+public:
+    explicit PutBackOnExit(CaptureWindow& window) : window_(window) {}
+    ~PutBackOnExit() {
+        try {
+            window_.PutBack();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw
+        }
+    }
+    PutBackOnExit(const PutBackOnExit&) = delete;
+    PutBackOnExit& operator=(const PutBackOnExit&) = delete;
+
+private:
+    CaptureWindow& window_;
+};
+
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+std::string AreaCapture::ProcessScreenCap() {
+    if (running_) {
+        return {};
+    }
+    RunningFlag running(running_);
+    PutBackOnExit putBack(d_.window);
+    ScreenPixels picture;
+    ScreenRect where;
+    try {
+        where = AreaGrabRect(d_.grabber.Monitors(), d_.settings().usePrimaryMonitor);
+        picture = d_.grabber.Grab(where);
+    } catch (const CaptureError& e) {
+        d_.window.PutBack();
+        d_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
+        return {};
+    }
+    const std::optional<ScreenRect> crop = d_.wizard.SelectArea(picture, where);
+    d_.window.PutBack();
+    if (!crop) {
+        return {};
+    }
+    const std::string raw = Crop(picture, *crop);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(raw, ec)) {
+        return {};
+    }
+    return d_.tail.Run(raw);
+}
+
+std::string AreaCapture::Crop(const ScreenPixels& picture, const ScreenRect& crop) {
+    const std::string path = d_.namer.MakeCaptureFileName("Capture", ".bmp", d_.settings().naming);
+    d_.waiter.RunOffThread([&] { WriteRawCapture(path, picture, crop); });
+    d_.namer.CaptureWritten(path);
+    return path;
+}
+
+}  // namespace quill

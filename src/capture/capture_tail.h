@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "capture/capture_ports.h"
+#include "capture/store_capture.h"
+#include "imaging/picture_preview.h"
+#include "imaging/size_optimizer.h"
+
+namespace quill {
+
+// The common end of every capture: re-encode the raw file, store a copy, preview, queue,
+// start the pump.
+class CaptureTail {
+public:
+    struct Deps {
+        CaptureWindow& window;
+        CaptureUploads& uploads;
+        PicturePreview& preview;   // LoadPic: also the picture "Copy last image" copies
+        SizeOptimizer& processor;  // ProcessResize into the configured format
+        CaptureStore& store;
+        std::function<std::string()> capturesFolder;  // ends in "/"; read at every capture
+    };
+
+    explicit CaptureTail(Deps deps) : d_(std::move(deps)) {}
+
+    // Runs on the raw capture file `raw`, with the capture mode as it stands now: the raw
+    // file becomes the configured format (the raw file goes), is stored with the Capture
+    // mode, previewed without the Upload mode, queued with it; `bringWindowBack` (if any)
+    // runs between preview and queue; the pump starts unless an upload runs (it restarts
+    // itself afterwards). Returns the processed file's path; empty when processing failed.
+    std::string Run(const std::string& raw, const std::function<void()>& bringWindowBack = {});
+
+private:
+    Deps d_;
+};
+
+}  // namespace quill

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "capture/crop_selection.h"
+#include "capture/crop_wizard.h"
+#include "platform/pointer_events.h"
+#include "platform/screen_grabber.h"
+
+class QEventLoop;
+class QLabel;
+
+namespace quill {
+
+class CropImage;
+
+// The cropping wizard: one frameless top-most window over the grabbed rectangle showing
+// the lightened picture, on which the user drags a rectangle (shown inverted, with its size
+// next to the pointer). Every coordinate is a pixel of the grabbed picture at any scale
+// factor: the picture is drawn 1:1 in device pixels and pointer positions are read in
+// native pixels. Thin: the selection itself is CropSelection's.
+//
+// The lightened picture is made while painting, band by band, from the grabbed pixels, so
+// no full-size copy is kept; a window shown again keeps its buffers, so a later capture
+// touches no fresh memory.
+class TCropWizardFS : public QWidget {
+    Q_OBJECT
+
+public:
+    // `pointer` (may be null) knows the events' exact desktop positions; without it, or for
+    // an event it did not see, the event's own position times the scale factor stands in.
+    explicit TCropWizardFS(const PointerEvents* pointer, QWidget* parent = nullptr);
+    ~TCropWizardFS() override;
+
+    // Shows `picture` (grabbed from `where`; it must stay valid until the wizard closes)
+    // and waits, events running, until the wizard closes: the chosen rectangle of the
+    // picture, or nothing when cancelled.
+    std::optional<ScreenRect> Exec(const ScreenPixels& picture, const ScreenRect& where);
+    // Exec's first half: armed, over the grabbed rectangle, on top, with the keyboard focus.
+    void ShowOverGrab(const ScreenPixels& picture, const ScreenRect& where);
+
+    // The size text of the drag in progress (Label2's caption; never shown).
+    QString SizeText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class CropImage;
+    void Press(QMouseEvent* event);
+    void Move(QMouseEvent* event);
+    void Release(QMouseEvent* event);
+    void Finish(const CropOutcome& outcome);
+    PicturePoint PictureAt(QMouseEvent* event, PointerEventKind kind) const;
+    void PlaceOver(const ScreenRect& where);
+
+    const PointerEvents* pointer_;
+    ScreenPixels picture_;  // PicSrc: the grab as it is; the wizard shows it lightened
+    ScreenRect where_;
+    CropSelection selection_{0, 0};
+    CropImage* image1_;
+    QLabel* label2_;
+    QEventLoop* loop_ = nullptr;
+    std::optional<ScreenRect> outcome_;
+};
+
+// Runs the cropping wizard for each area capture; the window is made at the first and
+// shown again for the later ones.
+class QtCropWizard : public CropWizard {
+public:
+    explicit QtCropWizard(const PointerEvents* pointer);
+    ~QtCropWizard() override;
+    std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
+                                         const ScreenRect& where) override;
+
+private:
+    const PointerEvents* pointer_;
+    std::unique_ptr<TCropWizardFS> wizard_;
+};
+
+}  // namespace quill

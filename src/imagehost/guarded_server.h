@@ -1,0 +1,49 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "imagehost/connection_rules.h"
+
+namespace quill::imagehost {
+
+// httplib's server under ConnectionRules. Connections are served by this class's own loop
+// and socket stream, which also answers a client that has half-closed its side after
+// sending (httplib's own stream takes that for a lost peer and drops the answer).
+class GuardedServer : public httplib::Server {
+public:
+    explicit GuardedServer(ConnectionRules rules = {});
+    ~GuardedServer() override;
+    GuardedServer(const GuardedServer&) = delete;
+    GuardedServer& operator=(const GuardedServer&) = delete;
+
+    // Binds the listening socket (port 0: any free port) with room for a burst of
+    // connections waiting to be accepted; returns the port, or -1.
+    int BindWithBacklog(const std::string& host, int port);
+
+    // Serves the requests that come on `stream` until it ends or asks to close, as for a
+    // connection but without a socket (tests and fuzzing feed bytes this way).
+    void ServeStream(httplib::Stream& stream);
+
+    // For handlers: the connection ends after the current answer, without reading the rest
+    // of the request (a refused upload). Does nothing outside a handler.
+    static void CloseAfterAnswer();
+
+protected:
+    bool process_and_close_socket(socket_t sock) override;
+
+private:
+    class SocketStream;
+    bool ServeRequests(httplib::Stream& stream, SocketStream* socket);
+    bool Admit(const std::string& address);
+    void Leave(const std::string& address);
+
+    ConnectionRules rules_;
+    std::mutex mutex_;
+    std::map<std::string, size_t> perAddress_;
+};
+
+}  // namespace quill::imagehost

@@ -1,0 +1,121 @@
+#include "capture/capture_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/capture_fakes.h"
+#include "platform/fake/fake_ports.h"
+#include "settings/form_storage.h"
+#include "settings/option_schema.h"
+
+namespace quill {
+namespace {
+
+constexpr const char* kHint =
+    "Usage hints: select an area of the screen by holding the left mouse button. Use ESC or "
+    "right-click to cancel";
+constexpr const char* kNoMode = "You must select at least 1 capture/upload option";
+
+class CaptureFlowTest : public ::testing::Test {
+protected:
+    testing::CallLog log_;
+    fake::FakePrompts prompts_;
+    testing::FakeCaptureWindow window_{log_};
+    testing::FakeCaptureUploads uploads_{log_};
+    testing::FakeCaptureTimer timer_;
+    CaptureFlow flow_{{prompts_,
+                       window_,
+                       uploads_,
+                       timer_,
+                       {[this] { log_.Add("area"); }, [this] { log_.Add("clipboard"); }}}};
+};
+
+TEST_F(CaptureFlowTest, WithoutAModeEveryRequestIsRefusedAndChangesNothing) {
+    window_.mode = {false, false};
+    flow_.RequestArea();
+    flow_.RequestClipboard();
+    EXPECT_FALSE(flow_.ModeCheck());
+    EXPECT_EQ(prompts_.messages, (std::vector<std::string>(3, kNoMode)));
+    EXPECT_EQ(window_.popupMenu2Tag, 0) << "the hint is not marked as shown";
+    EXPECT_FALSE(window_.outOfTheWay);
+    EXPECT_EQ(timer_.enables, 0);
+    EXPECT_EQ(uploads_.lastFileName, "");
+    EXPECT_EQ(flow_.PendingKind(), CaptureKind::None);
+}
+
+TEST_F(CaptureFlowTest, AreaRequestShowsTheHintOnceMovesTheWindowAndArmsTheTimer) {
+    for (CaptureMode mode : {CaptureMode{true, false}, CaptureMode{false, true}}) {
+        window_.mode = mode;
+        flow_.RequestArea();
+        EXPECT_TRUE(window_.outOfTheWay);
+        EXPECT_TRUE(timer_.enabled);
+        EXPECT_EQ(uploads_.lastFileName, "[capture]");
+        EXPECT_EQ(flow_.PendingKind(), CaptureKind::Area);
+        flow_.Tick();
+        EXPECT_FALSE(timer_.enabled) << "the tick disables its timer";
+        window_.PutBack();
+    }
+    EXPECT_EQ(prompts_.messages, (std::vector<std::string>{kHint}));
+    EXPECT_EQ(window_.popupMenu2Tag, 1);
+    EXPECT_EQ(log_.calls,
+              (std::vector<std::string>{"away", "area", "back", "away", "area", "back"}));
+}
+
+TEST_F(CaptureFlowTest, ClipboardRequestLeavesTheWindowAndRunsTheClipboardCapture) {
+    window_.mode = {true, true};
+    flow_.RequestClipboard();
+    EXPECT_FALSE(window_.outOfTheWay);
+    EXPECT_TRUE(timer_.enabled);
+    EXPECT_EQ(uploads_.lastFileName, "(clipboard)");
+    flow_.Tick();
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"clipboard"}));
+    EXPECT_TRUE(prompts_.messages.empty()) << "no usage hint for the clipboard";
+}
+
+// The later request of two within the timer's interval is the one that runs.
+TEST_F(CaptureFlowTest, TickRunsTheLatestRequestOnce) {
+    window_.mode = {false, true};
+    window_.popupMenu2Tag = 1;
+    flow_.RequestArea();
+    flow_.RequestClipboard();
+    flow_.Tick();
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"away", "clipboard"}));
+}
+
+// PopupMenu2's tag is one of the main window's stored values: a user who saw the hint does
+// not see it again after a restart.
+TEST(CaptureUsageHint, ShownOncePerUserAcrossARestart) {
+    fake::FakeKeyValueStore store;
+    int hints = 0;
+    for (int run = 0; run < 2; ++run) {
+        OptionValues values(MainFormSchema());
+        FormStorage storage(store);
+        storage.Restore(values);
+
+        class StoredTagWindow : public testing::FakeCaptureWindow {
+        public:
+            StoredTagWindow(testing::CallLog& log, OptionValues& values)
+                : FakeCaptureWindow(log), values_(values) {}
+            int PopupMenu2Tag() const override { return values_.Number("PopupMenu2"); }
+            void SetPopupMenu2Tag(int tag) override { values_.SetNumber("PopupMenu2", tag); }
+
+        private:
+            OptionValues& values_;
+        };
+        testing::CallLog log;
+        StoredTagWindow window(log, values);
+        window.mode = {false, true};
+        fake::FakePrompts prompts;
+        testing::FakeCaptureUploads uploads(log);
+        testing::FakeCaptureTimer timer;
+        CaptureFlow flow({prompts, window, uploads, timer, {[] {}, [] {}}});
+        flow.RequestArea();
+        flow.RequestArea();
+        hints += static_cast<int>(prompts.messages.size());
+        storage.Save(values, {0, 0, 490, 478}, {96, 1920, 1080});
+    }
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(store.values.at({kOptionsSection, "PopupMenu2_Tag"}), "1");
+}
+
+}  // namespace
+}  // namespace quill

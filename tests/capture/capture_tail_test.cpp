@@ -1,0 +1,97 @@
+#include "capture/capture_tail.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fakes/capture_fakes.h"
+#include "fixtures/user_dirs.h"
+#include "platform/fake/fake_ports.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureTailTest : public testing::UserDirsTest {
+protected:
+    testing::CallLog log_;
+    testing::FakeCaptureWindow window_{log_};
+    testing::FakeCaptureUploads uploads_{log_};
+    testing::FakeCapturePreview preview_{log_};
+    testing::RenamingProcessor processor_{log_};
+    fake::FakePrompts prompts_;
+    CaptureStore store_{prompts_, [] { return 7; }};
+    std::string captures_ = dirs_.root() + "/Captures/";
+    CaptureTail tail_{
+        {window_, uploads_, preview_, processor_, store_, [this] { return captures_; }}};
+
+    std::string Raw() { return WriteTempFile("shot.bmp", "raw"); }
+    std::string Png() const { return dirs_.tempDir() + "/shot.png"; }
+};
+
+// The mode table: what is stored, previewed and queued; the pump starts in every mode.
+TEST_F(CaptureTailTest, ModesDecideStorePreviewAndQueue) {
+    struct Case {
+        const char* name;
+        CaptureMode mode;
+        bool stored;
+        bool previewed;
+        bool queued;
+    };
+    for (const Case& c : {Case{"CaptureAndUpload", {true, true}, true, false, true},
+                          Case{"OnlyCapture", {true, false}, true, true, false},
+                          Case{"OnlyUpload", {false, true}, false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(captures_);
+        log_.calls.clear();
+        window_.mode = c.mode;
+        EXPECT_EQ(tail_.Run(Raw()), Png());
+        EXPECT_FALSE(fs::exists(dirs_.tempDir() + "/shot.bmp"));
+        EXPECT_TRUE(fs::exists(Png())) << "the processed file stays where it is";
+        EXPECT_EQ(fs::exists(captures_ + "shot.png"), c.stored);
+        std::vector<std::string> expected = {"process:" + dirs_.tempDir() +
+                                             "/shot.bmp delete force"};
+        if (c.previewed) {
+            expected.push_back("preview:" + Png());
+        }
+        if (c.queued) {
+            expected.push_back("queue:" + Png());
+        }
+        expected.push_back("pump");
+        EXPECT_EQ(log_.calls, expected);
+    }
+}
+
+TEST_F(CaptureTailTest, WindowComesBackBetweenPreviewAndQueue) {
+    window_.mode = {true, false};
+    tail_.Run(Raw(), [this] { log_.Add("window back"); });
+    window_.mode = {false, true};
+    tail_.Run(Raw(), [this] { log_.Add("window back"); });
+    EXPECT_EQ(log_.calls[1], "preview:" + Png());
+    EXPECT_EQ(log_.calls[2], "window back");
+    EXPECT_EQ(log_.calls[5], "window back");
+    EXPECT_EQ(log_.calls[6], "queue:" + Png());
+}
+
+// During an upload the capture is queued behind the waiting files and the pump is left to
+// the running upload, which restarts it when it ends.
+TEST_F(CaptureTailTest, DuringAnUploadItIsQueuedWithoutStartingThePump) {
+    uploads_.queued = {"/a.png", "/b.png"};
+    uploads_.uploading = true;
+    tail_.Run(Raw());
+    EXPECT_EQ(uploads_.queued, (std::vector<std::string>{"/a.png", "/b.png", Png()}));
+    EXPECT_EQ(uploads_.pumpStarts, 0);
+}
+
+TEST_F(CaptureTailTest, FailedProcessingOnlyStartsThePump) {
+    window_.mode = {true, true};
+    processor_.fail = true;
+    EXPECT_EQ(tail_.Run(Raw()), "");
+    EXPECT_EQ(log_.calls.back(), "pump");
+    EXPECT_EQ(log_.calls.size(), 2u);
+    EXPECT_FALSE(fs::exists(captures_));
+}
+
+}  // namespace
+}  // namespace quill
