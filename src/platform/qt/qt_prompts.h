@@ -13,7 +13,7 @@ namespace quill {
 // carry `messageTitle` (the application title); every other dialog its own caption.
 class QtPrompts : public Prompts {
 public:
-    explicit QtPrompts(std::string messageTitle, QWidget* parent = nullptr)
+    explicit QtPrompts(const std::string& messageTitle, QWidget* parent = nullptr)
         : messageTitle_(QString::fromStdString(messageTitle)), parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
