@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 
+#include "app/app_info.h"
 #include "app/gui/main_form.h"
 #include "app/gui/tray_icon.h"
 #include "app/gui/window_adapters.h"
@@ -16,8 +18,8 @@
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
-#include "platform/x11/composite.h"
 #include "platform/qt/x11_pointer_events.h"
+#include "platform/x11/composite.h"
 #include "platform/x11/x11_screen_grabber.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
@@ -42,7 +44,8 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                        std::optional<CaptureKind> startupCapture)
-    : store_(IniFileStore::DefaultPath()),
+    : prompts_(kApplicationTitle),
+      store_(IniFileStore::DefaultPath()),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
       endpoints_(LoadEndpoints(store_)),
@@ -78,6 +81,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .queue = queue_,
         .pump = pump_,
         .checkVersion = [this] { versionChecker_->CheckVersion(); },
+        .checkVersionAtStartUp = [this] { versionChecker_->CheckVersionAtStartUp(); },
         .logList = logPanel,
         .preview = previewPane_,
         .openCapturesFolder =
@@ -98,8 +102,11 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                                                        *view_, [] { QApplication::quit(); });
     BuildCapture();
     WireWindowCommands();
-    TrayIcon* tray =
-        InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State());
+    // Plain GNOME shows no tray; a panel that starts later may bring one.
+    auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    settings_.SetTrayAvailability(trayAvailable);
+    TrayIcon* tray = InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_,
+                                            stack_->State(), trayAvailable);
     // Each tray entry makes the request of the tool button of the same row.
     auto request = [this](CaptureKind kind) {
         return [this, kind] { Guarded(prompts_, [&] { form_->RequestCapture(kind); }); };

@@ -59,6 +59,7 @@ struct MainFormHarness {
             .queue = queue,
             .pump = pump,
             .checkVersion = {},
+            .checkVersionAtStartUp = {},
             .logList = nullptr,
             .preview = nullptr,
             .openCapturesFolder = [this] { ++captureFolderOpenings; },
