@@ -280,6 +280,12 @@ TEST_F(CaptureE2eTest, PrimaryMonitorOptionGrabsExactlyThePrimaryMonitor) {
                                {0, 0, 1920, 1080},
                                {850, 250, 300, 300}}}) {
         SCOPED_TRACE(c.name);
+        // The last case's wizard covered part of the window: wait until it is painted again.
+        ASSERT_TRUE(testing::WaitUntil([&] {
+            const std::vector<uint32_t> shown = RootPixels(green.rect());
+            return !shown.empty() && std::all_of(shown.begin(), shown.end(),
+                                                 [](uint32_t p) { return p == 0x20c040u; });
+        }));
         const std::vector<uint32_t> expected = RootPixels(c.area);
         const std::string window = StartProgram(std::string(kCaptureOnly) + c.option);
         ASSERT_FALSE(window.empty()) << app_->Errors();
