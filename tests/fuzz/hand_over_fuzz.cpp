@@ -16,6 +16,7 @@ public:
     void SelectService(int index) override { bytes_ += static_cast<size_t>(index); }
     void StartPump() override {}
     void BringForward() override {}
+    void RequestCapture(quill::CaptureKind kind) override { bytes_ += static_cast<size_t>(kind); }
 
 private:
     size_t bytes_ = 0;
