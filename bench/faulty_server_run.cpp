@@ -120,10 +120,11 @@ private:
                     if (ReadRequest(fd, -1)) {
                         const std::string link = "http://127.0.0.1:" + std::to_string(port_) +
                                                  "/i/" + std::to_string(k) + ".png";
-                        const std::string body =
-                            "<upload><links><original>" + link + "</original><imgur_page>" + link +
-                            "</imgur_page><delete_page>http://127.0.0.1/d</delete_page></links>"
-                            "</upload>";
+                        std::string body = "<upload><links><original>";
+                        body.append(link).append("</original><imgur_page>").append(link);
+                        body.append(
+                            "</imgur_page><delete_page>http://127.0.0.1/d</delete_page>"
+                            "</links></upload>");
                         SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " +
                                         std::to_string(body.size()) + "\r\n\r\n" + body);
                         goodLinks_.push_back(link);
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     std::vector<std::string> contents;
     for (int i = 0; i < count; ++i) {
-        quill::Bitmap picture{64, 48, 3, std::vector<uint8_t>(64 * 48 * 3)};
+        quill::Bitmap picture{64, 48, 3, std::vector<uint8_t>(size_t{64} * 48 * 3)};
         for (uint8_t& b : picture.pixels) {
             b = static_cast<uint8_t>(rng());
         }
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
         quill::WriteFileAtomic(paths.back(), contents.back());
     }
     std::vector<std::filesystem::file_time_type> times;
+    times.reserve(paths.size());
     for (const std::string& p : paths) {
         times.push_back(std::filesystem::last_write_time(p));
     }
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = {QUILL_UPLOADER_PATH, "--upload", "--service", "imgur"};
     args.insert(args.end(), paths.begin(), paths.end());
     std::vector<char*> argv2;
+    argv2.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv2.push_back(a.data());
     }

@@ -20,7 +20,7 @@ void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& targe
         return;
     }
     if (message.kind == HandOverKind::BringForward) {
-        target.BringForward();
+        target.BringForward(ActivationTokenOf(message));
         return;
     }
     if (message.kind == HandOverKind::Capture) {

@@ -17,7 +17,8 @@ public:
     virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
     virtual void SelectService(int index) = 0;            // ComboBox1's entry
     virtual void StartPump() = 0;
-    virtual void BringForward() = 0;
+    // Raises the window, with the activation token the request carried (empty: none).
+    virtual void BringForward(const std::string& activationToken) = 0;
     // The request a tool button of that kind makes (mode check and usage hint included);
     // for the active window, the capture that the armed hot-key's press makes.
     virtual void RequestCapture(CaptureKind kind) = 0;
@@ -28,8 +29,9 @@ public:
 std::optional<CaptureKind> CaptureKindForWord(const std::string& word);
 
 // Carries a message out: queues the payload's files in order, selects the service its
-// last word names and starts the pump; brings the window forward; or makes the capture
-// request its payload's word names (an unknown word changes nothing). A file that cannot be
+// last word names and starts the pump; brings the window forward with the request's
+// activation token; or makes the capture request its payload's word names (an unknown word
+// changes nothing). A file that cannot be
 // queued throws and ends the message there.
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
                            const FileTest& isFile);

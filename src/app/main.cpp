@@ -8,8 +8,11 @@
 //   asks the running instance for that capture, as its tool button would (what a desktop
 //   shortcut calls); starts an instance that makes it when none runs. `window` opens the
 //   window picker; `active` captures the window that is active when the request arrives.
+// quill-uploader --help | --version
+// The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +23,14 @@
 #include <vector>
 
 #include "app/app_folders.h"
-#include "app/app_info.h"
+#include "app/gui/desktop_identity.h"
 #include "app/gui/gui_program.h"
 #include "app/gui/main_form.h"
 #include "app/gui/test_state_dump.h"
 #include "app/hand_over_commands.h"
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
+#include "app/invocation.h"
 #include "platform/guarded.h"
 #include "platform/hand_over_protocol.h"
 #include "platform/qt/hand_over_server.h"
@@ -34,39 +38,7 @@
 
 namespace {
 
-struct Invocation {
-    bool handOver = false;
-    bool headless = false;               // --upload: arguments start with "--upload"
-    std::vector<std::string> arguments;  // files and service word
-    std::string captureWord;             // --capture WORD
-    std::optional<quill::CaptureKind> capture;
-};
-
-Invocation ReadInvocation(int argc, char** argv) {
-    Invocation invocation;
-    int first = 1;
-    if (argc > 1 && std::string(argv[1]) == "--capture") {
-        if (argc == 3) {
-            invocation.captureWord = argv[2];
-            invocation.capture = quill::CaptureKindForWord(invocation.captureWord);
-        }
-        if (!invocation.capture) {
-            std::fprintf(stderr, "usage: quill-uploader --capture area|window|active|clipboard\n");
-            std::exit(2);
-        }
-        return invocation;
-    }
-    if (argc > 1 && std::string(argv[1]) == "--hand-over") {
-        invocation.handOver = true;
-        first = 2;
-    } else if (argc > 1 && std::string(argv[1]) == "--upload") {
-        invocation.headless = true;
-    }
-    for (int i = first; i < argc; ++i) {
-        invocation.arguments.emplace_back(argv[i]);
-    }
-    return invocation;
-}
+constexpr int kHandOverTimeoutMs = 5000;
 
 // The running instance works in another folder: send absolute paths.
 quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
@@ -89,20 +61,41 @@ quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
 
 // Sends the files and the bring-forward request; false when no instance took them.
 bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments) {
-    constexpr int kTimeoutMs = 5000;
-    auto answer = quill::SendHandOverMessage(socketPath, HandOverFor(arguments), kTimeoutMs);
+    auto answer =
+        quill::SendHandOverMessage(socketPath, HandOverFor(arguments), kHandOverTimeoutMs);
     if (answer != 1u) {
         return false;
     }
-    quill::SendHandOverMessage(
-        socketPath, {quill::HandOverKind::BringForward, quill::kHandOverTag, ""}, kTimeoutMs);
+    // The launcher's activation token was meant for this process's window, which never
+    // comes: the running instance raises its own with it.
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    quill::SendHandOverMessage(socketPath, quill::BringForwardMessage(token ? token : ""),
+                               kHandOverTimeoutMs);
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Invocation invocation = ReadInvocation(argc, argv);
+    const quill::Invocation invocation =
+        quill::ParseInvocation(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (invocation.mode) {
+        case quill::RunMode::Help:
+            std::cout << quill::UploaderHelpText();
+            return quill::kExitSuccess;
+        case quill::RunMode::Version:
+            std::cout << quill::UploaderVersionText();
+            return quill::kExitSuccess;
+        case quill::RunMode::UsageError:
+            std::cerr << "quill-uploader: " << invocation.error
+                      << "\nTry 'quill-uploader --help' for more information.\n";
+            return quill::kExitUsage;
+        default:
+            break;
+    }
+    // Qt sees only the program's name: every argument is ours, and a file named like one of
+    // Qt's own options stays a file.
+    int qtArgc = 1;
 
     std::string runtimeFolder;
     try {
@@ -116,19 +109,27 @@ int main(int argc, char** argv) {
     }
     const bool extraInstance = lock && lock->extraInstance();
     const std::string socketPath = quill::HandOverSocketPath(runtimeFolder);
-    if (invocation.handOver && extraInstance && HandOver(socketPath, invocation.arguments)) {
-        return 0;
+    if (invocation.mode == quill::RunMode::HandOver && extraInstance &&
+        HandOver(socketPath, invocation.arguments)) {
+        return quill::kExitSuccess;
     }
-    if (invocation.capture && extraInstance &&
-        quill::SendHandOverMessage(
-            socketPath, {quill::HandOverKind::Capture, quill::kHandOverTag, invocation.captureWord},
-            5000) == 1u) {
-        return 0;
+    std::optional<quill::CaptureKind> capture;
+    std::vector<std::string> files = invocation.arguments;
+    if (invocation.mode == quill::RunMode::Capture) {
+        const std::string& word = invocation.arguments.front();
+        if (extraInstance &&
+            quill::SendHandOverMessage(socketPath,
+                                       {quill::HandOverKind::Capture, quill::kHandOverTag, word},
+                                       kHandOverTimeoutMs) == 1u) {
+            return quill::kExitSuccess;
+        }
+        capture = quill::CaptureKindForWord(word);
+        files.clear();
     }
 
-    if (invocation.headless) {
+    if (invocation.mode == quill::RunMode::Upload) {
         // No display needed: a core application gives the locale its regional formats.
-        QCoreApplication app(argc, argv);
+        QCoreApplication app(qtArgc, argv);
         quill::QtLocale locale;
         try {
             return quill::RunHeadlessProgram(invocation.arguments, {.locale = locale,
@@ -137,15 +138,14 @@ int main(int argc, char** argv) {
                                                                     .err = std::cerr});
         } catch (const std::exception& e) {
             std::cerr << e.what() << '\n';
-            return 1;
+            return quill::kExitFailure;
         }
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quill-uploader"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(quill::kApplicationTitle));
+    QApplication app(qtArgc, argv);
+    quill::DeclareDesktopIdentity();
 
-    quill::GuiProgram program(extraInstance, invocation.arguments, invocation.capture);
+    quill::GuiProgram program(extraInstance, files, capture);
     quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     form.show();

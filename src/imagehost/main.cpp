@@ -1,5 +1,6 @@
 // quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... [--latest-version N]
 //                 [--max-bytes N]
+// quill-imagehost --help | --version
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
@@ -12,49 +13,116 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... "
-    "[--latest-version N] [--max-bytes N]\n";
+constexpr const char* kHelp =
+    R"(Usage: quill-imagehost --data FOLDER [--listen ADDRESS:PORT] [--key KEY]...
+                       [--latest-version N] [--max-bytes N]
+       quill-imagehost --help | --version
 
-bool Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
+A small image host that speaks the Imgur and ImageShack upload interfaces, serves the
+pictures it stored and their pages, offers their removal pages and answers the version
+check of quill-uploader. The first line on standard output is
+"listening on http://ADDRESS:PORT".
+
+Options:
+  --data FOLDER           keep records (imagehost.sqlite3) and pictures in FOLDER
+  --listen ADDRESS:PORT   listen there (default 127.0.0.1:0; port 0 picks a free one)
+  --key KEY               take only uploads that carry KEY; may be given again for
+                          more keys (default: any key is taken)
+  --latest-version N      the version number the version check answers (default 252)
+  --max-bytes N           the largest picture taken, in bytes (default 268435456)
+  -h, --help              show this help and exit
+  --version               show the version and exit
+
+Exit status:
+  0  stopped by SIGINT or SIGTERM
+  1  could not start (the address is taken, the folder cannot be used)
+  2  usage error: an unknown option, a missing or bad value, no --data
+)";
+
+constexpr const char* kVersion = "quill-imagehost 2.52\n";
+
+enum class Request { Run, Help, Version, Usage };
+
+struct Parsed {
+    Request request = Request::Run;
+    std::string error;  // Usage: what was wrong
+};
+
+Parsed Usage(std::string error) {
+    return {Request::Usage, std::move(error)};
+}
+
+bool KnownWithValue(const std::string& arg) {
+    return arg == "--listen" || arg == "--data" || arg == "--key" || arg == "--latest-version" ||
+           arg == "--max-bytes";
+}
+
+Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            return {Request::Help, {}};
+        }
+        if (arg == "--version") {
+            return {Request::Version, {}};
+        }
+        if (!KnownWithValue(arg)) {
+            return Usage("unknown option '" + arg + "'");
+        }
         if (i + 1 >= argc) {
-            return false;
+            return Usage("option '" + arg + "' needs a value");
         }
         const std::string value = argv[++i];
         long long number = 0;
+        bool good = true;
         if (arg == "--listen") {
             size_t colon = value.rfind(':');
-            if (colon == std::string::npos ||
-                !quill::ParseWholeInt64(value.substr(colon + 1), number) || number < 0 ||
-                number > 65535) {
-                return false;
+            good = colon != std::string::npos &&
+                   quill::ParseWholeInt64(value.substr(colon + 1), number) && number >= 0 &&
+                   number <= 65535;
+            if (good) {
+                c.address = value.substr(0, colon);
+                c.port = static_cast<int>(number);
             }
-            c.address = value.substr(0, colon);
-            c.port = static_cast<int>(number);
         } else if (arg == "--data") {
             c.dataFolder = value;
         } else if (arg == "--key") {
             c.keys.push_back(value);
-        } else if (arg == "--latest-version" && quill::ParseWholeInt64(value, number)) {
+        } else if (arg == "--latest-version") {
+            good = quill::ParseWholeInt64(value, number);
             c.latestVersion = number;
-        } else if (arg == "--max-bytes" && quill::ParseWholeInt64(value, number) && number > 0) {
-            c.maxPictureBytes = static_cast<uint64_t>(number);
         } else {
-            return false;
+            good = quill::ParseWholeInt64(value, number) && number > 0;
+            c.maxPictureBytes = static_cast<uint64_t>(number);
+        }
+        if (!good) {
+            return Usage("bad value '" + value + "' for '" + arg + "'");
         }
     }
-    return !c.dataFolder.empty();
+    if (c.dataFolder.empty()) {
+        return Usage("'--data FOLDER' is required");
+    }
+    return {Request::Run, {}};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     quill::imagehost::HostConfig config;
-    if (!Parse(argc, argv, config)) {
-        std::cerr << kUsage;
-        return 2;
+    const Parsed parsed = Parse(argc, argv, config);
+    switch (parsed.request) {
+        case Request::Help:
+            std::cout << kHelp;
+            return 0;
+        case Request::Version:
+            std::cout << kVersion;
+            return 0;
+        case Request::Usage:
+            std::cerr << "quill-imagehost: " << parsed.error
+                      << "\nTry 'quill-imagehost --help' for more information.\n";
+            return 2;
+        case Request::Run:
+            break;
     }
     // SIGINT and SIGTERM end the host cleanly: a thread waits for them and stops the server.
     sigset_t signals;

@@ -30,7 +30,9 @@ std::string WithDefaultExtension(const std::string& path) {
 
 std::vector<std::string> BuildLinkPageLines(const UploadLog& log) {
     std::vector<std::string> lines;
-    lines.reserve(log.RowCount());
+    lines.reserve(log.RowCount() + 1);
+    // The page is written in UTF-8; without saying so a browser takes it for Windows-1252.
+    lines.emplace_back("<meta charset=\"utf-8\">");
     for (const auto& row : log.List().rows) {
         const std::string url = HtmlEscape(row[UploadLog::kUrl]);
         lines.push_back("<a href=\"" + url + "\">" + url + " (" +

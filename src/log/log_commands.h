@@ -39,7 +39,8 @@ private:
     Clipboard& clipboard_;
 };
 
-// The lines of the HTML page of links: one "<a href="U">U (C)</a><p>" per row.
+// The lines of the HTML page of links: the declaration of its character set (UTF-8), then
+// one "<a href="U">U (C)</a><p>" per row.
 std::vector<std::string> BuildLinkPageLines(const UploadLog& log);
 
 // Cuts `text` after `maxChars` characters (UTF-8 code points).

@@ -66,6 +66,25 @@ std::string EncodeHandOverMessage(const HandOverMessage& message) {
     return out + message.payload;
 }
 
+HandOverMessage BringForwardMessage(const std::string& activationToken) {
+    HandOverMessage message{HandOverKind::BringForward, kHandOverTag, activationToken};
+    message.payload = ActivationTokenOf(message);
+    return message;
+}
+
+std::string ActivationTokenOf(const HandOverMessage& message) {
+    const std::string& token = message.payload;
+    if (message.kind != HandOverKind::BringForward || token.size() > kMaxActivationToken) {
+        return {};
+    }
+    for (char c : token) {
+        if (c <= ' ' || c > '~') {
+            return {};
+        }
+    }
+    return token;
+}
+
 std::string EncodeHandOverAnswer(uint32_t answer) {
     std::string out;
     PutU32(out, answer);

@@ -11,7 +11,9 @@ namespace quill {
 // numbers (kind, tag, payload length in bytes) and the payload; the answer is one
 // little-endian 32-bit number. A hand-over (kind 1) with tag 71421 carries a UTF-16 LE
 // payload and is answered 1; any other tag is not processed and answered 0. A
-// bring-forward request (kind 2) with tag 71421 raises the window; it is answered 0. A
+// bring-forward request (kind 2) with tag 71421 raises the window; it is answered 0. Its
+// payload, when there is one, is the sender's activation token (the XDG_ACTIVATION_TOKEN
+// its launcher gave it), without which a Wayland compositor need not raise the window. A
 // capture request (kind 3) with tag 71421 carries the capture's word in ASCII ("area") and
 // is answered 1.
 inline constexpr uint32_t kHandOverTag = 71421;
@@ -25,7 +27,16 @@ struct HandOverMessage {
     std::string payload;  // raw bytes; for CopyData UTF-16 LE
 };
 
+// The longest activation token taken; tokens are short printable ASCII strings.
+inline constexpr size_t kMaxActivationToken = 4096;
+
 std::string EncodeHandOverMessage(const HandOverMessage& message);
+
+// A bring-forward request carrying `activationToken` (empty: none).
+HandOverMessage BringForwardMessage(const std::string& activationToken);
+// The activation token of a bring-forward request: its payload when that is printable ASCII
+// without spaces and at most kMaxActivationToken long; otherwise empty.
+std::string ActivationTokenOf(const HandOverMessage& message);
 std::string EncodeHandOverAnswer(uint32_t answer);
 
 // The payload's UTF-16 text, ending at the first NUL or at its last whole code unit.

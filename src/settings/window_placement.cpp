@@ -1,5 +1,6 @@
 #include "settings/window_placement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -71,6 +72,19 @@ std::optional<WindowPosition> RestorePlacement(const KeyValueStore& store,
         return std::nullopt;
     }
     return WindowPosition{rect->left, rect->top};
+}
+
+bool LiesOnAMonitor(const WindowRect& window, const std::vector<WindowRect>& monitors) {
+    constexpr int kGrip = 40;
+    const int grip = std::min(kGrip, std::max(window.right - window.left, 1));
+    for (const WindowRect& monitor : monitors) {
+        const int overlap =
+            std::min(window.right, monitor.right) - std::max(window.left, monitor.left);
+        if (window.top >= monitor.top && window.top < monitor.bottom && overlap >= grip) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace quill

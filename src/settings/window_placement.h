@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/key_value_store.h"
 
@@ -34,5 +35,10 @@ void SavePlacement(KeyValueStore& store, const WindowRect& normal, const ScreenI
 // when none is stored, it cannot be read, or it was stored at another PixelsPerInch.
 std::optional<WindowPosition> RestorePlacement(const KeyValueStore& store,
                                                const ScreenInfo& screen);
+
+// Whether a window at `window` can be seen and taken hold of on one of `monitors`: its top
+// edge lies on a monitor and at least 40 pixels of its width (or all of a narrower window)
+// over it. Monitors left of or above the primary one have negative coordinates.
+bool LiesOnAMonitor(const WindowRect& window, const std::vector<WindowRect>& monitors);
 
 }  // namespace quill

@@ -15,7 +15,21 @@ std::optional<long long> ParseVersionAnswer(const std::string& body) {
     return version;
 }
 
+bool VersionChecker::HasVersionHost() const {
+    return endpoints_.versionHost.find_first_not_of(" \t") != std::string::npos;
+}
+
+void VersionChecker::CheckVersionAtStartUp() {
+    if (HasVersionHost()) {
+        CheckVersion();
+    }
+}
+
 void VersionChecker::CheckVersion() {
+    if (!HasVersionHost()) {
+        view_.SetVersionText("No version host configured.");
+        return;
+    }
     view_.SetCheckButtonEnabled(false);
     struct Enable {
         VersionCheckView& v;

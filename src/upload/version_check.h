@@ -24,7 +24,8 @@ public:
 std::optional<long long> ParseVersionAnswer(const std::string& body);
 
 // Asks the version host whether a newer version exists (on HttpCli2) and offers the
-// download page; accepting opens it and asks the program to end.
+// download page; accepting opens it and asks the program to end. Without a version host
+// (only some endpoints configured) nothing is asked.
 class VersionChecker {
 public:
     static constexpr long long kRunningVersion = 252;
@@ -38,9 +39,14 @@ public:
           view_(view),
           endProgram_(std::move(endProgram)) {}
 
+    // Button1: without a version host, Label3 says that none is configured.
     void CheckVersion();
+    // Timer1's check at start-up: nothing at all without a version host.
+    void CheckVersionAtStartUp();
 
 private:
+    bool HasVersionHost() const;
+
     HttpClient& http_;
     const Endpoints& endpoints_;
     Prompts& prompts_;

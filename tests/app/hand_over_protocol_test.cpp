@@ -18,7 +18,7 @@ struct RecordingTarget : HandOverTarget {
     void QueueFile(const std::string& path) override { events.push_back("queue " + path); }
     void SelectService(int index) override { events.push_back("select " + std::to_string(index)); }
     void StartPump() override { events.push_back("pump"); }
-    void BringForward() override { events.push_back("forward"); }
+    void BringForward(const std::string& token) override { events.push_back("forward " + token); }
     void RequestCapture(CaptureKind kind) override {
         events.push_back("capture " + std::to_string(static_cast<int>(kind)));
     }
@@ -111,7 +111,31 @@ TEST(HandOverProtocolTest, HandlesTaggedMessagesOnly) {
     HandOverMessage forward{HandOverKind::BringForward, kHandOverTag, ""};
     EXPECT_EQ(HandOverAnswer(forward), 0u);
     HandleHandOverMessage(forward, target, AnyFile);
-    EXPECT_EQ(target.events, (std::vector<std::string>{"forward"}));
+    EXPECT_EQ(target.events, (std::vector<std::string>{"forward "}));
+}
+
+// The launcher's activation token travels with the bring-forward request, so a Wayland
+// compositor lets the running instance raise its window; anything but a plain token is
+// dropped on either side.
+TEST(HandOverProtocolTest, BringForwardCarriesTheActivationToken) {
+    const std::string token = "kwin-1234_TIME56.a:b";
+    EXPECT_EQ(BringForwardMessage(token).payload, token);
+    EXPECT_EQ(BringForwardMessage("").payload, "");
+    EXPECT_EQ(BringForwardMessage("two words").payload, "");
+
+    RecordingTarget target;
+    for (const std::string& payload :
+         {token, std::string("bad\ntoken"), std::string("caf\xC3\xA9"),
+          std::string(kMaxActivationToken + 1, 'a'), std::string(kMaxActivationToken, 'a')}) {
+        HandOverDecoder decoder;
+        decoder.Feed(EncodeHandOverMessage({HandOverKind::BringForward, kHandOverTag, payload}));
+        HandOverMessage received;
+        ASSERT_EQ(decoder.Next(received), HandOverDecoder::Status::Message);
+        HandleHandOverMessage(received, target, AnyFile);
+    }
+    EXPECT_EQ(target.events,
+              (std::vector<std::string>{"forward " + token, "forward ", "forward ", "forward ",
+                                        "forward " + std::string(kMaxActivationToken, 'a')}));
 }
 
 // `quill-uploader --capture WORD` hands the word over; the running instance makes that

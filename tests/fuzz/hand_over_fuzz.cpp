@@ -15,7 +15,10 @@ public:
     void QueueFile(const std::string& path) override { bytes_ += path.size(); }
     void SelectService(int index) override { bytes_ += static_cast<size_t>(index); }
     void StartPump() override {}
-    void BringForward() override {}
+    void BringForward(const std::string& activationToken) override {
+        bytes_ += activationToken.size();
+    }
+    void RequestCapture(quill::CaptureKind kind) override { bytes_ += static_cast<size_t>(kind); }
 
 private:
     size_t bytes_ = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace quill::testing {
 
@@ -55,7 +56,7 @@ void RawClient::HalfClose() {
 }
 
 std::string RawClient::ReadAll(std::chrono::milliseconds deadline) {
-    std::string out;
+    std::string out = std::exchange(unread_, std::string());
     const auto until = Clock::now() + deadline;
     while (!ended_ && Clock::now() < until) {
         out += ReadAvailable(std::chrono::milliseconds(50));
@@ -64,7 +65,8 @@ std::string RawClient::ReadAll(std::chrono::milliseconds deadline) {
 }
 
 std::string RawClient::ReadAvailable(std::chrono::milliseconds wait) {
-    std::string out;
+    std::string out = std::move(unread_);
+    unread_.clear();
     pollfd p{fd_, POLLIN, 0};
     if (ended_ || ::poll(&p, 1, static_cast<int>(wait.count())) <= 0) {
         return out;
@@ -80,7 +82,7 @@ std::string RawClient::ReadAvailable(std::chrono::milliseconds wait) {
 }
 
 bool RawClient::ClosedByServer() {
-    ReadAvailable(std::chrono::milliseconds(0));
+    unread_ = ReadAvailable(std::chrono::milliseconds(0));
     return ended_;
 }
 

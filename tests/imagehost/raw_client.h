@@ -26,12 +26,13 @@ public:
     std::string ReadAll(std::chrono::milliseconds deadline = std::chrono::seconds(15));
     // Reads what has arrived within `wait`, without waiting for the end.
     std::string ReadAvailable(std::chrono::milliseconds wait);
-    // Whether the server has closed the connection (what it sent is dropped).
+    // Whether the server has closed the connection; what it sent stays to be read.
     bool ClosedByServer();
 
 private:
     int fd_ = -1;
     bool ended_ = false;
+    std::string unread_;  // read by ClosedByServer, handed out by the next read
 };
 
 // An upload request for the raw-picture interface, with the given Content-Length text

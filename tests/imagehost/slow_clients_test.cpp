@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -71,14 +72,26 @@ TEST_F(SlowClients, HeadersMustArriveWithinTheirDeadline) {
 
 TEST_F(SlowClients, OneAddressGetsOnlyAFewConnections) {
     StartHost();
-    std::vector<std::unique_ptr<RawClient>> held;
-    for (int i = 0; i < 8; ++i) {
-        held.push_back(std::make_unique<RawClient>(port_, "127.0.0.9"));
-        held.back()->Send("GET / HTTP/1.1\r\n");
+    // Nine connections from one address that never end their request: one is turned away.
+    std::vector<std::unique_ptr<RawClient>> clients;
+    std::vector<std::string> answers(9);
+    for (int i = 0; i < 9; ++i) {
+        clients.push_back(std::make_unique<RawClient>(port_, "127.0.0.9"));
+        clients.back()->Send("GET / HTTP/1.1\r\n");
     }
-    RawClient ninth(port_, "127.0.0.9");
-    ninth.Send(kVersionCheck);
-    EXPECT_EQ(StatusOf(ninth.ReadAll(milliseconds(3000))), 503);
+    size_t closed = 0;
+    ASSERT_TRUE(testing::WaitUntil([&] {
+        closed = 0;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            answers[i] += clients[i]->ReadAvailable(milliseconds(0));
+            closed += clients[i]->ClosedByServer() ? 1 : 0;
+        }
+        return closed > 0;
+    }));
+    EXPECT_EQ(closed, 1u);
+    EXPECT_EQ(std::count_if(answers.begin(), answers.end(),
+                            [](const std::string& a) { return StatusOf(a) == 503; }),
+              1);
 
     RawClient other(port_, "127.0.0.10");
     other.Send(kVersionCheck);

@@ -130,21 +130,23 @@ TEST_F(LogCommandsTest, DeleteSelectedAndDeleteAllSave) {
 }
 
 TEST_F(LogCommandsTest, HtmlExportEscapesAndOpensTheWrittenPage) {
-    Fill({{"http://a/x?q=1&r=\"2\"", "my cat & dog"}, {"<b>", "</a><script>"}});
+    Fill({{"http://a/x?q=1&r=\"2\"", "my cat & dog caf\xC3\xA9"}, {"<b>", "</a><script>"}});
     const std::string page = dirs_.tempDir() + "/links.html";
     prompts_.saveAnswers.push_back(page);
     commands_.BuildhtmlwithURLlinks();
     EXPECT_EQ(prompts_.questions, std::vector<std::string>{""}) << "no title of its own";
     EXPECT_EQ(prompts_.saveFilters, std::vector<std::string>{"html files (*.html)"});
+    // The page is written in UTF-8 and says so, so a browser shows "é" and not "Ã©".
     EXPECT_EQ(ReadFileBytes(page),
+              "<meta charset=\"utf-8\">\r\n"
               "<a href=\"http://a/x?q=1&amp;r=&quot;2&quot;\">http://a/x?q=1&amp;r=&quot;2&quot; "
-              "(my cat &amp; dog)</a><p>\r\n"
+              "(my cat &amp; dog caf\xC3\xA9)</a><p>\r\n"
               "<a href=\"&lt;b&gt;\">&lt;b&gt; (&lt;/a&gt;&lt;script&gt;)</a><p>\r\n");
     EXPECT_EQ(shell_.openedDocuments, std::vector<std::string>{page});
     EXPECT_TRUE(shell_.openedUrls.empty());
 }
 
-TEST_F(LogCommandsTest, HtmlExportCancelledWritesNothingAndEmptyLogWritesEmptyPage) {
+TEST_F(LogCommandsTest, HtmlExportCancelledWritesNothingAndEmptyLogWritesPageWithoutLinks) {
     Fill({{"http://a", ""}});
     commands_.BuildhtmlwithURLlinks();  // the fake cancels
     EXPECT_TRUE(shell_.openedDocuments.empty());
@@ -152,7 +154,7 @@ TEST_F(LogCommandsTest, HtmlExportCancelledWritesNothingAndEmptyLogWritesEmptyPa
     prompts_.saveAnswers.push_back(dirs_.tempDir() + "/empty");
     commands_.BuildhtmlwithURLlinks();
     const std::string written = dirs_.tempDir() + "/empty.html";
-    EXPECT_EQ(ReadFileBytes(written), "");
+    EXPECT_EQ(ReadFileBytes(written), "<meta charset=\"utf-8\">\r\n");
     EXPECT_EQ(shell_.openedDocuments, std::vector<std::string>{written});
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/case_name.h"
 #include "platform/fake/fake_ports.h"
 
 namespace quill {
@@ -31,6 +32,37 @@ TEST(WindowPlacementTest, PrefersScreenSizeVariantAndChecksPixelsPerInch) {
     store.Write("QuilletUploader", "PixelsPerInch", "ninety-six");
     EXPECT_FALSE(RestorePlacement(store, {96, 800, 600}));
 }
+
+struct MonitorCase {
+    const char* name;
+    WindowRect window;
+    bool onAMonitor;
+};
+void PrintTo(const MonitorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LiesOnAMonitorTest : public ::testing::TestWithParam<MonitorCase> {};
+
+// A monitor left of the primary one, a taller one right of it.
+TEST_P(LiesOnAMonitorTest, NeedsTheTopEdgeAndAGripOnSomeMonitor) {
+    const std::vector<WindowRect> monitors{
+        {-1920, 0, 0, 1080}, {0, 0, 1920, 1080}, {1920, -200, 3840, 1240}};
+    EXPECT_EQ(LiesOnAMonitor(GetParam().window, monitors), GetParam().onAMonitor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LiesOnAMonitorTest,
+    ::testing::Values(MonitorCase{"OnThePrimary", {100, 100, 590, 578}, true},
+                      MonitorCase{"LeftOfThePrimary", {-1500, 100, -1010, 578}, true},
+                      MonitorCase{"AcrossTwoMonitors", {-200, 10, 290, 488}, true},
+                      MonitorCase{"AboveThePrimaryOnATallerMonitor", {2000, -150, 2490, 328}, true},
+                      MonitorCase{"MostlyOffTheLeftEdge", {-2400, 100, -1880, 578}, true},
+                      MonitorCase{"OnlyAFewPixelsShowing", {-2400, 100, -1900, 578}, false},
+                      MonitorCase{"AboveEveryMonitor", {100, -300, 590, 178}, false},
+                      MonitorCase{"BelowEveryMonitor", {100, 1080, 590, 1558}, false},
+                      MonitorCase{"WhereAMonitorWasUnplugged", {4000, 100, 4490, 578}, false}),
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quill

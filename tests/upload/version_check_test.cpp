@@ -85,5 +85,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error checking version", "", false, false}),
     testing::CaseName());
 
+// Only some endpoints configured (no version host): nothing is asked and nothing fails; the
+// button says why it did nothing, and the start-up check stays silent.
+TEST(VersionCheckWithoutHost, ButtonSaysNoHostIsConfiguredAndStartUpStaysSilent) {
+    for (const char* host : {"", "  "}) {
+        SleepingWaiter waiter;
+        HttpClient http(HttpProfile::VersionCheck(), waiter);
+        Endpoints endpoints;
+        endpoints.versionHost = host;
+        endpoints.downloadPage = "https://download.example/";
+        fake::FakePrompts prompts;
+        fake::FakeShell shell;
+        FakeVersionView view;
+        VersionChecker checker(http, endpoints, prompts, shell, view, [] { FAIL(); });
+
+        checker.CheckVersionAtStartUp();
+        EXPECT_TRUE(view.buttonStates.empty());
+        EXPECT_EQ(view.label3, "");
+
+        checker.CheckVersion();
+        EXPECT_EQ(view.label3, "No version host configured.");
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(view.buttonStates.empty() || view.buttonStates.back());
+        EXPECT_TRUE(http.URL.empty()) << http.URL;
+    }
+}
+
+TEST(VersionCheckAtStartUp, AsksTheConfiguredHost) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", "Quill\r\n252"));
+    SleepingWaiter waiter;
+    HttpClient http(HttpProfile::VersionCheck(), waiter);
+    Endpoints endpoints;
+    endpoints.versionHost = server.hostPort();
+    fake::FakePrompts prompts;
+    fake::FakeShell shell;
+    FakeVersionView view;
+    VersionChecker checker(http, endpoints, prompts, shell, view, [] {});
+    checker.CheckVersionAtStartUp();
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(view.label3, "No new version.");
+}
+
 }  // namespace
 }  // namespace quill

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 
+#include "app/app_info.h"
 #include "app/gui/main_form.h"
 #include "app/gui/tray_icon.h"
 #include "app/gui/window_adapters.h"
@@ -47,7 +49,8 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                        std::optional<CaptureKind> startupCapture)
-    : store_(IniFileStore::DefaultPath()),
+    : prompts_(kApplicationTitle),
+      store_(IniFileStore::DefaultPath()),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
       endpoints_(LoadEndpoints(store_)),
@@ -83,6 +86,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .queue = queue_,
         .pump = pump_,
         .checkVersion = [this] { versionChecker_->CheckVersion(); },
+        .checkVersionAtStartUp = [this] { versionChecker_->CheckVersionAtStartUp(); },
         .logList = logPanel,
         .preview = previewPane_,
         .openCapturesFolder =
@@ -104,8 +108,11 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                                                        *view_, [] { QApplication::quit(); });
     BuildCapture();
     WireWindowCommands();
-    TrayIcon* tray =
-        InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_, stack_->State());
+    // Plain GNOME shows no tray; a panel that starts later may bring one.
+    auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    settings_.SetTrayAvailability(trayAvailable);
+    TrayIcon* tray = InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_,
+                                            stack_->State(), trayAvailable);
     // Each tray entry makes the request of the tool button of the same row.
     auto request = [this](CaptureKind kind) {
         return [this, kind] { Guarded(prompts_, [&] { form_->RequestCapture(kind); }); };
@@ -144,7 +151,7 @@ void GuiProgram::BuildCapture() {
                     return CaptureSettingsFrom(settings_.Current(), settings_.CaptureDatePattern(),
                                                settings_.CapturesFolder());
                 },
-            .bringMainWindowForward = [this] { form_->BringForward(); },
+            .bringMainWindowForward = [this] { form_->BringForward(""); },
             .enableHotkeyButton =
                 [this](bool enabled) {
                     form_->Controls().command.ButtonSelectWindowHotKey->setEnabled(enabled);

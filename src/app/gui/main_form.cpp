@@ -165,11 +165,18 @@ void TQuilletMainForm::StartPump() {
     deps_.pump.Start();
 }
 
-void TQuilletMainForm::BringForward() {
+void TQuilletMainForm::BringForward(const std::string& activationToken) {
+    lastActivationToken_ = activationToken;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     showNormal();
     raise();
+    // Qt's Wayland platform activates with the token it finds in the environment; it must
+    // not stay there for the programs we start later (the browser).
+    if (!activationToken.empty()) {
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
+    }
     activateWindow();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void TQuilletMainForm::RequestCapture(CaptureKind kind) {
@@ -270,9 +277,9 @@ void TQuilletMainForm::StartupTick() {
         timer1_.start();
         return;
     }
-    BringForward();
-    if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersion) {
-        deps_.checkVersion();
+    BringForward("");
+    if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersionAtStartUp) {
+        deps_.checkVersionAtStartUp();
     }
     HandleCommandLine(deps_.arguments, *this, IsExistingFile);
     if (deps_.startupCapture) {
@@ -301,8 +308,9 @@ void TQuilletMainForm::RestoreStoredValues() {
     popupMenu2Tag_ = values.PopupMenu2;
     c.CaptureOptionButton->setChecked(values.CaptureOptionButton);
     c.UploadOptionButton->setChecked(values.UploadOptionButton);
-    if (auto position = storage_.RestoredPosition(ScreenInfoOf(*this))) {
-        move(std::max(position->left, 0), position->top);
+    // A stored place on any monitor is kept, also one left of the primary monitor.
+    if (auto position = OnSomeMonitor(*this, storage_.RestoredPosition(ScreenInfoOf(*this)))) {
+        move(position->left, position->top);
     }
 }
 

@@ -43,9 +43,10 @@ struct MainFormDeps {
     std::vector<std::string> arguments;  // command-line files and service word
     PendingQueue& queue;                 // shown in FilesList
     UploadPump& pump;                    // started after files are added; Cancel aborts through it
-    std::function<void()> checkVersion;  // the start-up version check; may be empty
-    LogPanel* logList = nullptr;         // the log panel holding ListView1; an empty list when null
-    QWidget* preview = nullptr;          // Image1; an empty picture when null
+    std::function<void()> checkVersion;  // Button1; may be empty
+    std::function<void()> checkVersionAtStartUp;  // Timer1's check; may be empty
+    LogPanel* logList = nullptr;  // the log panel holding ListView1; an empty list when null
+    QWidget* preview = nullptr;   // Image1; an empty picture when null
     std::function<void()> openCapturesFolder;  // ButtonOpenFolder and its tray entry
     // The capture requests of the capture tool buttons (and of their tray entries and the
     // command line); none when empty. The hot-key button arms F11 instead: `armHotkey`.
@@ -68,8 +69,10 @@ public:
     void QueueFile(const std::string& path) override;
     void SelectService(int index) override;
     void StartPump() override;
-    void BringForward() override;
+    void BringForward(const std::string& activationToken) override;
     void RequestCapture(CaptureKind kind) override;
+    // The activation token the last bring-forward request carried (for the test state dump).
+    const std::string& LastActivationToken() const { return lastActivationToken_; }
 
     // The controls, for the program's wiring and the window's adapters.
     const MainFormControls& Controls() const { return controls_; }
@@ -130,6 +133,7 @@ private:
     QueuePanel* queuePanel_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     int popupMenu2Tag_ = 0;
+    std::string lastActivationToken_;
     bool shownOnce_ = false;
 };
 

@@ -52,6 +52,7 @@ std::string TestStateDump::Describe() const {
     out +=
         "ButtonCopyImage.enabled=" + std::to_string(controls.preview.ButtonCopyImage->isEnabled()) +
         "\n";
+    out += "ActivationToken=" + form_.LastActivationToken() + "\n";
     out += "Window=" + std::to_string(form_.width()) + "x" + std::to_string(form_.height()) + "\n";
     out += "Visible=" + std::to_string(form_.isVisible()) + "\n";
     out += "LastFileName=" + uploads_.LastFileName + "\n";

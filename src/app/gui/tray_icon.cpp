@@ -1,11 +1,12 @@
 #include "app/gui/tray_icon.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
-#include "app/gui/icons.h"
+#include "app/gui/desktop_identity.h"
 
 namespace quill {
 
@@ -17,9 +18,11 @@ void CallIfSet(const std::function<void()>& call) {
 }
 }  // namespace
 
-TrayIcon::TrayIcon(QWidget& window, TrayCommands commands)
+TrayIcon::TrayIcon(QWidget& window, TrayCommands commands, std::function<bool()> available)
     : QObject(&window),
+      owner_(window),
       commands_(std::move(commands)),
+      available_(std::move(available)),
       menu_(new QMenu(&window)),
       icon_(new QSystemTrayIcon(this)) {
     setObjectName(QStringLiteral("JvTrayIcon1"));
@@ -42,10 +45,7 @@ TrayIcon::TrayIcon(QWidget& window, TrayCommands commands)
     UpdateCaptureEntries();
 
     icon_->setObjectName(QStringLiteral("JvTrayIcon1Icon"));
-    const QIcon appIcon = QApplication::windowIcon();
-    icon_->setIcon(appIcon.isNull()
-                       ? ThemeIcon("image-x-generic", QColor(40, 110, 200), QStringLiteral("Q"))
-                       : appIcon);
+    icon_->setIcon(ApplicationIcon());
     icon_->setToolTip(QStringLiteral("Quillet Uploader"));
     icon_->setContextMenu(menu_);
     connect(icon_, &QSystemTrayIcon::activated, this,
@@ -55,6 +55,20 @@ TrayIcon::TrayIcon(QWidget& window, TrayCommands commands)
                 }
             });
     icon_->show();
+    window.installEventFilter(this);
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &owner_ && event->type() == QEvent::WindowStateChange && owner_.isMinimized() &&
+        available_ && available_()) {
+        // After the state change has run its course; a restore in between wins.
+        QTimer::singleShot(0, this, [this] {
+            if (owner_.isMinimized()) {
+                owner_.hide();
+            }
+        });
+    }
+    return false;
 }
 
 void TrayIcon::SetCaptureRequests(CaptureRequests requests) {

@@ -28,12 +28,14 @@ struct TrayCommands {
 };
 
 // The tray icon `JvTrayIcon1`, always shown, with the hint "Quillet Uploader" and the
-// context menu `TrayMenu`.
+// context menu `TrayMenu`. Minimising `window` hides it to the tray (double-click brings it
+// back), but only while `available` says the desktop shows a tray: without one (plain
+// GNOME) the window stays minimised on the taskbar, never out of reach.
 class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
-    TrayIcon(QWidget& window, TrayCommands commands);
+    TrayIcon(QWidget& window, TrayCommands commands, std::function<bool()> available);
 
     QSystemTrayIcon* JvTrayIcon1() const { return icon_; }
     QMenu* TrayMenu() const { return menu_; }
@@ -43,12 +45,17 @@ public:
     // clipboard request exists).
     void SetPasteEnabled(bool enabled);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* AddEntry(const char* name, const char* caption, std::function<void()> call);
     void AddSeparator(const char* name);
     void UpdateCaptureEntries();
 
+    QWidget& owner_;
     TrayCommands commands_;
+    std::function<bool()> available_;
     CaptureRequests requests_;
     bool pasteEnabled_ = false;
     QMenu* menu_;

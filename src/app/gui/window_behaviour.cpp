@@ -28,21 +28,22 @@ void InstallHoverHints(TQuilletMainForm& form, const UploadState& uploads) {
     }
 }
 
-TrayIcon* InstallTray(TQuilletMainForm& form, Prompts& prompts) {
+TrayIcon* InstallTray(TQuilletMainForm& form, Prompts& prompts,
+                      std::function<bool()> trayAvailable) {
     QToolButton* openFolder = form.Controls().preview.ButtonOpenFolder;
     TrayCommands commands{
         .selectFiles = [&form, &prompts] { Guarded(prompts, [&form] { form.SelectFiles(); }); },
         // The same command as the tool button, whatever it is wired to.
         .openCapturesFolder = [openFolder] { openFolder->click(); },
         .exit = [&form] { form.close(); },
-        .restore = [&form] { form.BringForward(); }};
-    return new TrayIcon(form, std::move(commands));
+        .restore = [&form] { form.BringForward(""); }};
+    return new TrayIcon(form, std::move(commands), std::move(trayAvailable));
 }
 }  // namespace
 
 TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipboard& clipboard,
                                  Shell& shell, const Endpoints& endpoints,
-                                 const UploadState& uploads) {
+                                 const UploadState& uploads, std::function<bool()> trayAvailable) {
     InstallHoverHints(form, uploads);
 
     auto* dragger = new WindowDragger(form);
@@ -53,7 +54,7 @@ TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipb
     links->SetHomePage(form.Controls().preview.Label2, endpoints.homePage);
     links->SetDonationPage(form.Controls().preview.Image2, endpoints.donationPage);
 
-    TrayIcon* tray = InstallTray(form, prompts);
+    TrayIcon* tray = InstallTray(form, prompts, std::move(trayAvailable));
     QToolButton* paste = form.Controls().command.ButtonPasteFromClipboard;
     new ClipboardFollower(
         clipboard,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace quill {
 
 class Clipboard;
@@ -14,9 +16,10 @@ struct UploadState;
 // (restoring the status bar text the uploads left in `uploads`), dragging the window by its
 // body and by the preview, the links to the maker's pages, the tray icon with its menu, and
 // the paste button and its tray entry following the clipboard. Everything is owned by
-// `form`. Returns the tray icon, for the capture requests.
+// `form`. `trayAvailable` says whether the desktop shows a tray now. Returns the tray icon,
+// for the capture requests.
 TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipboard& clipboard,
                                  Shell& shell, const Endpoints& endpoints,
-                                 const UploadState& uploads);
+                                 const UploadState& uploads, std::function<bool()> trayAvailable);
 
 }  // namespace quill

@@ -14,7 +14,8 @@ namespace quill {
 // "progress-visible" and "urgent" (the error state).
 class LauncherEntryProgress : public TaskbarProgress {
 public:
-    static constexpr const char* kAppUri = "application://quill-uploader.desktop";
+    // The desktop entry of the application id (kApplicationId).
+    static constexpr const char* kAppUri = "application://org.quilluploader.uploader.desktop";
     static constexpr const char* kInterface = "com.canonical.Unity.LauncherEntry";
     static constexpr const char* kObjectPath = "/org/quilluploader/LauncherEntry";
 

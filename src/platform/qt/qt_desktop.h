@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/clipboard.h"
-#include "platform/locale.h"
+#include "platform/qt/qt_locale.h"
 #include "platform/shell.h"
 #include "platform/waiter.h"
 
@@ -31,20 +31,6 @@ public:
 
 private:
     std::unique_ptr<QObject> connections_;  // scopes the change connection to this object
-};
-
-// The user's regional formats from QLocale::system().
-class QtLocale : public Locale {
-public:
-    std::optional<std::string> DecimalSeparator() const override;
-    std::string ShortDate(const LocalDateTime& t) const override;
-    std::string LongTime(const LocalDateTime& t) const override;
-    std::string DateSeparator() const override;
-    std::string TimeSeparator() const override;
-    std::string ShortMonthName(int month) const override;
-    std::string LongMonthName(int month) const override;
-    std::string AmDesignator() const override;
-    std::string PmDesignator() const override;
 };
 
 // Waits by running the Qt event loop for the slice, so the window stays alive.

@@ -12,22 +12,19 @@ namespace {
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
-QString Title() {
-    return QApplication::applicationDisplayName();
-}
 }  // namespace
 
 void QtPrompts::ShowMessage(const std::string& text) {
-    QMessageBox::information(parent_, Title(), Q(text));
+    QMessageBox::information(parent_, messageTitle_, Q(text));
 }
 
 void QtPrompts::ShowError(const std::string& text) {
-    QMessageBox::critical(parent_, Title(), Q(text));
+    QMessageBox::critical(parent_, messageTitle_, Q(text));
 }
 
 bool QtPrompts::AskYesNo(const std::string& text) {
-    return QMessageBox::question(parent_, Title(), Q(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(parent_, messageTitle_, Q(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 Prompts::InputResult QtPrompts::InputLine(const std::string& caption, const std::string& prompt,

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <string>
 
 #include "platform/prompts.h"
 
 namespace quill {
 
-// Message boxes and dialogs, owned by `parent` (may be null, or set later).
+// Message boxes and dialogs, owned by `parent` (may be null, or set later). Message boxes
+// carry `messageTitle` (the application title); every other dialog its own caption.
 class QtPrompts : public Prompts {
 public:
-    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtPrompts(const std::string& messageTitle, QWidget* parent = nullptr)
+        : messageTitle_(QString::fromStdString(messageTitle)), parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     void ShowMessage(const std::string& text) override;
@@ -26,6 +30,7 @@ public:
                                             const std::string& start) override;
 
 private:
+    QString messageTitle_;
     QPointer<QWidget> parent_;
 };
 

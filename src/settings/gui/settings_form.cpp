@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -119,9 +120,10 @@ void TSettings::PickFolder() {
 }
 
 void TSettings::showEvent(QShowEvent* event) {
+    controls_.TrayNote->setVisible(trayAvailable_ && !trayAvailable_());
     if (!placed_) {
         placed_ = true;
-        auto position = storage_.RestoredPosition(ScreenInfoOf(*this));
+        auto position = OnSomeMonitor(*this, storage_.RestoredPosition(ScreenInfoOf(*this)));
         if (position) {
             move(position->left, position->top);
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {

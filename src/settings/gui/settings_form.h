@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/key_value_store.h"
@@ -32,6 +33,12 @@ public:
     // At exit: saves when nothing was saved since the values were restored.
     void SaveAtExit();
 
+    // Whether the desktop shows a tray: without one the window says that minimising keeps
+    // the main window on the taskbar. Asked each time the window is shown.
+    void SetTrayAvailability(std::function<bool()> available) {
+        trayAvailable_ = std::move(available);
+    }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +58,7 @@ private:
     std::string captureDatePattern_;
     std::string capturesFolder_;
     bool placed_ = false;
+    std::function<bool()> trayAvailable_;
 };
 
 }  // namespace quill

@@ -117,6 +117,13 @@ void BuildMiddleColumn(SettingsControls& c, QWidget& form) {
                    "Check for new version on startup", 210, 210, 216, true);
     Add<QCheckBox>(c, &form, &SettingsOptions::OptEnableLogging, "Enable auto-logging", 210, 228,
                    216, false, "Log everything you upload, with url etc");
+
+    c.TrayNote = new QLabel(QString::fromUtf8(kNoTrayNote), &form);
+    c.TrayNote->setObjectName(QStringLiteral("TrayNote"));
+    c.TrayNote->setWordWrap(true);
+    c.TrayNote->setStyleSheet(QStringLiteral("color: #606060;"));
+    c.TrayNote->setGeometry(210, 250, 216, 40);
+    c.TrayNote->hide();
 }
 
 void BuildNamingColumn(SettingsControls& c, QWidget& form) {

@@ -5,6 +5,7 @@
 #include <string>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
@@ -19,7 +20,11 @@ struct SettingsControls {
     QLineEdit* FolderEdit = nullptr;
     QRadioButton* UseCustomFolder = nullptr;
     QToolButton* SpeedButton5 = nullptr;  // the captures-folder picker
+    QLabel* TrayNote = nullptr;           // shown while the desktop shows no tray
 };
+
+inline constexpr const char* kNoTrayNote =
+    "This desktop shows no system tray: the window stays on the taskbar when minimised.";
 
 // Creates the settings window's controls at their places, with their captions, defaults
 // and hints, and returns them.

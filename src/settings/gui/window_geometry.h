@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "settings/window_placement.h"
 
@@ -11,5 +12,10 @@ ScreenInfo ScreenInfoOf(const QWidget& window);
 
 // The window's outer rectangle (left, top, right, bottom).
 WindowRect NormalRectOf(const QWidget& window);
+
+// `stored`, when the window placed there lies on one of the monitors; else nothing, and
+// the window keeps its designed place.
+std::optional<WindowPosition> OnSomeMonitor(const QWidget& window,
+                                            std::optional<WindowPosition> stored);
 
 }  // namespace quill

@@ -60,10 +60,16 @@ TEST_F(StartupE2eTest, SecondInstanceIsExtraAndHandOverReachesTheFirst) {
     EXPECT_TRUE(FileContains(firstState, "ListView1.enabled=1"));
     ::unsetenv("QUILL_TEST_STATE_FILE");
 
-    // The first instance takes the file from its queue at once and sends it to ImageShack.
+    // The first instance takes the file from its queue at once and sends it to ImageShack,
+    // and raises its window with the activation token the launcher gave the third process.
     const std::string picture = WritePicture("hand over.png");
+    ::setenv("XDG_ACTIVATION_TOKEN", "e2e-token_42", 1);
     auto third = StartApp({"--hand-over", picture, "imageshack"});
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
     EXPECT_EQ(third->WaitForExit(), 0) << third->Errors();
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        return FileContains(firstState, "ActivationToken=e2e-token_42\n");
+    })) << ReadText(firstState);
     EXPECT_TRUE(testing::WaitUntil([&] {
         return FileContains(firstState, "ComboBox1=1\n") &&
                FileContains(firstState, "Label1=Picture sent!\n") &&
@@ -91,6 +97,54 @@ TEST_F(StartupE2eTest, HandOverWithoutRunningInstanceStartsNormally) {
                FileContains(state, "Label1=Picture sent!\n") &&
                FileContains(state, "LastLink=http://" + host_ + "/i/");
     })) << ReadText(state);
+}
+
+// Only the image hosts configured: with no version host the start-up check is skipped
+// without a word. (A message box would hold the start-up back, and the picture named on the
+// command line would not go out.)
+TEST_F(StartupE2eTest, WithoutVersionHostTheStartUpCheckIsSkippedSilently) {
+    WriteOptions("OptCheckNewVersion_Checked=TRUE\n");
+    ::unsetenv("QUILL_VERSION_HOST");
+    const std::string state = dirs_.root() + "/state";
+    ::setenv("QUILL_TEST_STATE_FILE", state.c_str(), 1);
+    auto app = StartApp({WritePicture("at start.png")});
+    ::unsetenv("QUILL_TEST_STATE_FILE");
+    ASSERT_FALSE(WaitForWindow("^Quill Uploader v2\\.52$", app->pid()).empty()) << app->Errors();
+    EXPECT_TRUE(testing::WaitUntil([&] { return FileContains(state, "Label1=Picture sent!\n"); }))
+        << ReadText(state);
+    EXPECT_EQ(FindWindows(".", app->pid()).size(), 1u) << "only the main window";
+}
+
+// Each window and dialog is titled with its own caption, nothing appended.
+TEST_F(StartupE2eTest, WindowsAndDialogsCarryExactlyTheirCaptions) {
+    auto app = StartApp();
+    const std::string main = WaitForWindow("^Quill Uploader v2\\.52$", app->pid());
+    ASSERT_FALSE(main.empty()) << app->Errors();
+    auto closeAndWait = [&](const std::string& window, const std::string& pattern) {
+        ASSERT_TRUE(RequestClose(window));
+        ASSERT_TRUE(testing::WaitUntil([&] { return FindWindows(pattern, app->pid()).empty(); }));
+    };
+
+    ASSERT_TRUE(Click(main, 461, 152));  // ButtonSettings
+    const std::string settings = WaitForWindow("^Settings", app->pid());
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(WindowTitle(settings), "Settings");
+    closeAndWait(settings, "^Settings");
+
+    ASSERT_TRUE(Click(main, 25, 25));  // ButtonSelectFiles: the open dialog
+    const std::string open = WaitForWindow("^Select files to upload", app->pid());
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(WindowTitle(open), "Select files to upload");
+    closeAndWait(open, "^Select files to upload");
+
+    // With both mode buttons up, Select files answers in a message box titled like the
+    // main window.
+    ASSERT_TRUE(Click(main, 399, 111));  // UploadOptionButton
+    ASSERT_TRUE(Click(main, 25, 25));
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        return FindWindows("^Quill Uploader v2\\.52$", app->pid()).size() == 2;
+    })) << FindWindows(".", app->pid()).size()
+        << " windows";
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(UploadE2eTest, WindowSendsQueuedFileLogsItAndTheLogSurvivesARestart) {
     prompts.saveAnswers.push_back(page);
     commands.BuildhtmlwithURLlinks();
     EXPECT_EQ(ReadText(page + ".html"),
-              "<a href=\"" + link + "\">" + link +
+              "<meta charset=\"utf-8\">\r\n<a href=\"" + link + "\">" + link +
                   " (before &lt;b&gt; &amp; &quot;after&quot;)</a><p>\r\n");
 }
 

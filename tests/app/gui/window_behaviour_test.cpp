@@ -30,10 +30,12 @@ protected:
     Endpoints endpoints_;
     UploadState uploads_;  // what the uploads left, as the dispatcher would hold it
     TrayIcon* tray_ = nullptr;
+    bool trayShown_ = false;  // whether the desktop shows a tray
 
     std::unique_ptr<TQuilletMainForm> Make() {
         auto form = deps_.Make();
-        tray_ = InstallWindowBehaviour(*form, prompts_, clipboard_, shell_, endpoints_, uploads_);
+        tray_ = InstallWindowBehaviour(*form, prompts_, clipboard_, shell_, endpoints_, uploads_,
+                                       [this] { return trayShown_; });
         return form;
     }
 
@@ -112,6 +114,29 @@ TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithCaptureEntriesDisabledUnti
     actions[2]->trigger();
     EXPECT_EQ(windowRequests, 1);
     EXPECT_FALSE(actions[1]->isEnabled());
+}
+
+// Minimising hides the window to the tray where the desktop shows one; where it shows none
+// (plain GNOME) the window stays on the taskbar, for nothing could bring it back.
+TEST_F(WindowBehaviourTest, MinimisingHidesToTheTrayOnlyWhereATrayIsShown) {
+    for (bool shown : {true, false}) {
+        trayShown_ = shown;
+        auto form = Make();
+        form->show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return form->isVisible(); }));
+        form->setWindowState(Qt::WindowMinimized);
+        if (shown) {
+            EXPECT_TRUE(ProcessEventsUntil([&] { return !form->isVisible(); }));
+            form->BringForward("");
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_FALSE(form->isMinimized());
+        } else {
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_TRUE(form->isMinimized());
+        }
+    }
 }
 
 TEST_F(WindowBehaviourTest, TrayEntriesCallTheWindowCommands) {

@@ -84,7 +84,7 @@ protected:
             ::unsetenv(name.c_str());
         }
         ::unsetenv("QUILL_TEST_STATE_FILE");
-        const std::string window = WaitForWindow("^Quill Uploader v2\\.52$", app_->pid());
+        std::string window = WaitForWindow("^Quill Uploader v2\\.52$", app_->pid());
         EXPECT_TRUE(testing::WaitUntil([&] { return State("Visible") == "1"; }));
         return window;
     }
@@ -147,10 +147,14 @@ protected:
                                               "image/png", "-i", png}));
     }
 
+    // Returns once the text owns the clipboard, so a later owner cannot be overtaken by it.
     void ClipboardText(const std::string& text) {
         const std::string file = WriteTempFile("clip.txt", text);
         clipboardOwners_.push_back(std::make_unique<testing::ChildProcess>(
             "xclip", std::vector<std::string>{"-quiet", "-selection", "clipboard", "-i", file}));
+        EXPECT_TRUE(testing::WaitUntil([&] {
+            return testing::RunAndCapture("xclip", {"-o", "-selection", "clipboard"}) == text;
+        })) << "xclip did not take the clipboard";
     }
 
     // A PNG of distinct colours in the test's folder.
@@ -159,7 +163,7 @@ protected:
         for (size_t i = 0; i < picture.pixels.size(); ++i) {
             picture.pixels[i] = static_cast<uint8_t>(i * 13 % 251);
         }
-        const std::string path = dirs_.root() + "/" + name;
+        std::string path = dirs_.root() + "/" + name;
         std::ofstream(path, std::ios::binary) << EncodePng(picture);
         return path;
     }
@@ -276,6 +280,12 @@ TEST_F(CaptureE2eTest, PrimaryMonitorOptionGrabsExactlyThePrimaryMonitor) {
                                {0, 0, 1920, 1080},
                                {850, 250, 300, 300}}}) {
         SCOPED_TRACE(c.name);
+        // The last case's wizard covered part of the window: wait until it is painted again.
+        ASSERT_TRUE(testing::WaitUntil([&] {
+            const std::vector<uint32_t> shown = RootPixels(green.rect());
+            return !shown.empty() && std::all_of(shown.begin(), shown.end(),
+                                                 [](uint32_t p) { return p == 0x20c040u; });
+        }));
         const std::vector<uint32_t> expected = RootPixels(c.area);
         const std::string window = StartProgram(std::string(kCaptureOnly) + c.option);
         ASSERT_FALSE(window.empty()) << app_->Errors();

@@ -42,7 +42,7 @@ TEST_F(LauncherEntryTest, UploadProgressRisesThenErrorIsShownAndCleared) {
     ASSERT_EQ(watcher_.updates.size(), 6);
 
     for (const auto& update : watcher_.updates) {
-        EXPECT_EQ(update.first, "application://quill-uploader.desktop");
+        EXPECT_EQ(update.first, "application://org.quilluploader.uploader.desktop");
     }
     const double expected[] = {1000.0 / 4096, 3000.0 / 4096, 1.0, 1.0};
     for (int i = 0; i < 4; ++i) {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -112,6 +113,24 @@ TEST_F(SettingsFormTest, SavesAtExitWhenNeverClosedAndReportsStoreErrors) {
     form.close();
     EXPECT_EQ(prompts_.errors, (std::vector<std::string>{"Unable to create key 'x'"}));
     EXPECT_FALSE(form.isVisible());
+}
+
+// Without a tray nothing is hidden to it, and the window says where the minimised main
+// window stays; the note follows the tray each time the window is shown.
+TEST_F(SettingsFormTest, SaysSoWhenTheDesktopShowsNoTray) {
+    TSettings form(store_, prompts_, "/data/Quillet Uploader/");
+    bool trayShown = false;
+    form.SetTrayAvailability([&] { return trayShown; });
+    form.show();
+    auto* note = Find<QLabel>(&form, "TrayNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(),
+              "This desktop shows no system tray: the window stays on the taskbar when "
+              "minimised.");
+    form.hide();
+    trayShown = true;
+    form.show();
+    EXPECT_FALSE(note->isVisible());
 }
 
 }  // namespace

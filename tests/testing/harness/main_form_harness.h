@@ -60,6 +60,7 @@ struct MainFormHarness {
             .queue = queue,
             .pump = pump,
             .checkVersion = {},
+            .checkVersionAtStartUp = {},
             .logList = nullptr,
             .preview = nullptr,
             .openCapturesFolder = [this] { ++captureFolderOpenings; },

@@ -1,0 +1,138 @@
+#include "app/invocation.h"
+
+#include <optional>
+
+#include "app/app_info.h"
+#include "app/hand_over_commands.h"
+#include "support/text_search.h"
+
+namespace quill {
+
+namespace {
+
+bool LooksLikeOption(const std::string& arg) {
+    return arg.size() > 1 && arg.front() == '-';
+}
+
+Invocation Usage(std::string error) {
+    return {RunMode::UsageError, {}, std::move(error)};
+}
+
+// The first word before "--" that asks for help or the version, if any.
+std::optional<RunMode> InformationRequest(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            return RunMode::Help;
+        }
+        if (arg == "--version") {
+            return RunMode::Version;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Invocation ParseInvocation(const std::vector<std::string>& args) {
+    if (auto request = InformationRequest(args)) {
+        return {*request, {}, {}};
+    }
+    Invocation invocation;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "--hand-over") {
+        invocation.mode = RunMode::HandOver;
+        i = 1;
+    } else if (!args.empty() && args[0] == "--upload") {
+        invocation.mode = RunMode::Upload;
+        i = 1;
+    } else if (!args.empty() && args[0] == "--capture") {
+        invocation.mode = RunMode::Capture;
+        i = 1;
+    }
+    std::string service;
+    std::vector<std::string> operands;
+    bool options = true;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--service" && invocation.mode == RunMode::Upload) {
+            if (i + 1 >= args.size()) {
+                return Usage("option '--service' needs a value: imgur or imageshack");
+            }
+            service = AsciiLower(args[++i]);
+            if (service != "imgur" && service != "imageshack") {
+                return Usage("unknown service '" + args[i] + "': imgur or imageshack");
+            }
+        } else if (options && (arg == "--hand-over" || arg == "--upload" || arg == "--capture")) {
+            return Usage("'" + arg + "' must be the first argument");
+        } else if (options && LooksLikeOption(arg)) {
+            return Usage("unknown option '" + arg + "'");
+        } else {
+            operands.push_back(LooksLikeOption(arg) ? "./" + arg : arg);
+        }
+    }
+    if (invocation.mode == RunMode::Capture) {
+        if (operands.size() != 1) {
+            return Usage("'--capture' needs one word: --capture area|window|active|clipboard");
+        }
+        if (!CaptureKindForWord(operands[0])) {
+            return Usage("unknown capture '" + operands[0] + "': --capture area|window|active|clipboard");
+        }
+    }
+    if (invocation.mode == RunMode::Upload) {
+        if (operands.empty()) {
+            return Usage("'--upload' needs at least one picture");
+        }
+        invocation.arguments.push_back("--upload");
+        if (!service.empty()) {
+            invocation.arguments.insert(invocation.arguments.end(), {"--service", service});
+        }
+    }
+    invocation.arguments.insert(invocation.arguments.end(), operands.begin(), operands.end());
+    return invocation;
+}
+
+std::string UploaderHelpText() {
+    return R"(Usage: quill-uploader [FILE...] [imgur|imageshack]
+       quill-uploader --hand-over [FILE...] [imgur|imageshack]
+       quill-uploader --upload [--service imgur|imageshack] PICTURE...
+       quill-uploader --capture area|window|active|clipboard
+       quill-uploader --help | --version
+
+Takes screenshots and uploads pictures to image hosts. The pictures named are queued
+for upload; a last argument "imgur" or "imageshack" selects that service.
+
+Options:
+  --hand-over         give the files to the instance already running and bring its
+                      window forward; start the program with them when none runs
+                      (what desktop launchers and file managers call)
+  --upload            send the pictures without a window, print each link on
+                      standard output and every message on standard error
+  --service NAME      with --upload: send to NAME (imgur or imageshack) instead of
+                      the service last selected in the window
+  --capture KIND      ask the running instance for a capture, as its tool button
+                      would; start one that makes it when none runs (what a desktop
+                      shortcut calls): area, window (the window picker), active (the
+                      window active when the request arrives) or clipboard
+  --                  end of options: every later argument is a file
+  -h, --help          show this help and exit
+  --version           show the version and exit
+
+Exit status:
+  0  success; with --upload, every picture was sent
+  1  with --upload, a picture was skipped or its upload failed
+  2  usage error: an unknown option, a missing value or an unknown capture
+
+See quill-uploader(1) for the options file, the endpoints and the environment.
+)";
+}
+
+std::string UploaderVersionText() {
+    return std::string("quill-uploader ") + kVersionText + "\n";
+}
+
+}  // namespace quill
