@@ -277,7 +277,10 @@ void TQuilletMainForm::StartupTick() {
         timer1_.start();
         return;
     }
-    BringForward("");
+    // Minimised before the first tick (the hot-key armed at once, or the user): stay so.
+    if (!isMinimized()) {
+        BringForward("");
+    }
     if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersionAtStartUp) {
         deps_.checkVersionAtStartUp();
     }

@@ -1,5 +1,7 @@
 #include "capture/gui/crop_wizard_fs.h"
 
+#include "capture/gui/keyboard_grab.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -217,12 +219,15 @@ void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const ScreenRect& 
 std::optional<ScreenRect> TCropWizardFS::Exec(const ScreenPixels& picture,
                                               const ScreenRect& where) {
     ShowOverGrab(picture, where);
-    QEventLoop loop;
-    loop_ = &loop;
-    if (isVisible()) {
-        loop.exec();
+    {
+        const KeyboardGrab keyboard(*this);
+        QEventLoop loop;
+        loop_ = &loop;
+        if (isVisible()) {
+            loop.exec();
+        }
+        loop_ = nullptr;
     }
-    loop_ = nullptr;
     hide();
     picture_ = {};
     return outcome_;

@@ -1,5 +1,7 @@
 #include "capture/gui/dwm_windows.h"
 
+#include "capture/gui/keyboard_grab.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -87,12 +89,15 @@ std::optional<WindowId> TDwmWindows::Pick() {
     raise();
     activateWindow();
     setFocus(Qt::OtherFocusReason);
-    QEventLoop loop;
-    loop_ = &loop;
-    if (outcome_.kind == PickerOutcome::Kind::Open) {
-        loop.exec();
+    {
+        const KeyboardGrab keyboard(*this);
+        QEventLoop loop;
+        loop_ = &loop;
+        if (outcome_.kind == PickerOutcome::Kind::Open) {
+            loop.exec();
+        }
+        loop_ = nullptr;
     }
-    loop_ = nullptr;
     hide();
     if (thumbsReady_) {
         thumbnails_.End();

@@ -307,8 +307,14 @@ TEST_F(WindowE2eTest, HotkeyCapturesTheActiveWindowOncePerArming) {
     for (const bool numLock : {false, true}) {
         SCOPED_TRACE(numLock ? "Num Lock on" : "Num Lock off");
         const size_t stored = StoredCaptures().size();
-        ClickHotkeyButton(main);
-        ASSERT_TRUE(WaitUntil([&] { return State("Minimized") == "1"; })) << ReadText(state_);
+        // A click that reaches the window while openbox is still restoring it can be lost:
+        // click again until the program minimises.
+        bool armed = false;
+        for (int attempt = 0; attempt < 3 && !armed; ++attempt) {
+            ClickHotkeyButton(main);
+            armed = WaitUntil([&] { return State("Minimized") == "1"; }, std::chrono::seconds(2));
+        }
+        ASSERT_TRUE(armed) << ReadText(state_);
         EXPECT_EQ(State("ButtonSelectWindowHotKey.enabled"), "0");
         Activate(purple);
         if (numLock) {
