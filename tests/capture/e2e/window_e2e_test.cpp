@@ -141,7 +141,7 @@ protected:
         ::setenv("QUILL_TEST_STATE_FILE", state_.c_str(), 1);
         app_ = StartApp();
         ::unsetenv("QUILL_TEST_STATE_FILE");
-        const std::string window = WaitForWindow("^Quill Uploader v2\\.52$", app_->pid());
+        std::string window = WaitForWindow("^Quill Uploader v2\\.52$", app_->pid());
         EXPECT_TRUE(WaitUntil([&] { return State("Visible") == "1"; }));
         return window;
     }
@@ -238,10 +238,11 @@ TEST_F(WindowE2eTest, PickerShowsEachTaskbarWindowInItsCell) {
          {std::pair{1, 0x1040e0u}, std::pair{2, 0x10c030u}, std::pair{3, 0xd02010u}}) {
         SCOPED_TRACE(index);
         const Cell& cell = cells[static_cast<size_t>(index)];
+        const uint32_t lit = colour;
         RunAndCapture("xdotool", {"mousemove", std::to_string(cell.CentreX()),
                                   std::to_string(cell.PictureY())});
         EXPECT_TRUE(WaitUntil([&] {
-            return testing::RootPixel(cell.CentreX() + 40, cell.PictureY()) == colour;
+            return testing::RootPixel(cell.CentreX() + 40, cell.PictureY()) == lit;
         })) << std::hex
             << testing::RootPixel(cell.CentreX() + 40, cell.PictureY()).value_or(0);
     }
