@@ -117,12 +117,14 @@ void BuildMiddleColumn(SettingsControls& c, QWidget& form) {
                    "Check for new version on startup", 210, 210, 216, true);
     Add<QCheckBox>(c, &form, &SettingsOptions::OptEnableLogging, "Enable auto-logging", 210, 228,
                    216, false, "Log everything you upload, with url etc");
+    Add<QCheckBox>(c, &form, &SettingsOptions::OptNotify, "Show desktop notifications", 210, 246,
+                   216, true, "Tell how an upload ended when the main window is not in front");
 
     c.TrayNote = new QLabel(QString::fromUtf8(kNoTrayNote), &form);
     c.TrayNote->setObjectName(QStringLiteral("TrayNote"));
     c.TrayNote->setWordWrap(true);
-    c.TrayNote->setStyleSheet(QStringLiteral("color: #606060;"));
-    c.TrayNote->setGeometry(210, 250, 216, 40);
+    c.TrayNote->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt;"));
+    c.TrayNote->setGeometry(210, 264, 216, 30);
     c.TrayNote->hide();
 }
 
