@@ -149,5 +149,25 @@ TEST_F(ImageHostProgram, FirstLineNamesTheAddressItListensOn) {
     EXPECT_EQ(bad.WaitForExit(), 2);
 }
 
+TEST_F(ImageHostProgram, PublicUrlIsCheckedBeforeTheHostStarts) {
+    const std::string data = dirs_.dataHome() + "/h";
+    testing::ChildProcess bad(QUILL_IMAGEHOST_PATH,
+                              {"--data", data, "--public-url", "https://example.org/?a=1"});
+    EXPECT_EQ(bad.WaitForExit(), 2);
+    EXPECT_THAT(bad.Errors(), ::testing::HasSubstr("must not have a query"));
+
+    testing::ChildProcess host(QUILL_IMAGEHOST_PATH, {"--listen", "127.0.0.1:0", "--data", data,
+                                                      "--public-url", "HTTPS://pics.example/"});
+    ASSERT_TRUE(testing::WaitUntil([&] { return host.Output().find('\n') != std::string::npos; }));
+    const std::string line = host.Output().substr(0, host.Output().find('\n'));
+    SleepingWaiter waiter;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+    fetch.URL = line.substr(line.find("http://")) + "/uploader.sxcu";
+    fetch.Get();
+    EXPECT_THAT(fetch.RcvdStream,
+                ::testing::HasSubstr("\"RequestURL\": \"https://pics.example/upload_api.php\""));
+    host.Terminate();
+}
+
 }  // namespace
 }  // namespace quill
