@@ -169,5 +169,38 @@ TEST_F(ImageHostProgram, PublicUrlIsCheckedBeforeTheHostStarts) {
     host.Terminate();
 }
 
+TEST_F(ImageHostProgram, KeysComeFromAKeyFileAndOneWithoutKeysIsRefused) {
+    const std::string data = dirs_.dataHome() + "/h";
+    const std::string empty = WriteTempFile("empty-keys", "# no key yet\n\n");
+    testing::ChildProcess refused(QUILL_IMAGEHOST_PATH, {"--data", data, "--key-file", empty});
+    EXPECT_EQ(refused.WaitForExit(), 2);
+    EXPECT_THAT(refused.Errors(), ::testing::HasSubstr("holds no key"));
+    testing::ChildProcess missing(QUILL_IMAGEHOST_PATH,
+                                  {"--data", data, "--key-file", dirs_.root() + "/none"});
+    EXPECT_EQ(missing.WaitForExit(), 2);
+
+    const std::string keys = WriteTempFile("keys", "# the team's keys\nfirst\r\n\nsecond\n");
+    testing::ChildProcess host(QUILL_IMAGEHOST_PATH,
+                               {"--listen", "127.0.0.1:0", "--data", data, "--key-file", keys});
+    ASSERT_TRUE(testing::WaitUntil([&] { return host.Output().find('\n') != std::string::npos; }));
+    const std::string line = host.Output().substr(0, host.Output().find('\n'));
+    const std::string base = line.substr(line.find("http://"));
+    SleepingWaiter waiter;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+    const std::pair<std::string, bool> cases[] = {
+        {"", false}, {"?key=first", true}, {"?key=second", true}, {"?key=%23%20the", false}};
+    for (const auto& [query, handedOut] : cases) {
+        fetch.URL = base + "/uploader.sxcu" + query;
+        bool got = true;
+        try {
+            fetch.Get();
+        } catch (const HttpError&) {
+            got = false;
+        }
+        EXPECT_EQ(got, handedOut) << query;
+    }
+    host.Terminate();
+}
+
 }  // namespace
 }  // namespace quill
