@@ -40,18 +40,24 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QString appName, QString d
         new QDBusPendingCallWatcher(bus_.asyncCall(ServiceCall("GetCapabilities")), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<QStringList> reply = *w;
-        if (!reply.isError()) {
-            Capabilities(reply.value());
-        }
         w->deleteLater();
+        markup_ = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+        capabilitiesKnown_ = true;
+        for (Notice& notice : std::exchange(waiting_, {})) {
+            Send(std::move(notice));
+        }
     });
 }
 
-void DesktopNotifier::Capabilities(const QStringList& capabilities) {
-    markup_ = capabilities.contains(QStringLiteral("body-markup"));
+void DesktopNotifier::Notify(Notice notice) {
+    if (!capabilitiesKnown_) {
+        waiting_.push_back(std::move(notice));
+        return;
+    }
+    Send(std::move(notice));
 }
 
-void DesktopNotifier::Notify(Notice notice) {
+void DesktopNotifier::Send(Notice notice) {
     QStringList actions;
     for (const NoticeAction& action : notice.actions) {
         actions << QString::fromStdString(action.key) << QString::fromStdString(action.label);

@@ -12,8 +12,10 @@ namespace quill {
 
 // Notices through the desktop's notification service (org.freedesktop.Notifications on the
 // session bus). Calls never wait for the service; a bus without one loses the notice. The
-// actions of the last notices are kept until the service reports them closed, and run when
-// it reports one invoked.
+// service is asked once whether it reads markup in the body; notices wait for its answer,
+// so that a body is escaped exactly when the service would read it as markup. The actions
+// of the last notices are kept until the service reports them closed, and run when it
+// reports one invoked.
 class DesktopNotifier : public QObject, public Notifier {
     Q_OBJECT
 
@@ -32,13 +34,16 @@ public:
 private slots:
     void ActionInvoked(uint id, const QString& key);
     void NotificationClosed(uint id, uint reason);
-    void Capabilities(const QStringList& capabilities);
 
 private:
+    void Send(Notice notice);
+
     QDBusConnection bus_;
     QString appName_;
     QString desktopEntry_;
-    bool markup_ = true;  // until the service says otherwise, escape as for markup
+    bool capabilitiesKnown_ = false;
+    bool markup_ = false;
+    std::vector<Notice> waiting_;  // until the service's capabilities are known
     std::map<uint, std::vector<NoticeAction>> actions_;
 };
 

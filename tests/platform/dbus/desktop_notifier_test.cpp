@@ -61,6 +61,15 @@ TEST_F(DesktopNotifierTest, UploadNoticeReachesTheServiceWithSummaryBodyAndActio
     EXPECT_TRUE(failed.actions.isEmpty());
 }
 
+TEST_F(DesktopNotifierTest, ServiceWithoutMarkupGetsTheBodyAsItIs) {
+    service_.SetCapabilities({QStringLiteral("actions"), QStringLiteral("body")});
+    DesktopNotifier plain(QDBusConnection::sessionBus(), QStringLiteral("Quill Uploader"),
+                          QStringLiteral("org.quilluploader.uploader"));
+    plain.Notify({"Picture sent!", "https://h/i/a.png?x=1&y=<2>", {}});
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(service_.calls[0].body, "https://h/i/a.png?x=1&y=<2>");
+}
+
 TEST_F(DesktopNotifierTest, ActionsInvokedByTheServiceReachTheProgram) {
     notices_.UploadFinished({true, "https://h/i/1.png", "https://h/delete/1", ""});
     notices_.UploadFinished({true, "https://h/i/2.png", "", ""});

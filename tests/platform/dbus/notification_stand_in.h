@@ -31,6 +31,8 @@ public:
     explicit NotificationStandIn(QStringList capabilities);
     ~NotificationStandIn() override;
 
+    // What GetCapabilities answers from now on.
+    void SetCapabilities(QStringList capabilities) { capabilities_ = std::move(capabilities); }
     // Whether it owns the service name and serves the object.
     bool Serving() const { return serving_; }
     // The user clicked the button `key` of notice `id`.
