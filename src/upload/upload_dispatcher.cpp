@@ -145,7 +145,7 @@ void UploadDispatcher::KeepFailedFile(const std::string& toSend) {
     d_.view.SetStatusText("Picture not sent; it is kept at " + toSend);
 }
 
-void UploadDispatcher::Report(UploadReport report) {
+void UploadDispatcher::Report(const UploadReport& report) {
     if (listener_ != nullptr) {
         listener_->UploadFinished(report);
     }

@@ -81,7 +81,7 @@ private:
     bool Send(const std::string& toSend);
     bool Finish(const std::string& toSend, bool sent, bool keepOnFailure);
     void KeepFailedFile(const std::string& toSend);
-    void Report(UploadReport report);
+    void Report(const UploadReport& report);
 
     Deps d_;
     UploadState state_;

@@ -220,7 +220,7 @@ TEST_F(DispatcherTest, AnswerWithoutALinkKeepsTheOnlyCopyOfACapture) {
     EXPECT_EQ(view_.LastStatus(), "The answer held no link; the picture is kept at " + capture);
     // A re-encoded copy of a file of the user's goes, as after a failure.
     const std::string reencoded = WriteTempFile("a.png", "png");
-    optimizer_.result = [&](const std::string&) { return reencoded; };
+    optimizer_.result = [&](const std::string&) { return std::string(reencoded); };
     EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.bmp")));
     EXPECT_FALSE(fs::exists(reencoded));
     EXPECT_EQ(view_.LastStatus(), "The answer held no link");
