@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -94,8 +96,20 @@ private:
     std::string head_;
 };
 
-void Error(httplib::Response& res, int status, const std::string& message) {
+// How an upload is answered: the XML of its interface, or JSON for uploads that ask for it.
+enum class AnswerForm { Xml, Json };
+
+AnswerForm FormOf(const httplib::Request& req) {
+    return req.get_param_value("format") == "json" ? AnswerForm::Json : AnswerForm::Xml;
+}
+
+void Error(httplib::Response& res, int status, const std::string& message,
+           AnswerForm form = AnswerForm::Xml) {
     res.status = status;
+    if (form == AnswerForm::Json) {
+        res.set_content(nlohmann::json{{"error", message}}.dump() + "\n", "application/json");
+        return;
+    }
     res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<error><message>" +
                         HtmlEscape(message) + "</message></error>\n",
                     "text/xml");
@@ -103,44 +117,47 @@ void Error(httplib::Response& res, int status, const std::string& message) {
 
 // An error for a request whose body is not read to its end: the connection closes after
 // the answer.
-void Refuse(httplib::Response& res, int status, const std::string& message) {
-    Error(res, status, message);
+void Refuse(httplib::Response& res, int status, const std::string& message,
+            AnswerForm form = AnswerForm::Xml) {
+    Error(res, status, message, form);
     GuardedServer::CloseAfterAnswer();
 }
 
 // Checks the announced body length against `limit` and answers the refusal itself. A
 // chunked body announces none; it is held to the limit while it arrives.
-bool BodyLengthAccepted(const httplib::Request& req, httplib::Response& res, uint64_t limit) {
+bool BodyLengthAccepted(const httplib::Request& req, httplib::Response& res, uint64_t limit,
+                        AnswerForm form = AnswerForm::Xml) {
     if (AsciiLower(req.get_header_value("Transfer-Encoding")) == "chunked") {
         return true;
     }
     const std::string text = req.get_header_value("Content-Length");
     long long announced = 0;
     if (req.get_header_value_count("Content-Length") == 0) {
-        Refuse(res, 411, "The request announces no length");
+        Refuse(res, 411, "The request announces no length", form);
         return false;
     }
     if (req.get_header_value_count("Content-Length") > 1 || text.empty() ||
         text.find_first_not_of("0123456789") != std::string::npos ||
         !ParseWholeInt64(text, announced)) {
-        Refuse(res, 400, "The announced length is not a number");
+        Refuse(res, 400, "The announced length is not a number", form);
         return false;
     }
     if (static_cast<unsigned long long>(announced) > limit) {
-        Refuse(res, 413, "The picture is larger than the limit");
+        Refuse(res, 413, "The picture is larger than the limit", form);
         return false;
     }
     return true;
 }
 
 // Answers an upload whose body could not be received or written whole.
-void ReceiveFailed(httplib::Response& res, const Incoming& incoming) {
+void ReceiveFailed(httplib::Response& res, const Incoming& incoming,
+                   AnswerForm form = AnswerForm::Xml) {
     if (incoming.tooLarge()) {
-        Refuse(res, 413, "The picture is larger than the limit");
+        Refuse(res, 413, "The picture is larger than the limit", form);
     } else if (incoming.writeFailed()) {
-        Refuse(res, 500, "The picture could not be stored");
+        Refuse(res, 500, "The picture could not be stored", form);
     } else {
-        Refuse(res, 400, "The upload did not arrive whole");
+        Refuse(res, 400, "The upload did not arrive whole", form);
     }
 }
 
@@ -162,8 +179,17 @@ struct ImageHost::Impl {
                std::find(config.keys.begin(), config.keys.end(), key) != config.keys.end();
     }
 
-    // Links point back at the address the client used, when it is a plain host[:port].
+    // The key an upload carries in the X-Api-Key header (uploader files send it there).
+    bool HeaderKeyAccepted(const httplib::Request& req) const {
+        return req.has_header("X-Api-Key") && KeyAccepted(req.get_header_value("X-Api-Key"));
+    }
+
+    // Links start with the public address when one is set; otherwise they point back at the
+    // address the client used, when it is a plain host[:port].
     std::string Base(const httplib::Request& req) const {
+        if (!config.publicUrl.empty()) {
+            return config.publicUrl;
+        }
         std::string host = req.get_header_value("Host");
         bool plain =
             !host.empty() && host.size() < 256 &&
@@ -176,10 +202,11 @@ struct ImageHost::Impl {
     // Checks and files a received picture; answers the error itself and returns nothing
     // when it is refused.
     std::optional<PictureRecord> Store(Incoming& incoming, const std::string& service,
-                                       const std::string& name, httplib::Response& res) {
+                                       const std::string& name, httplib::Response& res,
+                                       AnswerForm form = AnswerForm::Xml) {
         std::optional<PictureKind> kind = SniffPicture(incoming.head());
         if (!kind) {
-            Error(res, 400, "Not a PNG, JPEG, GIF or BMP picture");
+            Error(res, 400, "Not a PNG, JPEG, GIF or BMP picture", form);
             return std::nullopt;
         }
         PictureRecord r;
@@ -196,7 +223,7 @@ struct ImageHost::Impl {
         store->Reserve(r.fileName);
         if (!incoming.Keep(target)) {
             store->Release(r.fileName);
-            Error(res, 500, "The picture could not be stored");
+            Error(res, 500, "The picture could not be stored", form);
             return std::nullopt;
         }
         try {
@@ -205,7 +232,7 @@ struct ImageHost::Impl {
             std::error_code ignored;
             std::filesystem::remove(target, ignored);
             store->Release(r.fileName);
-            Error(res, 500, "The picture could not be stored");
+            Error(res, 500, "The picture could not be stored", form);
             return std::nullopt;
         }
         return r;
@@ -247,11 +274,13 @@ struct ImageHost::Impl {
                         "text/xml");
     }
 
-    // The key must come before the file part: a form with a wrong or missing key is
-    // refused when its file part begins, before any of the file is written.
+    // The key must come before the file part, in the form or in the X-Api-Key header: a
+    // form with a wrong or missing key is refused when its file part begins, before any of
+    // the file is written.
     void UploadImageShack(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& reader) {
-        if (!BodyLengthAccepted(req, res, config.maxPictureBytes)) {
+        const AnswerForm form = FormOf(req);
+        if (!BodyLengthAccepted(req, res, config.maxPictureBytes, form)) {
             return;
         }
         std::optional<Incoming> incoming;
@@ -260,12 +289,13 @@ struct ImageHost::Impl {
         bool isFile = false;
         bool keyRefused = false;
         std::string fileName;
+        const bool headerKey = HeaderKeyAccepted(req);
         const bool whole = reader(
             [&](const httplib::MultipartFormData& header) {
                 part = header.name;
                 isFile = !header.filename.empty() && !incoming;
                 if (isFile) {
-                    if (!KeyAccepted(fields["key"])) {
+                    if (!headerKey && !KeyAccepted(fields["key"])) {
                         keyRefused = true;
                         return false;
                     }
@@ -286,32 +316,41 @@ struct ImageHost::Impl {
                 return true;
             });
         if (keyRefused) {
-            Refuse(res, 403, "Invalid API key");
+            Refuse(res, 403, "Invalid API key", form);
             return;
         }
         if (!whole) {
             if (incoming) {
-                ReceiveFailed(res, *incoming);
+                ReceiveFailed(res, *incoming, form);
             } else {
-                Refuse(res, 400, "The upload did not arrive whole");
+                Refuse(res, 400, "The upload did not arrive whole", form);
             }
             return;
         }
-        if (!KeyAccepted(fields["key"])) {
-            Error(res, 403, "Invalid API key");
+        if (!headerKey && !KeyAccepted(fields["key"])) {
+            Error(res, 403, "Invalid API key", form);
             return;
         }
         if (!incoming) {
-            Error(res, 400, "No picture in the form");
+            Error(res, 400, "No picture in the form", form);
             return;
         }
-        std::optional<PictureRecord> r = Store(*incoming, "imageshack", fileName, res);
+        std::optional<PictureRecord> r = Store(*incoming, "imageshack", fileName, res, form);
         if (!r) {
             return;
         }
         const std::string base = Base(req);
         const std::string image = base + "/i/" + r->fileName;
         const std::string page = base + "/p/" + r->id;
+        if (form == AnswerForm::Json) {
+            res.set_content(nlohmann::json{{"url", image},
+                                           {"page", page},
+                                           {"deletion_url", base + "/delete/" + r->deleteHash}}
+                                    .dump() +
+                                "\n",
+                            "application/json");
+            return;
+        }
         res.set_content(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<imginfo>\n<links>\n"
             "<image_link>" +
@@ -324,6 +363,45 @@ struct ImageHost::Impl {
                 base + "/delete/" + r->deleteHash +
                 "?from=imageshack&amp;ask=1</done_page>\n</links>\n</imginfo>\n",
             "text/xml");
+    }
+
+    // An uploader file for this host in the common .sxcu format: a multipart form to the
+    // form interface, answered in JSON. Where the host takes only some keys, the file holds
+    // a key, so it is handed out only to a request that shows one (X-Api-Key header, or
+    // key in the query): the same key goes into the file.
+    void HandOutUploader(const httplib::Request& req, httplib::Response& res) const {
+        std::string key;
+        if (!config.keys.empty()) {
+            key = req.has_header("X-Api-Key") ? req.get_header_value("X-Api-Key")
+                                              : req.get_param_value("key");
+            if (!KeyAccepted(key)) {
+                res.status = 403;
+                res.set_content(
+                    "This host takes only uploads with a key: ask for the uploader file with "
+                    "the key in an X-Api-Key header or as /uploader.sxcu?key=KEY.\n",
+                    "text/plain");
+                return;
+            }
+        }
+        const std::string base = Base(req);
+        nlohmann::ordered_json file = {
+            {"Name", "Quill image host (" + base + ")"},
+            {"DestinationType", "ImageUploader"},
+            {"RequestMethod", "POST"},
+            {"RequestURL", base + "/upload_api.php"},
+            {"Parameters", {{"format", "json"}}},
+        };
+        if (!config.keys.empty()) {
+            file["Headers"] = {{"X-Api-Key", key}};
+        }
+        file["Body"] = "MultipartFormData";
+        file["FileFormName"] = "fileupload";
+        file["URL"] = "{json:url}";
+        file["DeletionURL"] = "{json:deletion_url}";
+        file["ErrorMessage"] = "{json:error}";
+        res.set_header("Content-Disposition", "attachment; filename=\"uploader.sxcu\"");
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(file.dump(2) + "\n", "application/json");
     }
 
     void ServePicture(const httplib::Request& req, httplib::Response& res) {
@@ -424,6 +502,9 @@ struct ImageHost::Impl {
             Page(r, "Quill Uploader image host",
                  "<h1>Quill Uploader image host</h1>\n<p>This host stores the pictures sent to "
                  "it and serves them back.</p>");
+        });
+        server.Get("/uploader.sxcu", [this](const httplib::Request& q, httplib::Response& r) {
+            HandOutUploader(q, r);
         });
         server.Get("/apps/versioncheck.php",
                    [this](const httplib::Request& q, httplib::Response& r) { Version(q, r); });

@@ -20,13 +20,18 @@ struct HostConfig {
     int port = 0;  // 0: any free port
     std::string dataFolder;
     std::vector<std::string> keys;  // empty: any key is taken
+    // Where links point: a base checked by CheckPublicUrl ("https://pics.example.org").
+    // Empty: at the address the request was sent to, over plain HTTP.
+    std::string publicUrl;
     long long latestVersion = 252;
     uint64_t maxPictureBytes = 256ull << 20;
     ConnectionRules connections;
 };
 
 // A small image host that speaks both upload interfaces the clients use, serves what it
-// stored, offers removal pages and answers the version check.
+// stored, offers removal pages and answers the version check. The form interface also
+// answers in JSON when asked to (format=json in the query), and the host hands out an
+// uploader file for itself in the common .sxcu format (GET /uploader.sxcu).
 class ImageHost {
 public:
     explicit ImageHost(HostConfig config);

@@ -1,33 +1,50 @@
-// quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... [--latest-version N]
-//                 [--max-bytes N]
+// quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... [--key-file FILE]...
+//                 [--public-url URL]
+//                 [--latest-version N] [--max-bytes N]
 // quill-imagehost --help | --version
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "imagehost/image_host.h"
+#include "imagehost/public_url.h"
+#include "support/errors.h"
+#include "support/file_io.h"
 #include "support/text_search.h"
 
 namespace {
 
 constexpr const char* kHelp =
     R"(Usage: quill-imagehost --data FOLDER [--listen ADDRESS:PORT] [--key KEY]...
-                       [--latest-version N] [--max-bytes N]
+                       [--key-file FILE]... [--public-url URL] [--latest-version N]
+                       [--max-bytes N]
        quill-imagehost --help | --version
 
 A small image host that speaks the Imgur and ImageShack upload interfaces, serves the
 pictures it stored and their pages, offers their removal pages and answers the version
-check of quill-uploader. The first line on standard output is
-"listening on http://ADDRESS:PORT".
+check of quill-uploader. GET /uploader.sxcu hands out an uploader file (.sxcu) for
+this host; where keys are required, only to a request that shows one (X-Api-Key
+header or ?key=KEY), and the file holds that key. The first line on standard
+output is "listening on http://ADDRESS:PORT".
 
 Options:
   --data FOLDER           keep records (imagehost.sqlite3) and pictures in FOLDER
   --listen ADDRESS:PORT   listen there (default 127.0.0.1:0; port 0 picks a free one)
   --key KEY               take only uploads that carry KEY; may be given again for
                           more keys (default: any key is taken)
+  --key-file FILE         take the keys in FILE too, one a line ('#' starts a
+                          comment line); keeps them off the command line, which
+                          other users can read
+  --public-url URL        build links from URL, the address clients reach the host
+                          at (for a host behind a reverse proxy), such as
+                          https://pics.example.org or https://example.org/pics;
+                          http or https, no query or fragment (default: the
+                          address each request was sent to, over http)
   --latest-version N      the version number the version check answers (default 252)
   --max-bytes N           the largest picture taken, in bytes (default 268435456)
   -h, --help              show this help and exit
@@ -53,8 +70,32 @@ Parsed Usage(std::string error) {
 }
 
 bool KnownWithValue(const std::string& arg) {
-    return arg == "--listen" || arg == "--data" || arg == "--key" || arg == "--latest-version" ||
-           arg == "--max-bytes";
+    return arg == "--listen" || arg == "--data" || arg == "--key" || arg == "--key-file" ||
+           arg == "--public-url" || arg == "--latest-version" || arg == "--max-bytes";
+}
+
+// Adds the keys of a key file: one a line, blank lines and lines starting with '#' skipped.
+// A file without any key is refused: it would leave the host taking any key.
+std::string ReadKeyFile(const std::string& path, std::vector<std::string>& keys) {
+    std::string bytes;
+    try {
+        bytes = quill::ReadFileBytes(path);
+    } catch (const quill::FileError& e) {
+        return e.what();
+    }
+    size_t found = 0;
+    std::istringstream lines(bytes);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        keys.push_back(line);
+        ++found;
+    }
+    return found == 0 ? "it holds no key" : std::string();
 }
 
 Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
@@ -88,6 +129,16 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
             c.dataFolder = value;
         } else if (arg == "--key") {
             c.keys.push_back(value);
+        } else if (arg == "--key-file") {
+            if (const std::string error = ReadKeyFile(value, c.keys); !error.empty()) {
+                return Usage("bad key file '" + value + "': " + error);
+            }
+        } else if (arg == "--public-url") {
+            const quill::imagehost::PublicUrl checked = quill::imagehost::CheckPublicUrl(value);
+            if (!checked.error.empty()) {
+                return Usage("bad value '" + value + "' for '--public-url': " + checked.error);
+            }
+            c.publicUrl = checked.base;
         } else if (arg == "--latest-version") {
             good = quill::ParseWholeInt64(value, number);
             c.latestVersion = number;

@@ -2,6 +2,7 @@
 
 #include "support/web_text.h"
 
+#include "log/removal_pages.h"
 #include "log/upload_log.h"
 #include "platform/clipboard.h"
 #include "platform/prompts.h"
@@ -52,8 +53,31 @@ std::string LimitCharacters(const std::string& text, size_t maxChars) {
     return text;
 }
 
-LogCommands::LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard)
-    : log_(log), prompts_(prompts), shell_(shell), clipboard_(clipboard) {}
+LogCommands::LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard,
+                         const RemovalPages* removalPages)
+    : log_(log),
+      prompts_(prompts),
+      shell_(shell),
+      clipboard_(clipboard),
+      removalPages_(removalPages) {}
+
+std::optional<std::string> LogCommands::RemovalPageOf(std::optional<size_t> selected) const {
+    if (removalPages_ == nullptr || !Selected(log_, selected)) {
+        return std::nullopt;
+    }
+    const std::string& link = log_.RowAt(*selected)[UploadLog::kUrl];
+    return link.empty() ? std::nullopt : removalPages_->Find(link);
+}
+
+bool LogCommands::HasRemovalPage(std::optional<size_t> selected) const {
+    return RemovalPageOf(selected).has_value();
+}
+
+void LogCommands::OpenRemovalPage(std::optional<size_t> selected) {
+    if (const std::optional<std::string> page = RemovalPageOf(selected)) {
+        OpenWebAddress(shell_, *page);
+    }
+}
 
 void LogCommands::OpenURLinbrowser(std::optional<size_t> selected) {
     if (Selected(log_, selected)) {

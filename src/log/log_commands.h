@@ -9,6 +9,7 @@ namespace quill {
 
 class Clipboard;
 class Prompts;
+class RemovalPages;
 class Shell;
 class UploadLog;
 
@@ -19,10 +20,15 @@ class LogCommands {
 public:
     static constexpr int kCommentMaxLength = 255;
 
-    LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard);
+    // `removalPages`: none in an extra instance (no row has a removal page then).
+    LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard,
+                const RemovalPages* removalPages = nullptr);
 
     void OpenURLinbrowser(std::optional<size_t> selected);
     void CopyURLtoclipboard(std::optional<size_t> selected);
+    // Whether the selected row's upload left a removal page, and opening it.
+    bool HasRemovalPage(std::optional<size_t> selected) const;
+    void OpenRemovalPage(std::optional<size_t> selected);
     void EditComment(std::optional<size_t> selected);
     void Deleteselected(std::optional<size_t> selected);
     void DeleteAll();
@@ -37,6 +43,9 @@ private:
     Prompts& prompts_;
     Shell& shell_;
     Clipboard& clipboard_;
+    const RemovalPages* removalPages_;
+
+    std::optional<std::string> RemovalPageOf(std::optional<size_t> selected) const;
 };
 
 // The lines of the HTML page of links: the declaration of its character set (UTF-8), then

@@ -10,6 +10,7 @@
 #include "platform/locale.h"
 #include "platform/prompts.h"
 #include "support/errors.h"
+#include "support/keep_aside.h"
 
 namespace quill {
 
@@ -20,32 +21,6 @@ constexpr const char* kLogFileName = "SendLog.log";
 bool FolderExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// "SendLog.log" -> "SendLog.unreadable-N.log".
-std::string AsideName(const std::string& logFile, int n) {
-    std::string stem = logFile.substr(0, logFile.size() - 4);
-    return stem + ".unreadable-" + std::to_string(n) + ".log";
-}
-
-// Renames without replacing an existing file; false when `to` exists.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) {
-        return false;
-    }
-    if (errno == EINVAL || errno == ENOSYS) {  // file system without RENAME_NOREPLACE
-        struct stat st {};
-        if (::lstat(to.c_str(), &st) == 0) {
-            return false;
-        }
-        if (::rename(from.c_str(), to.c_str()) == 0) {
-            return true;
-        }
-    }
-    throw FileError(from, errno);
 }
 
 }  // namespace
@@ -109,19 +84,11 @@ void UploadLog::SaveLoggingLog() {
 }
 
 void UploadLog::MoveDamagedFileAside() {
-    struct stat st {};
-    if (::lstat(uploadLogFile_.c_str(), &st) != 0) {
-        damaged_ = false;  // gone meanwhile: nothing left to keep
-        return;
-    }
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = AsideName(uploadLogFile_, n);
-        if (RenameNoReplace(uploadLogFile_, aside)) {
-            break;
-        }
-    }
+    const std::string aside = KeepAside(uploadLogFile_);
     damaged_ = false;
+    if (aside.empty()) {
+        return;  // gone meanwhile: nothing left to keep
+    }
     prompts_.ShowMessage("The upload log could not be read (" + damageReason_ +
                          "), so it was kept as \"" + aside + "\" and a new log was started.");
 }

@@ -107,6 +107,7 @@ const std::vector<OptionField<SettingsOptions>>& SettingsFields() {
         QUILL_CHECK(OptUsePrimaryMonitor),
         QUILL_CHECK(OptCheckNewVersion),
         QUILL_CHECK(OptEnableLogging),
+        QUILL_CHECK(OptNotify),
         QUILL_CHECK(DateNaming),
         QUILL_CHECK(MPCFix),
         QUILL_CHECK(RemoveExt),

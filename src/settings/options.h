@@ -30,6 +30,7 @@ struct SettingsOptions {
     bool OptUsePrimaryMonitor = false;
     bool OptCheckNewVersion = true;
     bool OptEnableLogging = false;
+    bool OptNotify = true;  // desktop notices for uploads that end while the window is away
     // "Naming Options (stored captures)"
     bool DateNaming = true;
     bool MPCFix = true;

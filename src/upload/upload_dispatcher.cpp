@@ -81,6 +81,8 @@ bool UploadDispatcher::Send(const std::string& toSend) {
         state_.LastDeleteURL = std::move(outcome.deleteUrl);
         d_.view.SetDeleteEnabled(true);
     } else if (!outcome.failure.empty()) {
+        // Reported first: the message box waits for the user, the notice should not.
+        Report({false, {}, {}, outcome.failure});
         d_.prompts.ShowMessage(outcome.failure);
     }
     d_.view.SetCancelEnabled(false);
@@ -132,12 +134,21 @@ bool UploadDispatcher::Finish(const std::string& toSend, bool sent, bool keepOnF
         d_.view.SetStatusText(keptWithoutLink
                                   ? "The answer held no link; the picture is kept at " + toSend
                                   : std::string("The answer held no link"));
+        Report({false, {}, {}, "The answer held no link"});
+    } else {
+        Report({true, state_.LastLink, state_.LastDeleteURL, {}});
     }
     return delivered;
 }
 
 void UploadDispatcher::KeepFailedFile(const std::string& toSend) {
     d_.view.SetStatusText("Picture not sent; it is kept at " + toSend);
+}
+
+void UploadDispatcher::Report(const UploadReport& report) {
+    if (listener_ != nullptr) {
+        listener_->UploadFinished(report);
+    }
 }
 
 void UploadDispatcher::CopyLastToClp() {

@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/taskbar_mirror.h"
+#include "upload/upload_report.h"
 #include "upload/upload_view.h"
 
 namespace quill {
@@ -68,6 +69,8 @@ public:
     // A capture request names what the next log row shows ("[capture]", "(clipboard)"); the
     // next file sent replaces it with its own path.
     void SetLastFileName(const std::string& label) { state_.LastFileName = label; }
+    // Told how each upload ended; none by default.
+    void SetListener(UploadListener* listener) { listener_ = listener; }
 
     void CopyLastToClp();
     void VisitLast();
@@ -78,9 +81,11 @@ private:
     bool Send(const std::string& toSend);
     bool Finish(const std::string& toSend, bool sent, bool keepOnFailure);
     void KeepFailedFile(const std::string& toSend);
+    void Report(const UploadReport& report);
 
     Deps d_;
     UploadState state_;
+    UploadListener* listener_ = nullptr;
 };
 
 }  // namespace quill

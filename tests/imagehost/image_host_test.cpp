@@ -149,5 +149,58 @@ TEST_F(ImageHostProgram, FirstLineNamesTheAddressItListensOn) {
     EXPECT_EQ(bad.WaitForExit(), 2);
 }
 
+TEST_F(ImageHostProgram, PublicUrlIsCheckedBeforeTheHostStarts) {
+    const std::string data = dirs_.dataHome() + "/h";
+    testing::ChildProcess bad(QUILL_IMAGEHOST_PATH,
+                              {"--data", data, "--public-url", "https://example.org/?a=1"});
+    EXPECT_EQ(bad.WaitForExit(), 2);
+    EXPECT_THAT(bad.Errors(), ::testing::HasSubstr("must not have a query"));
+
+    testing::ChildProcess host(QUILL_IMAGEHOST_PATH, {"--listen", "127.0.0.1:0", "--data", data,
+                                                      "--public-url", "HTTPS://pics.example/"});
+    ASSERT_TRUE(testing::WaitUntil([&] { return host.Output().find('\n') != std::string::npos; }));
+    const std::string line = host.Output().substr(0, host.Output().find('\n'));
+    SleepingWaiter waiter;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+    fetch.URL = line.substr(line.find("http://")) + "/uploader.sxcu";
+    fetch.Get();
+    EXPECT_THAT(fetch.RcvdStream,
+                ::testing::HasSubstr("\"RequestURL\": \"https://pics.example/upload_api.php\""));
+    host.Terminate();
+}
+
+TEST_F(ImageHostProgram, KeysComeFromAKeyFileAndOneWithoutKeysIsRefused) {
+    const std::string data = dirs_.dataHome() + "/h";
+    const std::string empty = WriteTempFile("empty-keys", "# no key yet\n\n");
+    testing::ChildProcess refused(QUILL_IMAGEHOST_PATH, {"--data", data, "--key-file", empty});
+    EXPECT_EQ(refused.WaitForExit(), 2);
+    EXPECT_THAT(refused.Errors(), ::testing::HasSubstr("holds no key"));
+    testing::ChildProcess missing(QUILL_IMAGEHOST_PATH,
+                                  {"--data", data, "--key-file", dirs_.root() + "/none"});
+    EXPECT_EQ(missing.WaitForExit(), 2);
+
+    const std::string keys = WriteTempFile("keys", "# the team's keys\nfirst\r\n\nsecond\n");
+    testing::ChildProcess host(QUILL_IMAGEHOST_PATH,
+                               {"--listen", "127.0.0.1:0", "--data", data, "--key-file", keys});
+    ASSERT_TRUE(testing::WaitUntil([&] { return host.Output().find('\n') != std::string::npos; }));
+    const std::string line = host.Output().substr(0, host.Output().find('\n'));
+    const std::string base = line.substr(line.find("http://"));
+    SleepingWaiter waiter;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+    const std::pair<std::string, bool> cases[] = {
+        {"", false}, {"?key=first", true}, {"?key=second", true}, {"?key=%23%20the", false}};
+    for (const auto& [query, handedOut] : cases) {
+        fetch.URL = base + "/uploader.sxcu" + query;
+        bool got = true;
+        try {
+            fetch.Get();
+        } catch (const HttpError&) {
+            got = false;
+        }
+        EXPECT_EQ(got, handedOut) << query;
+    }
+    host.Terminate();
+}
+
 }  // namespace
 }  // namespace quill

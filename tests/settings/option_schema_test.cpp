@@ -14,7 +14,7 @@ TEST(OptionSchema, EachOptionIsNamedOnceWithItsFieldsDefault) {
     for (const OptionSpec& spec : SettingsSchema()) {
         EXPECT_TRUE(names.insert(spec.control).second) << spec.control;
     }
-    EXPECT_EQ(names.size(), 35u);
+    EXPECT_EQ(names.size(), 36u);
     EXPECT_EQ(SettingsOptionsFrom(OptionValues(SettingsSchema())), SettingsOptions{});
     EXPECT_EQ(MainFormOptionsFrom(OptionValues(MainFormSchema())), MainFormOptions{});
     EXPECT_EQ(OptionName(&SettingsOptions::OptUsePrimaryMonitor), "OptUsePrimaryMonitor");
@@ -30,7 +30,9 @@ TEST(OptionSchema, TypedOptionsRoundTripThroughStoredValues) {
     options.QPNG = false;  // a radio group with none selected stays so
     options.QSize = "900";
     options.OptCloseApp = true;
+    options.OptNotify = false;  // on by default: switching it off must be stored
     const OptionValues values = ValuesOf(options);
+    EXPECT_FALSE(values.Flag("OptNotify"));
     EXPECT_TRUE(values.Flag("Size1200"));
     EXPECT_FALSE(values.Flag("SizeOriginal"));
     EXPECT_FALSE(values.Flag("QPNG") || values.Flag("QJpeg100") || values.Flag("QJpeg85"));

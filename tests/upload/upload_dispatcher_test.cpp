@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "fakes/fake_upload_view.h"
 #include "fixtures/user_dirs.h"
@@ -219,7 +220,7 @@ TEST_F(DispatcherTest, AnswerWithoutALinkKeepsTheOnlyCopyOfACapture) {
     EXPECT_EQ(view_.LastStatus(), "The answer held no link; the picture is kept at " + capture);
     // A re-encoded copy of a file of the user's goes, as after a failure.
     const std::string reencoded = WriteTempFile("a.png", "png");
-    optimizer_.result = [&](const std::string&) { return reencoded; };
+    optimizer_.result = [&](const std::string&) { return std::string(reencoded); };
     EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.bmp")));
     EXPECT_FALSE(fs::exists(reencoded));
     EXPECT_EQ(view_.LastStatus(), "The answer held no link");
@@ -322,6 +323,68 @@ TEST_F(DispatcherTest, TaskbarErrorStateIsClearedAfterTheClient) {
     dispatcher_.SetUpload(UserFile("a.png"));
     EXPECT_THAT(taskbar_.states,
                 ::testing::ElementsAre(TaskbarState::Error, TaskbarState::NoProgress));
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+class RecordingListener : public UploadListener {
+public:
+    std::vector<UploadReport> reports;
+    std::vector<size_t> messagesShownBefore;
+    fake::FakePrompts* prompts = nullptr;
+    void UploadFinished(const UploadReport& report) override {
+        reports.push_back(report);
+        messagesShownBefore.push_back(prompts->messages.size());
+    }
+};
+
+TEST_F(DispatcherTest, EachUploadThatReachedAServiceIsReportedOnceWithItsOutcome) {
+    struct Case {
+        const char* name;
+        UploadOutcome outcome;
+        std::optional<UploadReport> expected;
+    };
+    const Case cases[] = {
+        {"delivered with a removal page", Sent("http://host/i/a.png", "http://host/d/a"),
+         UploadReport{true, "http://host/i/a.png", "http://host/d/a", ""}},
+        {"delivered without one", Sent("https://host/i/b.png"),
+         UploadReport{true, "https://host/i/b.png", "", ""}},
+        {"refused by the service", Failed("Send Error: Forbidden"),
+         UploadReport{false, "", "", "Send Error: Forbidden"}},
+        {"answer without a usable link", Sent("<error>", "http://host/d/x"),
+         UploadReport{false, "", "", "The answer held no link"}},
+        {"cancelled", Failed(""), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        RecordingListener listener;
+        listener.prompts = &prompts_;
+        prompts_.messages.clear();
+        dispatcher_.SetListener(&listener);
+        imgur_.behaviour = [&c](const std::string&) { return c.outcome; };
+        dispatcher_.SetUpload(UserFile("a.png"));
+        if (!c.expected) {
+            EXPECT_TRUE(listener.reports.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(listener.reports.size(), 1u) << c.name;
+        const UploadReport& r = listener.reports[0];
+        EXPECT_EQ(r.delivered, c.expected->delivered) << c.name;
+        EXPECT_EQ(r.link, c.expected->link) << c.name;
+        EXPECT_EQ(r.deleteUrl, c.expected->deleteUrl) << c.name;
+        EXPECT_EQ(r.failure, c.expected->failure) << c.name;
+        EXPECT_EQ(listener.messagesShownBefore[0], 0u)
+            << c.name << ": the notice must not wait for the message box";
+    }
+    RecordingListener listener;
+    listener.prompts = &prompts_;
+    dispatcher_.SetListener(&listener);
+    dispatcher_.SetUpload(dirs_.root() + "/gone.png");
+    EXPECT_TRUE(listener.reports.empty()) << "a file that never reached a service";
+    dispatcher_.SetListener(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
 #include "log/gui/log_panel.h"
+#include "platform/dbus/desktop_notifier.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
 #include "platform/qt/x11_connection_watch.h"
@@ -59,7 +60,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                          : nullptr),
       log_(folders_.appDataFolder, extraInstance, locale_, prompts_),
       logRows_(log_),
-      logCommands_(log_, prompts_, shell_, clipboard_),
+      removalPages_(folders_.appDataFolder, extraInstance, prompts_),
+      logCommands_(log_, prompts_, shell_, clipboard_, extraInstance ? nullptr : &removalPages_),
       pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
                 [this](const std::string& text) { form_->SetStatusText(text); }),
       previewPane_(new PreviewPane(waiter_)),
@@ -70,7 +72,10 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                               [] { QApplication::quit(); }},
             *this),
       httpCli2_(HttpProfile::VersionCheck(), waiter_) {
-    Guarded(prompts_, [this] { log_.LoadLoggingLog(); });  // nothing in an extra instance
+    Guarded(prompts_, [this] {  // nothing in an extra instance
+        log_.LoadLoggingLog();
+        removalPages_.Load();
+    });
     auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
     form_ = std::make_unique<TQuilletMainForm>(MainFormDeps{
         .prompts = prompts_,
@@ -106,6 +111,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
             [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
+    BuildFollowUps(extraInstance);
     BuildCapture();
     WireWindowCommands();
     // Plain GNOME shows no tray; a panel that starts later may bring one.
@@ -122,6 +128,21 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
          .window = request(CaptureKind::PickedWindow),
          .hotkey = [this] { Guarded(prompts_, [this] { capture_->ArmHotkey(); }); },
          .clipboard = request(CaptureKind::Clipboard)});
+}
+
+void GuiProgram::BuildFollowUps(bool extraInstance) {
+    if (LauncherEntryProgress::SessionBusAvailable()) {
+        notifier_ = std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus(),
+                                                      QStringLiteral("Quill Uploader"),
+                                                      QString::fromLatin1(kApplicationId));
+        notices_ = std::make_unique<UploadNotices>(UploadNotices::Deps{
+            *notifier_, shell_, clipboard_, [this] {
+                return NoticeConditions{form_->isActiveWindow(), settings_.Current().OptNotify};
+            }});
+    }
+    followUps_ = std::make_unique<UploadFollowUps>(extraInstance ? nullptr : &removalPages_,
+                                                   notices_.get(), prompts_);
+    stack_->Dispatcher().SetListener(followUps_.get());
 }
 
 void GuiProgram::BuildCapture() {

@@ -11,6 +11,7 @@
 #include "capture/capture_ports.h"
 #include "imaging/process_resize.h"
 #include "log/log_commands.h"
+#include "log/removal_pages.h"
 #include "log/upload_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_prompts.h"
@@ -21,12 +22,14 @@
 #include "settings/gui/settings_form.h"
 #include "settings/ini_file_store.h"
 #include "upload/http_client.h"
+#include "upload/upload_notices.h"
 #include "upload/upload_stack.h"
 #include "upload/version_check.h"
 
 namespace quill {
 
 class CaptureStack;
+class DesktopNotifier;
 class GlobalHotkey;
 class LauncherEntryProgress;
 class LiveThumbnails;
@@ -73,6 +76,7 @@ private:
 
     void BuildCapture();
     void ConnectWindowSystem();
+    void BuildFollowUps(bool extraInstance);
 
     void WireWindowCommands();
     void CopyImage();
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<LauncherEntryProgress> launcherEntry_;  // none without a session bus
     UploadLog log_;
     UploadLogRows logRows_;
+    RemovalPages removalPages_;
     LogCommands logCommands_;
     PictureOptimizer pictures_;
     PreviewPane* previewPane_;  // owned by the main window
@@ -98,6 +103,9 @@ private:
     std::unique_ptr<TQuilletMainForm> form_;
     std::unique_ptr<MainFormUploadView> view_;
     std::unique_ptr<UploadStack> stack_;
+    std::unique_ptr<DesktopNotifier> notifier_;  // none without a session bus
+    std::unique_ptr<UploadNotices> notices_;
+    std::unique_ptr<UploadFollowUps> followUps_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
     std::unique_ptr<X11ScreenGrabber> grabber_;

@@ -103,6 +103,10 @@ void LogPanel::BuildMenu() {
     open->setFont(bold);
     popupMenu_->setDefaultAction(open);
     AddEntry("CopyURLtoclipboard1", "Copy URL to clipboard", &LogPanel::CopyUrl);
+    openRemovalPage_ =
+        AddEntry("OpenRemovalPage1", "Open removal page", &LogPanel::OpenRemovalPage);
+    connect(popupMenu_, &QMenu::aboutToShow, this,
+            [this] { openRemovalPage_->setEnabled(commands_.HasRemovalPage(SelectedRow())); });
     AddEntry("EditComment1", "Edit Comment", &LogPanel::EditComment);
     AddEntry("Deleteselected1", "Delete selected", &LogPanel::DeleteSelected);
     AddEntry("DeleteAll1", "Delete All", &LogPanel::DeleteAll);
@@ -138,6 +142,9 @@ void LogPanel::OpenUrl() {
 }
 void LogPanel::CopyUrl() {
     Guarded(prompts_, [this] { commands_.CopyURLtoclipboard(SelectedRow()); });
+}
+void LogPanel::OpenRemovalPage() {
+    Guarded(prompts_, [this] { commands_.OpenRemovalPage(SelectedRow()); });
 }
 void LogPanel::EditComment() {
     Guarded(prompts_, [this] { commands_.EditComment(SelectedRow()); });

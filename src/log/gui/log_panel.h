@@ -34,6 +34,9 @@ public:
 
     QTableView* ListView1() const { return listView_; }
     QMenu* PopupMenu2() const { return popupMenu_; }
+    // "Open removal page": enabled, each time the menu opens, only for a selected row whose
+    // upload left a removal page.
+    QAction* OpenRemovalPage1() const { return openRemovalPage_; }
     // The selected row, if any.
     std::optional<size_t> SelectedRow() const;
     // Selects `row` (for tests and for the window's start-up).
@@ -52,6 +55,7 @@ private:
 
     void OpenUrl();
     void CopyUrl();
+    void OpenRemovalPage();
     void EditComment();
     void DeleteSelected();
     void DeleteAll();
@@ -65,6 +69,7 @@ private:
     UploadLogModel* model_;
     QTableView* listView_;
     QMenu* popupMenu_;
+    QAction* openRemovalPage_ = nullptr;
 };
 
 }  // namespace quill

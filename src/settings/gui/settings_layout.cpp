@@ -14,6 +14,10 @@ namespace quill {
 
 namespace {
 constexpr int kRow = 18;
+// The column of options below the quality group, tight enough to leave the tray note room
+// for three lines.
+constexpr int kOptionsTop = 134;
+constexpr int kOptionStep = 17;
 
 // A check box or radio button for an option, named after it and kept in the controls.
 template <typename Button>
@@ -104,25 +108,30 @@ void BuildMiddleColumn(SettingsControls& c, QWidget& form) {
     SizeEdit(c, quality, &SettingsOptions::QSize, 96);
 
     Add<QCheckBox>(c, &form, &SettingsOptions::OptCopyToClipboard, "Copy to clipboard after upload",
-                   210, 138, 216, false);
+                   210, kOptionsTop, 216, false);
     Add<QCheckBox>(c, &form, &SettingsOptions::OptLaunchInBrowser, "Launch in browser after upload",
-                   210, 156, 216, false);
-    Add<QCheckBox>(c, &form, &SettingsOptions::OptCloseApp, "Close app after upload", 210, 174, 216,
-                   false);
+                   210, kOptionsTop + kOptionStep, 216, false);
+    Add<QCheckBox>(c, &form, &SettingsOptions::OptCloseApp, "Close app after upload", 210,
+                   kOptionsTop + 2 * kOptionStep, 216, false);
     Add<QCheckBox>(c, &form, &SettingsOptions::OptUsePrimaryMonitor, "Use only Primary Monitor",
-                   210, 192, 216, false,
+                   210, kOptionsTop + 3 * kOptionStep, 216, false,
                    "Limit captures to the primary monitor. This will be much faster if you have "
                    "dual monitors");
     Add<QCheckBox>(c, &form, &SettingsOptions::OptCheckNewVersion,
-                   "Check for new version on startup", 210, 210, 216, true);
-    Add<QCheckBox>(c, &form, &SettingsOptions::OptEnableLogging, "Enable auto-logging", 210, 228,
-                   216, false, "Log everything you upload, with url etc");
+                   "Check for new version on startup", 210, kOptionsTop + 4 * kOptionStep, 216,
+                   true);
+    Add<QCheckBox>(c, &form, &SettingsOptions::OptEnableLogging, "Enable auto-logging", 210,
+                   kOptionsTop + 5 * kOptionStep, 216, false,
+                   "Log everything you upload, with url etc");
+    Add<QCheckBox>(c, &form, &SettingsOptions::OptNotify, "Show desktop notifications", 210,
+                   kOptionsTop + 6 * kOptionStep, 216, true,
+                   "Tell how an upload ended when the main window is not in front");
 
     c.TrayNote = new QLabel(QString::fromUtf8(kNoTrayNote), &form);
     c.TrayNote->setObjectName(QStringLiteral("TrayNote"));
     c.TrayNote->setWordWrap(true);
-    c.TrayNote->setStyleSheet(QStringLiteral("color: #606060;"));
-    c.TrayNote->setGeometry(210, 250, 216, 40);
+    c.TrayNote->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt;"));
+    c.TrayNote->setGeometry(210, kOptionsTop + 7 * kOptionStep + 3, 216, 40);
     c.TrayNote->hide();
 }
 

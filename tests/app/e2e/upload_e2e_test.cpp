@@ -7,6 +7,7 @@
 #include "fixtures/e2e_test.h"
 #include "fixtures/wait.h"
 #include "log/log_commands.h"
+#include "log/removal_pages.h"
 #include "log/upload_log.h"
 #include "platform/fake/fake_ports.h"
 #include "platform/waiter.h"
@@ -100,6 +101,15 @@ TEST_F(UploadE2eTest, WindowSendsQueuedFileLogsItAndTheLogSurvivesARestart) {
     EXPECT_EQ(ReadText(page + ".html"),
               "<meta charset=\"utf-8\">\r\n<a href=\"" + link + "\">" + link +
                   " (before &lt;b&gt; &amp; &quot;after&quot;)</a><p>\r\n");
+
+    // The host named a removal page; the program kept it for the row's link.
+    RemovalPages removalPages(dirs_.dataHome() + "/Quillet Uploader/", false, prompts);
+    removalPages.Load();
+    LogCommands withRemovalPages(log, prompts, shell, clipboard, &removalPages);
+    ASSERT_TRUE(withRemovalPages.HasRemovalPage(0));
+    withRemovalPages.OpenRemovalPage(0);
+    ASSERT_EQ(shell.openedUrls.size(), 1u);
+    EXPECT_NE(Fetch(shell.openedUrls[0]).find("<form method=\"post\""), std::string::npos);
 }
 
 TEST_F(UploadE2eTest, HeadlessUploadPrintsALinkThatServesThePicture) {

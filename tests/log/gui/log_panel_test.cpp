@@ -14,6 +14,7 @@
 #include "fixtures/gui_test.h"
 #include "log/gui/image_button.h"
 #include "log/log_commands.h"
+#include "log/removal_pages.h"
 #include "log/upload_log.h"
 #include "platform/fake/fake_ports.h"
 #include "support/file_io.h"
@@ -31,7 +32,8 @@ protected:
     fake::FakeShell shell_;
     fake::FakeClipboard clipboard_;
     UploadLog log_{folder_, false, locale_, prompts_};
-    LogCommands commands_{log_, prompts_, shell_, clipboard_};
+    RemovalPages removalPages_{folder_, false, prompts_};
+    LogCommands commands_{log_, prompts_, shell_, clipboard_, &removalPages_};
     QWidget window_;
     LogPanel* panel_ = new LogPanel(log_, commands_, prompts_, &window_);
 
@@ -67,10 +69,11 @@ TEST_F(LogPanelTest, ListShowsTheFourColumnsAndFollowsTheLog) {
     EXPECT_EQ(list->model()->index(2, 3).data().toString(), "http://a/3");
 }
 
-TEST_F(LogPanelTest, MenuHasItsNineEntriesInOrderWithTheDefaultInBold) {
+TEST_F(LogPanelTest, MenuHasItsTenEntriesInOrderWithTheDefaultInBold) {
     const std::vector<std::pair<QString, QString>> expected = {
         {"OpenURLinbrowser1", "Open URL in browser"},
         {"CopyURLtoclipboard1", "Copy URL to clipboard"},
+        {"OpenRemovalPage1", "Open removal page"},
         {"EditComment1", "Edit Comment"},
         {"Deleteselected1", "Delete selected"},
         {"DeleteAll1", "Delete All"},
@@ -81,13 +84,13 @@ TEST_F(LogPanelTest, MenuHasItsNineEntriesInOrderWithTheDefaultInBold) {
     QMenu* menu = panel_->PopupMenu2();
     EXPECT_EQ(menu->objectName(), "PopupMenu2");
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 9);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(actions.size(), 10);
+    for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(actions[i]->objectName(), expected[static_cast<size_t>(i)].first);
         EXPECT_EQ(actions[i]->text(), expected[static_cast<size_t>(i)].second);
         EXPECT_TRUE(actions[i]->isEnabled());
     }
-    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_TRUE(actions[6]->isSeparator());
     EXPECT_EQ(menu->defaultAction(), actions[0]);
     EXPECT_TRUE(actions[0]->font().bold());
 }
@@ -108,6 +111,28 @@ TEST_F(LogPanelTest, MenuEntriesActOnTheSelectedRow) {
     Entry("DeleteAll1")->trigger();
     EXPECT_EQ(List()->model()->rowCount(), 0);
     EXPECT_EQ(fs::file_size(log_.UploadLogFile()), 0u);
+}
+
+TEST_F(LogPanelTest, RemovalPageEntryIsEnabledOnlyForRowsThatHaveOne) {
+    removalPages_.Remember("http://a/2", "http://a/delete/2");
+    QAction* entry = panel_->OpenRemovalPage1();
+    struct Case {
+        std::optional<size_t> row;
+        bool enabled;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{1, true}, Case{0, false}}) {
+        if (c.row) {
+            panel_->SelectRow(*c.row);
+        }
+        emit panel_->PopupMenu2()->aboutToShow();
+        EXPECT_EQ(entry->isEnabled(), c.enabled) << (c.row ? *c.row : 99);
+    }
+    entry->trigger();
+    EXPECT_TRUE(shell_.openedUrls.empty()) << "disabled for row 0";
+    panel_->SelectRow(1);
+    emit panel_->PopupMenu2()->aboutToShow();
+    entry->trigger();
+    EXPECT_EQ(shell_.openedUrls, std::vector<std::string>{"http://a/delete/2"});
 }
 
 TEST_F(LogPanelTest, DoubleClickOpensAndDeleteKeyRemovesTheRow) {
