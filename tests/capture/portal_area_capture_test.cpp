@@ -45,7 +45,7 @@ protected:
     // Outputs as a compositor reports them: at scale 1 on the left, primary at scale 2.
     std::vector<LogicalOutput> outputs_{{"LEFT", {0, 0, 64, 40}, 1.0, false},
                                         {"RIGHT", {64, 0, 48, 30}, 2.0, true}};
-    testing::FakeScreenshotPortal fake_;
+    testing::FakePortal fake_;
     PortalScreenshot portal_{QDBusConnection::sessionBus(), {2s, 2s}};
     PortalScreenGrabber grabber_{portal_, [this] { return outputs_; }, DecodePictureFile};
     testing::FakeCropWizard wizard_;
@@ -70,7 +70,7 @@ TEST_F(PortalAreaCaptureTest, CropIsCutFromThePortalsPictureInItsOwnPixels) {
          }) {
         SCOPED_TRACE(c.name);
         const std::string shot = WriteTempFile("portal-shot.png", EncodePng(picture));
-        fake_.AnswerWith(testing::FakeScreenshotPortal::Answer::Picture,
+        fake_.AnswerWith(testing::FakePortal::Answer::Picture,
                          QStringLiteral("file://") + QString::fromStdString(shot));
         settings_.usePrimaryMonitor = c.usePrimary;
         wizard_.answer = c.crop;
@@ -91,7 +91,7 @@ TEST_F(PortalAreaCaptureTest, CropIsCutFromThePortalsPictureInItsOwnPixels) {
 
 TEST_F(PortalAreaCaptureTest, CancelledPortalEndsTheCaptureWithTheWindowBack) {
     ASSERT_TRUE(fake_.Registered());
-    fake_.AnswerWith(testing::FakeScreenshotPortal::Answer::Cancel);
+    fake_.AnswerWith(testing::FakePortal::Answer::Cancel);
     window_.MoveOutOfTheWay();
     EXPECT_EQ(capture_.ProcessScreenCap(), "");
     EXPECT_EQ(prompts_.messages,

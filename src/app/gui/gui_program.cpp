@@ -19,6 +19,7 @@
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
+#include "platform/portal/portal_global_shortcut.h"
 #include "platform/portal/portal_screen_grabber.h"
 #include "platform/qt/qt_outputs.h"
 #include "platform/qt/x11_connection_watch.h"
@@ -44,6 +45,9 @@ bool CompositionAvailable() {
 // A frozen screen comes at once; the desktop's chooser waits for the user.
 constexpr PortalScreenshot::Deadlines kPortalDeadlines{std::chrono::seconds(20),
                                                        std::chrono::minutes(10)};
+
+// Binding may show the desktop's dialog, where the user chooses the key.
+constexpr std::chrono::milliseconds kShortcutDeadline = std::chrono::minutes(5);
 
 const char* const kNoGlobalShortcuts =
     "This desktop lets no program take F11 for itself. To capture the active window with a "
@@ -148,6 +152,10 @@ void GuiProgram::BuildCapture() {
         if (portalAvailable_) {
             chosen_ = std::make_unique<PortalChosenScreenshot>(*portal_, DecodePictureFile);
         }
+        if (PortalGlobalShortcut::Offered(QDBusConnection::sessionBus())) {
+            hotkey_ = std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus(),
+                                                             kShortcutDeadline);
+        }
     } else {
         // Pointer positions come exact from the X events Qt receives; the grab goes through
         // a connection of its own.
@@ -165,7 +173,7 @@ void GuiProgram::BuildCapture() {
     capture_ = std::make_unique<CaptureStack>(
         CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, *grabber_, pointerEvents_.get(),
                             windows_.get(), thumbnails_.get(), hotkey_.get(), chosen_.get(),
-                            session_ == SessionKind::Wayland ? kNoGlobalShortcuts : "",
+                            session_ == SessionKind::Wayland && !hotkey_ ? kNoGlobalShortcuts : "",
                             session_ == SessionKind::Wayland},
         CaptureStack::Collaborators{
             .window = *captureWindow_,

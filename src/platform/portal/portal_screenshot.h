@@ -44,7 +44,6 @@ public:
 private:
     QDBusConnection bus_;
     Deadlines deadlines_;
-    unsigned requests_ = 0;
 };
 
 }  // namespace quill

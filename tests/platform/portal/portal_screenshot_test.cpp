@@ -15,7 +15,7 @@
 namespace quill {
 namespace {
 
-using Answer = testing::FakeScreenshotPortal::Answer;
+using Answer = testing::FakePortal::Answer;
 using Status = PortalShot::Status;
 using namespace std::chrono_literals;
 
@@ -40,7 +40,7 @@ TEST_F(PortalScreenshotTest, EachUntakenShotEndsWithItsOwnStatusAndMessage) {
                   "The desktop's screenshot portal did not answer in time."},
          }) {
         SCOPED_TRACE(c.name);
-        testing::FakeScreenshotPortal fake;
+        testing::FakePortal fake;
         ASSERT_TRUE(fake.Registered());
         fake.AnswerWith(c.answer);
         const PortalShot shot = portal_.Take(false);
@@ -66,13 +66,13 @@ TEST_F(PortalScreenshotTest, MissingPortalIsSaidAtOnceAndNotOffered) {
     EXPECT_NE(PortalShotMessage(shot).find("no screenshot portal"), std::string::npos);
     EXPECT_FALSE(portal_.Available());
 
-    testing::FakeScreenshotPortal fake;
+    testing::FakePortal fake;
     ASSERT_TRUE(fake.Registered());
     EXPECT_TRUE(portal_.Available());
 }
 
 TEST_F(PortalScreenshotTest, RequestCarriesItsTokenAndInteractivity) {
-    testing::FakeScreenshotPortal fake;
+    testing::FakePortal fake;
     ASSERT_TRUE(fake.Registered());
     fake.AnswerWith(Answer::Cancel);
     portal_.Take(false);
@@ -87,7 +87,7 @@ TEST_F(PortalScreenshotTest, RequestCarriesItsTokenAndInteractivity) {
 }
 
 TEST_F(PortalScreenshotTest, TakenPictureIsReadThenDeleted) {
-    testing::FakeScreenshotPortal fake;
+    testing::FakePortal fake;
     ASSERT_TRUE(fake.Registered());
     const std::string path = WriteTempFile("out.png", "picture bytes");
     fake.AnswerWith(Answer::Picture, QStringLiteral("file://") + QString::fromStdString(path));
@@ -113,7 +113,7 @@ TEST_F(PortalScreenshotTest, TakenPictureIsReadThenDeleted) {
 }
 
 TEST_F(PortalScreenshotTest, AnswerNamingNoLocalFileFails) {
-    testing::FakeScreenshotPortal fake;
+    testing::FakePortal fake;
     ASSERT_TRUE(fake.Registered());
     fake.AnswerWith(Answer::Picture, QStringLiteral("https://example.invalid/shot.png"));
     const PortalShot shot = portal_.Take(false);
