@@ -54,6 +54,10 @@ const char* const kNoGlobalShortcuts =
     "key, bind the command \"quill-uploader --capture active\" to it in the desktop's "
     "keyboard settings.";
 
+const char* const kNoScreenshotPortal =
+    "This desktop offers no screenshot portal (org.freedesktop.portal.Screenshot), so no "
+    "window can be captured: install xdg-desktop-portal and the backend for your desktop.";
+
 // Reports an options file that could not be read, then finds (and creates) the folders.
 AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
     if (!store.loadError().empty()) {
@@ -128,6 +132,11 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                                                        *view_, [] { QApplication::quit(); });
     BuildCapture();
     WireWindowCommands();
+    if (session_ == SessionKind::Wayland && !portalAvailable_) {
+        // The button stays disabled; its hint says why.
+        form_->Controls().command.ButtonSelectAeroWindow->setToolTip(
+            QString::fromUtf8(kNoScreenshotPortal));
+    }
     // Plain GNOME shows no tray; a panel that starts later may bring one.
     auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     settings_.SetTrayAvailability(trayAvailable);
@@ -174,6 +183,7 @@ void GuiProgram::BuildCapture() {
         CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, *grabber_, pointerEvents_.get(),
                             windows_.get(), thumbnails_.get(), hotkey_.get(), chosen_.get(),
                             session_ == SessionKind::Wayland && !hotkey_ ? kNoGlobalShortcuts : "",
+                            session_ == SessionKind::Wayland && !chosen_ ? kNoScreenshotPortal : "",
                             session_ == SessionKind::Wayland},
         CaptureStack::Collaborators{
             .window = *captureWindow_,

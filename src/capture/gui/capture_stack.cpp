@@ -117,6 +117,9 @@ std::optional<WindowId> CaptureStack::RunPicker() {
         return kDesktopChoosesWindow;
     }
     if (ports_.windows == nullptr || ports_.thumbnails == nullptr) {
+        if (!ports_.pickerMissing.empty()) {
+            ports_.prompts.ShowMessage(ports_.pickerMissing);
+        }
         return std::nullopt;
     }
     ScreenPlace place;

@@ -59,6 +59,8 @@ public:
         ChosenScreenshot* chosen = nullptr;
         // Shown at arming when there is no hot-key; empty: arming does nothing.
         std::string hotkeyMissing;
+        // Shown for a window request when there is neither a window list nor a chooser.
+        std::string pickerMissing;
         // The compositor places windows itself: the wizard goes full screen on its output.
         bool fullScreenWizard = false;
     };
