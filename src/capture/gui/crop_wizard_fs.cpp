@@ -206,7 +206,10 @@ void TCropWizardFS::ShowOnOutputOf(const ScreenRect& where) {
     for (size_t i = 0; i < monitors.size() && i < static_cast<size_t>(screens.size()); ++i) {
         const ScreenRect& m = monitors[i].rect;
         if (where.x >= m.x && where.x < m.Right() && where.y >= m.y && where.y < m.Bottom()) {
-            setScreen(screens[static_cast<qsizetype>(i)]);
+            // The geometry too: a window left elsewhere goes full screen where it is.
+            QScreen* screen = screens[static_cast<qsizetype>(i)];
+            setScreen(screen);
+            setGeometry(screen->geometry());
             break;
         }
     }
