@@ -36,6 +36,40 @@ std::vector<Monitor> PictureMonitors(const std::vector<LogicalOutput>& outputs) 
     return monitors;
 }
 
+ScreenRect ScaleToPicture(const ScreenRect& rect, int layoutWidth, int layoutHeight,
+                          int pictureWidth, int pictureHeight) {
+    if ((layoutWidth == pictureWidth && layoutHeight == pictureHeight) || layoutWidth < 1 ||
+        layoutHeight < 1) {
+        return rect;
+    }
+    auto across = [&](int v) {
+        return static_cast<int>(std::lround(static_cast<double>(v) * pictureWidth / layoutWidth));
+    };
+    auto down = [&](int v) {
+        return static_cast<int>(std::lround(static_cast<double>(v) * pictureHeight / layoutHeight));
+    };
+    const int x = across(rect.x);
+    const int y = down(rect.y);
+    return {x, y, across(rect.Right()) - x, down(rect.Bottom()) - y};
+}
+
+ScreenRect LayoutBounds(const std::vector<Monitor>& monitors) {
+    if (monitors.empty()) {
+        return {};
+    }
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    for (const Monitor& m : monitors) {
+        left = std::min(left, m.rect.x);
+        top = std::min(top, m.rect.y);
+        right = std::max(right, m.rect.Right());
+        bottom = std::max(bottom, m.rect.Bottom());
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 ScreenPixels CutToBgrx(const Bitmap& picture, const ScreenRect& rect,
                        std::vector<uint8_t>& buffer) {
     if (rect.Empty() || rect.x < 0 || rect.y < 0 || rect.Right() > picture.width ||

@@ -55,20 +55,36 @@ protected:
 
 TEST_F(PortalAreaCaptureTest, CropIsCutFromThePortalsPictureInItsOwnPixels) {
     ASSERT_TRUE(fake_.Registered());
-    // The logical layout at the largest scale: 224x80.
-    const Bitmap picture = PortalPicture(224, 80);
     struct Case {
         const char* name;
+        int pictureWidth;  // the logical layout at the largest scale is 224x80
+        int pictureHeight;
         bool usePrimary;
         ScreenRect grabbed;
         ScreenRect crop;  // in the grabbed picture
         ScreenRect inPicture;
     };
     for (const Case& c : {
-             Case{"WholeLayout", false, {0, 0, 224, 80}, {120, 10, 50, 21}, {120, 10, 50, 21}},
-             Case{"OnlyPrimary", true, {128, 0, 96, 60}, {0, 3, 96, 57}, {128, 3, 96, 57}},
+             Case{"WholeLayout",
+                  224,
+                  80,
+                  false,
+                  {0, 0, 224, 80},
+                  {120, 10, 50, 21},
+                  {120, 10, 50, 21}},
+             Case{"OnlyPrimary", 224, 80, true, {128, 0, 96, 60}, {0, 3, 96, 57}, {128, 3, 96, 57}},
+             // The portal drew the layout at 1.5 times the toolkit's scale: the primary
+             // output's part is (192, 0, 144, 90) of its picture.
+             Case{"PortalAtAnotherScale",
+                  336,
+                  120,
+                  true,
+                  {128, 0, 96, 60},
+                  {0, 3, 144, 87},
+                  {192, 3, 144, 87}},
          }) {
         SCOPED_TRACE(c.name);
+        const Bitmap picture = PortalPicture(c.pictureWidth, c.pictureHeight);
         const std::string shot = WriteTempFile("portal-shot.png", EncodePng(picture));
         fake_.AnswerWith(testing::FakePortal::Answer::Picture,
                          QStringLiteral("file://") + QString::fromStdString(shot));
@@ -85,7 +101,7 @@ TEST_F(PortalAreaCaptureTest, CropIsCutFromThePortalsPictureInItsOwnPixels) {
         EXPECT_FALSE(std::filesystem::exists(shot)) << "the portal's file is left behind";
         std::filesystem::remove(png);
     }
-    ASSERT_EQ(fake_.Calls().size(), 2u);
+    ASSERT_EQ(fake_.Calls().size(), 3u);
     EXPECT_FALSE(fake_.Calls()[0].value("interactive").toBool()) << "the frozen screen asks no one";
 }
 

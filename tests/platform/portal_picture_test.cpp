@@ -39,6 +39,27 @@ TEST(PortalPictureTest, OutputsLieInThePictureAtTheLargestScale) {
     }
 }
 
+TEST(PortalPictureTest, RectangleFollowsAPictureOfAnotherSize) {
+    struct Case {
+        const char* name;
+        ScreenRect rect;
+        int pictureWidth;
+        int pictureHeight;
+        ScreenRect expected;
+    };
+    // A 200x100 layout.
+    for (const Case& c : {
+             Case{"SameSize", {10, 20, 30, 40}, 200, 100, {10, 20, 30, 40}},
+             Case{"Larger", {10, 20, 30, 40}, 300, 150, {15, 30, 45, 60}},
+             Case{"Smaller", {100, 0, 100, 100}, 100, 50, {50, 0, 50, 50}},
+             // Edges rounded, not sizes: neighbours still meet.
+             Case{"RoundedEdges", {1, 1, 2, 2}, 300, 150, {2, 2, 3, 3}},
+         }) {
+        EXPECT_EQ(ScaleToPicture(c.rect, 200, 100, c.pictureWidth, c.pictureHeight), c.expected)
+            << c.name;
+    }
+}
+
 TEST(PortalPictureTest, CutKeepsEveryPixelAndDropsAlpha) {
     Bitmap rgba = MakeBitmap(4, 3, 4);
     for (int y = 0; y < 3; ++y) {

@@ -34,8 +34,12 @@ std::vector<Monitor> PortalScreenGrabber::Monitors() {
 }
 
 ScreenPixels PortalScreenGrabber::Grab(const ScreenRect& rect) {
+    const ScreenRect layout = LayoutBounds(Monitors());
     const Bitmap picture = TakePortalPicture(portal_, false, decode_);
-    return CutToBgrx(picture, rect, buffer_);
+    return CutToBgrx(
+        picture,
+        ScaleToPicture(rect, layout.Right(), layout.Bottom(), picture.width, picture.height),
+        buffer_);
 }
 
 ScreenPixels PortalChosenScreenshot::TakeChosen() {

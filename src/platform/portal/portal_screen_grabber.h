@@ -30,7 +30,8 @@ public:
                         std::function<std::vector<LogicalOutput>()> outputs, PictureDecoder decode);
 
     std::vector<Monitor> Monitors() override;
-    // One portal screenshot of the whole layout, cut to `rect`.
+    // One portal screenshot of the whole layout, cut to `rect` (scaled when the portal drew
+    // the layout at another scale than the toolkit reports).
     ScreenPixels Grab(const ScreenRect& rect) override;
 
 private:

@@ -48,7 +48,7 @@ PortalShot FromReply(const PortalReply& reply) {
 }  // namespace
 
 std::string PortalShotMessage(const PortalShot& shot) {
-    auto withDetail = [&](std::string text) {
+    auto withDetail = [&](const std::string& text) {
         return shot.detail.empty() ? text : text + " (" + shot.detail + ")";
     };
     switch (shot.status) {
