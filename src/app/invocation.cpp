@@ -80,7 +80,8 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
             return Usage("'--capture' needs one word: --capture area|window|active|clipboard");
         }
         if (!CaptureKindForWord(operands[0])) {
-            return Usage("unknown capture '" + operands[0] + "': --capture area|window|active|clipboard");
+            return Usage("unknown capture '" + operands[0] +
+                         "': --capture area|window|active|clipboard");
         }
     }
     if (invocation.mode == RunMode::Upload) {

@@ -10,6 +10,10 @@
 
 namespace quill {
 
+// The pick of a desktop that lists no windows: its own dialog lets the user choose the
+// window when the capture runs.
+inline constexpr WindowId kDesktopChoosesWindow = ~WindowId{0};
+
 // The capture requests of the tool buttons, tray entries and command line, and the capture
 // timer's tick that runs the requested capture.
 class CaptureFlow {

@@ -93,28 +93,46 @@ private:
 };
 }  // namespace
 
-std::string WindowCapture::Finish(const std::function<std::optional<WindowShot>()>& capture,
-                                  const std::function<void()>& bringBack) {
+std::string StoreWindowShot(const WindowShotSink& sink,
+                            const std::function<std::optional<WindowShot>()>& capture,
+                            const std::function<void()>& bringBack) {
     BringBackOnce back(bringBack);
     std::optional<WindowShot> shot;
     try {
         shot = capture();
     } catch (const CaptureError& e) {
         back();
-        d_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
+        sink.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
         return {};
     }
     if (!shot) {
         back();
-        d_.prompts.ShowMessage("Capture Error");
+        sink.prompts.ShowMessage("Capture Error");
         return {};
     }
     const std::string path =
-        d_.namer.MakeCaptureFileName(shot->title, ".bmp", d_.settings().naming);
+        sink.namer.MakeCaptureFileName(shot->title, ".bmp", sink.settings().naming);
     const ScreenRect whole{0, 0, shot->pixels.width, shot->pixels.height};
-    d_.waiter.RunOffThread([&] { WriteRawCapture(path, shot->pixels, whole); });
-    d_.namer.CaptureWritten(path);
-    return d_.tail.Run(path, [&back] { back(); });
+    sink.waiter.RunOffThread([&] { WriteRawCapture(path, shot->pixels, whole); });
+    sink.namer.CaptureWritten(path);
+    return sink.tail.Run(path, [&back] { back(); });
+}
+
+std::string ProcessChosenWindow(ChosenScreenshot& chosen, const WindowShotSink& sink,
+                                const std::function<void()>& bringBack) {
+    // The desktop names no window: the file takes a name of its own.
+    return StoreWindowShot(
+        sink,
+        [&] {
+            return std::optional<WindowShot>(WindowShot{chosen.TakeChosen(), "Window"});
+        },
+        bringBack);
+}
+
+std::string WindowCapture::Finish(const std::function<std::optional<WindowShot>()>& capture,
+                                  const std::function<void()>& bringBack) {
+    return StoreWindowShot({d_.prompts, d_.waiter, d_.namer, d_.tail, d_.settings}, capture,
+                           bringBack);
 }
 
 }  // namespace quill

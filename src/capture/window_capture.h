@@ -7,6 +7,7 @@
 #include "capture/capture_settings.h"
 #include "capture/capture_tail.h"
 #include "imaging/capture_naming.h"
+#include "platform/chosen_screenshot.h"
 #include "platform/prompts.h"
 #include "platform/screen_grabber.h"
 #include "platform/waiter.h"
@@ -30,6 +31,28 @@ std::optional<WindowShot> CapturePickedWindow(WindowSystem& windows, ScreenGrabb
 
 // The same for the window that has the focus now; nothing when none has.
 std::optional<WindowShot> CaptureActiveWindow(WindowSystem& windows, ScreenGrabber& screen);
+
+// What storing a whole window's picture needs.
+struct WindowShotSink {
+    Prompts& prompts;
+    Waiter& waiter;
+    CaptureNamer& namer;
+    CaptureTail& tail;
+    std::function<CaptureSettings()> settings;
+};
+
+// Runs `capture`, writes its picture as a bitmap named after its title (off the GUI thread)
+// and runs the tail on it. `bringBack` puts the main window back in front: between preview
+// and queue, or before "Capture Error" when `capture` throws CaptureError or finds nothing.
+// Returns the processed file's path, or empty.
+std::string StoreWindowShot(const WindowShotSink& sink,
+                            const std::function<std::optional<WindowShot>()>& capture,
+                            const std::function<void()>& bringBack);
+
+// The window capture of a desktop that lists no windows: the user picks the window in the
+// desktop's own dialog, and its picture goes through the same tail as a picked window's.
+std::string ProcessChosenWindow(ChosenScreenshot& chosen, const WindowShotSink& sink,
+                                const std::function<void()>& bringBack);
 
 // The captures of a whole window: the picked one and the active one, each through the
 // capture tail.

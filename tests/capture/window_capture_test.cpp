@@ -132,5 +132,40 @@ TEST_F(WindowCaptureTest, HotkeyCaptureTakesTheActiveWindowWhereItIs) {
     EXPECT_TRUE(prompts_.messages.empty());
 }
 
+// The desktop's chooser (Wayland) hands over a picture, or refuses with a reason.
+class ChosenFromTheGrabber : public ChosenScreenshot {
+public:
+    explicit ChosenFromTheGrabber(ScreenGrabber& grabber) : grabber_(grabber) {}
+    std::optional<CaptureError> refusal;
+    ScreenPixels TakeChosen() override {
+        if (refusal) {
+            throw *refusal;
+        }
+        return grabber_.Grab({10, 20, 30, 40});
+    }
+
+private:
+    ScreenGrabber& grabber_;
+};
+
+TEST_F(WindowCaptureTest, ChosenWindowGoesThroughTheSameTailUnderItsOwnName) {
+    ChosenFromTheGrabber chosen(grabber_);
+    const WindowShotSink sink{prompts_, waiter_, namer_, tail_, [this] { return settings_; }};
+    const std::string png = ProcessChosenWindow(chosen, sink, BringBack());
+    EXPECT_EQ(png, TempFolder() + "2011-03-13 - 14.05.09 ~ Window.png");
+    EXPECT_TRUE(DecodePng(ReadFileBytes(png)).pixels == Expected({10, 20, 30, 40}).pixels);
+    EXPECT_EQ(log_.calls,
+              (std::vector<std::string>{"process", "back", "front", "queue:" + png, "pump"}));
+
+    log_.calls.clear();
+    window_.MoveOutOfTheWay();
+    chosen.refusal = CaptureError("The screenshot was cancelled in the desktop's dialog.");
+    EXPECT_EQ(ProcessChosenWindow(chosen, sink, BringBack()), "");
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"away", "back", "front"}));
+    EXPECT_EQ(prompts_.messages,
+              (std::vector<std::string>{
+                  "Capture Error: The screenshot was cancelled in the desktop's dialog."}));
+}
+
 }  // namespace
 }  // namespace quill

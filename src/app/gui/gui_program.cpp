@@ -15,10 +15,14 @@
 #include "capture/gui/capture_stack.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
+#include "imaging/preview.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/desktop_notifier.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
+#include "platform/portal/portal_global_shortcut.h"
+#include "platform/portal/portal_screen_grabber.h"
+#include "platform/qt/qt_outputs.h"
 #include "platform/qt/x11_connection_watch.h"
 #include "platform/qt/x11_pointer_events.h"
 #include "platform/x11/composite.h"
@@ -39,6 +43,22 @@ bool CompositionAvailable() {
     return x11 != nullptr && CompositeExtensionAvailable(x11->connection());
 }
 
+// A frozen screen comes at once; the desktop's chooser waits for the user.
+constexpr PortalScreenshot::Deadlines kPortalDeadlines{std::chrono::seconds(20),
+                                                       std::chrono::minutes(10)};
+
+// Binding may show the desktop's dialog, where the user chooses the key.
+constexpr std::chrono::milliseconds kShortcutDeadline = std::chrono::minutes(5);
+
+const char* const kNoGlobalShortcuts =
+    "This desktop lets no program take F11 for itself. To capture the active window with a "
+    "key, bind the command \"quill-uploader --capture active\" to it in the desktop's "
+    "keyboard settings.";
+
+const char* const kNoScreenshotPortal =
+    "This desktop offers no screenshot portal (org.freedesktop.portal.Screenshot), so no "
+    "window can be captured: install xdg-desktop-portal and the backend for your desktop.";
+
 // Reports an options file that could not be read, then finds (and creates) the folders.
 AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
     if (!store.loadError().empty()) {
@@ -50,7 +70,8 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                        std::optional<CaptureKind> startupCapture)
-    : prompts_(kApplicationTitle),
+    : session_(CurrentSession()),
+      prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath()),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
@@ -72,6 +93,9 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                               [] { QApplication::quit(); }},
             *this),
       httpCli2_(HttpProfile::VersionCheck(), waiter_) {
+    if (session_ == SessionKind::Wayland) {
+        ConnectPortal();
+    }
     Guarded(prompts_, [this] {  // nothing in an extra instance
         log_.LoadLoggingLog();
         removalPages_.Load();
@@ -86,7 +110,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .folders = folders_,
         .extraInstance = extraInstance,
         .taskbarAvailable = launcherEntry_ != nullptr,
-        .compositionAvailable = CompositionAvailable(),
+        .compositionAvailable = WindowPickerAvailable(),
         .arguments = std::move(arguments),
         .queue = queue_,
         .pump = pump_,
@@ -114,6 +138,11 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     BuildFollowUps(extraInstance);
     BuildCapture();
     WireWindowCommands();
+    if (session_ == SessionKind::Wayland && !portalAvailable_) {
+        // The button stays disabled; its hint says why.
+        form_->Controls().command.ButtonSelectAeroWindow->setToolTip(
+            QString::fromUtf8(kNoScreenshotPortal));
+    }
     // Plain GNOME shows no tray; a panel that starts later may bring one.
     auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     settings_.SetTrayAvailability(trayAvailable);
@@ -146,21 +175,37 @@ void GuiProgram::BuildFollowUps(bool extraInstance) {
 }
 
 void GuiProgram::BuildCapture() {
-    // Pointer positions come exact from the X events Qt receives; the grab goes through a
-    // connection of its own.
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 != nullptr) {
-        pointerEvents_ = std::make_unique<X11PointerEvents>(x11->connection());
-        qApp->installNativeEventFilter(pointerEvents_.get());
-    }
-    grabber_ = std::make_unique<X11ScreenGrabber>();
-    if (x11 != nullptr) {
-        ConnectWindowSystem();
+    if (session_ == SessionKind::Wayland) {
+        // No X11 grab there: it would read black through XWayland.
+        grabber_ =
+            std::make_unique<PortalScreenGrabber>(*portal_, QtLogicalOutputs, DecodePictureFile);
+        if (portalAvailable_) {
+            chosen_ = std::make_unique<PortalChosenScreenshot>(*portal_, DecodePictureFile);
+        }
+        if (PortalGlobalShortcut::Offered(QDBusConnection::sessionBus())) {
+            hotkey_ = std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus(),
+                                                             kShortcutDeadline);
+        }
+    } else {
+        // Pointer positions come exact from the X events Qt receives; the grab goes through
+        // a connection of its own.
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 != nullptr) {
+            pointerEvents_ = std::make_unique<X11PointerEvents>(x11->connection());
+            qApp->installNativeEventFilter(pointerEvents_.get());
+        }
+        grabber_ = std::make_unique<X11ScreenGrabber>();
+        if (x11 != nullptr) {
+            ConnectWindowSystem();
+        }
     }
     captureWindow_ = std::make_unique<MainFormCaptureWindow>(*form_);
     capture_ = std::make_unique<CaptureStack>(
         CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, *grabber_, pointerEvents_.get(),
-                            windows_.get(), thumbnails_.get(), hotkey_.get()},
+                            windows_.get(), thumbnails_.get(), hotkey_.get(), chosen_.get(),
+                            session_ == SessionKind::Wayland && !hotkey_ ? kNoGlobalShortcuts : "",
+                            session_ == SessionKind::Wayland && !chosen_ ? kNoScreenshotPortal : "",
+                            session_ == SessionKind::Wayland},
         CaptureStack::Collaborators{
             .window = *captureWindow_,
             .uploads = *this,
@@ -178,6 +223,20 @@ void GuiProgram::BuildCapture() {
                     form_->Controls().command.ButtonSelectWindowHotKey->setEnabled(enabled);
                 },
         });
+}
+
+void GuiProgram::ConnectPortal() {
+    portal_ = std::make_unique<PortalScreenshot>(QDBusConnection::sessionBus(), kPortalDeadlines);
+    portalAvailable_ = portal_->Available();
+}
+
+// The picker needs live window contents (X11 with Composite); in a Wayland session the
+// desktop's own chooser stands in, through the screenshot portal.
+bool GuiProgram::WindowPickerAvailable() const {
+    if (session_ == SessionKind::Wayland) {
+        return portalAvailable_;
+    }
+    return CompositionAvailable();
 }
 
 void GuiProgram::ConnectWindowSystem() {

@@ -13,8 +13,10 @@
 #include "log/log_commands.h"
 #include "log/removal_pages.h"
 #include "log/upload_log.h"
+#include "platform/portal/portal_screenshot.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_prompts.h"
+#include "platform/session_kind.h"
 #include "queue/gui/pump_timer.h"
 #include "queue/pending_queue.h"
 #include "queue/upload_pump.h"
@@ -39,7 +41,8 @@ class X11ConnectionWatch;
 class MainFormCaptureWindow;
 class MainFormUploadView;
 class X11PointerEvents;
-class X11ScreenGrabber;
+class ChosenScreenshot;
+class ScreenGrabber;
 class PreviewPane;
 class TQuilletMainForm;
 
@@ -77,10 +80,16 @@ private:
     void BuildCapture();
     void ConnectWindowSystem();
     void BuildFollowUps(bool extraInstance);
+    void ConnectPortal();
+    bool WindowPickerAvailable() const;
 
     void WireWindowCommands();
     void CopyImage();
 
+    SessionKind session_;
+    // The screenshot portal, the one way to the screen in a Wayland session; none elsewhere.
+    std::unique_ptr<PortalScreenshot> portal_;
+    bool portalAvailable_ = false;
     QtPrompts prompts_;
     QtClipboard clipboard_;
     QtLocale locale_;
@@ -108,10 +117,11 @@ private:
     std::unique_ptr<UploadFollowUps> followUps_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
-    std::unique_ptr<X11ScreenGrabber> grabber_;
+    std::unique_ptr<ScreenGrabber> grabber_;
+    std::unique_ptr<ChosenScreenshot> chosen_;         // the desktop's chooser; Wayland only
     std::unique_ptr<X11PointerEvents> pointerEvents_;  // none off X11
     // The program's own X connection for the window list, the picker's thumbnails and the
-    // hot-key; none off X11.
+    // hot-key; none off X11 and in a Wayland session.
     std::unique_ptr<X11Connection> x11_;
     std::unique_ptr<X11ConnectionWatch> x11Watch_;
     std::unique_ptr<WindowSystem> windows_;

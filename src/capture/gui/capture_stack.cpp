@@ -30,7 +30,7 @@ void QtCaptureTimer::Disable() {
 CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
     : ports_(ports),
       with_(with),
-      wizard_(ports.pointer),
+      wizard_(ports.pointer, ports.fullScreenWizard),
       namer_(ports.locale, with.appDataFolder),
       store_(ports.prompts, SeededCaptureRandom()),
       tail_({with.window, with.uploads, with.preview, with.processor, store_,
@@ -46,30 +46,15 @@ CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
              timer_,
              {.area = [this] { area_.ProcessScreenCap(); },
               .clipboard = [this] { clipboard_.ProcessClipboardPaste(); },
-              .window =
-                  [this](WindowId picked) {
-                      // Kind 3: the main window back where it was, then in front.
-                      if (!window_) {
-                          return;
-                      }
-                      window_->ProcessWindowCapture(picked, [this] {
-                          with_.window.PutBack();
-                          with_.bringMainWindowForward();
-                      });
-                  },
-              .activeWindow =
-                  [this] {
-                      // Kind 4: the windows minimised at arming come back, the main window
-                      // in front; a capture asked for without arming leaves them alone.
-                      if (window_) {
-                          window_->ProcessHotkeyCapture([this] { programWindows_.RestoreAll(); });
-                      }
-                  }},
+              .window = [this](WindowId picked) { RunWindowCapture(picked); },
+              .activeWindow = [this] { RunActiveWindowCapture(); }},
              {.pickWindow = [this] { return RunPicker(); },
               .armHotkey =
                   [this] {
                       if (arming_) {
                           arming_->Arm();
+                      } else if (!ports_.hotkeyMissing.empty()) {
+                          ports_.prompts.ShowMessage(ports_.hotkeyMissing);
                       }
                   }}}) {
     if (ports.windows != nullptr) {
@@ -78,6 +63,34 @@ CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
     }
     if (ports.hotkey != nullptr) {
         ArmingEffects();
+    }
+}
+
+WindowShotSink CaptureStack::Sink() {
+    return {ports_.prompts, ports_.waiter, namer_, tail_, with_.settings};
+}
+
+void CaptureStack::RunWindowCapture(WindowId picked) {
+    // Kind 3: the main window back where it was, then in front.
+    auto bringBack = [this] {
+        with_.window.PutBack();
+        with_.bringMainWindowForward();
+    };
+    if (ports_.chosen != nullptr) {
+        ProcessChosenWindow(*ports_.chosen, Sink(), bringBack);
+    } else if (window_) {
+        window_->ProcessWindowCapture(picked, bringBack);
+    }
+}
+
+void CaptureStack::RunActiveWindowCapture() {
+    // Kind 4: the windows minimised at arming come back, the main window in front; a
+    // capture asked for without arming leaves them alone.
+    auto restore = [this] { programWindows_.RestoreAll(); };
+    if (ports_.chosen != nullptr) {
+        ProcessChosenWindow(*ports_.chosen, Sink(), restore);
+    } else if (window_) {
+        window_->ProcessHotkeyCapture(restore);
     }
 }
 
@@ -100,7 +113,13 @@ void CaptureStack::ArmingEffects() {
 }
 
 std::optional<WindowId> CaptureStack::RunPicker() {
+    if (ports_.chosen != nullptr) {
+        return kDesktopChoosesWindow;
+    }
     if (ports_.windows == nullptr || ports_.thumbnails == nullptr) {
+        if (!ports_.pickerMissing.empty()) {
+            ports_.prompts.ShowMessage(ports_.pickerMissing);
+        }
         return std::nullopt;
     }
     ScreenPlace place;

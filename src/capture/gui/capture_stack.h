@@ -16,6 +16,7 @@
 #include "capture/store_capture.h"
 #include "capture/window_capture.h"
 #include "imaging/capture_naming.h"
+#include "platform/chosen_screenshot.h"
 #include "platform/global_hotkey.h"
 #include "platform/live_thumbnails.h"
 #include "platform/locale.h"
@@ -53,6 +54,15 @@ public:
         WindowSystem* windows;
         LiveThumbnails* thumbnails;
         GlobalHotkey* hotkey;
+        // The desktop's own window chooser, where it lists no windows (then it takes the
+        // picker's and the active window's place); null elsewhere.
+        ChosenScreenshot* chosen = nullptr;
+        // Shown at arming when there is no hot-key; empty: arming does nothing.
+        std::string hotkeyMissing;
+        // Shown for a window request when there is neither a window list nor a chooser.
+        std::string pickerMissing;
+        // The compositor places windows itself: the wizard goes full screen on its output.
+        bool fullScreenWizard = false;
     };
     struct Collaborators {
         CaptureWindow& window;
@@ -74,6 +84,9 @@ public:
 private:
     std::optional<WindowId> RunPicker();
     void ArmingEffects();
+    void RunWindowCapture(WindowId picked);
+    void RunActiveWindowCapture();
+    WindowShotSink Sink();
 
     Ports ports_;
     Collaborators with_;

@@ -18,6 +18,8 @@
 
 #include "capture/gui/screen_place.h"
 #include "capture/lighten.h"
+#include "platform/portal_picture.h"
+#include "platform/qt/qt_outputs.h"
 
 namespace quill {
 
@@ -168,9 +170,10 @@ private:
     QImage band_;  // lightened rows on their way to the window
 };
 
-TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, QWidget* parent)
+TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, bool fullScreen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      pointer_(pointer) {
+      pointer_(pointer),
+      fullScreen_(fullScreen) {
     setObjectName(QStringLiteral("TCropWizardFS"));
     setWindowTitle(QStringLiteral("Cropping Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -195,6 +198,24 @@ void TCropWizardFS::PlaceOver(const ScreenRect& where) {
     setGeometry(place.rect);
 }
 
+// The grab is in the pixels of the portal's picture, which lays the outputs out at the
+// largest scale; the output whose part of the picture holds the grab's corner shows it.
+void TCropWizardFS::ShowOnOutputOf(const ScreenRect& where) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const std::vector<Monitor> monitors = PictureMonitors(QtLogicalOutputs());
+    for (size_t i = 0; i < monitors.size() && i < static_cast<size_t>(screens.size()); ++i) {
+        const ScreenRect& m = monitors[i].rect;
+        if (where.x >= m.x && where.x < m.Right() && where.y >= m.y && where.y < m.Bottom()) {
+            // The geometry too: a window left elsewhere goes full screen where it is.
+            QScreen* screen = screens[static_cast<qsizetype>(i)];
+            setScreen(screen);
+            setGeometry(screen->geometry());
+            break;
+        }
+    }
+    showFullScreen();
+}
+
 void TCropWizardFS::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     image1_->setGeometry(rect());
@@ -208,9 +229,13 @@ void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const ScreenRect& 
     outcome_.reset();
     label2_->clear();
     setWindowTitle(QStringLiteral("Cropped Capture"));
-    PlaceOver(where_);
+    if (fullScreen_) {
+        ShowOnOutputOf(where_);
+    } else {
+        PlaceOver(where_);
+        show();
+    }
     image1_->update();
-    show();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
@@ -290,14 +315,15 @@ void TCropWizardFS::Finish(const CropOutcome& outcome) {
     }
 }
 
-QtCropWizard::QtCropWizard(const PointerEvents* pointer) : pointer_(pointer) {}
+QtCropWizard::QtCropWizard(const PointerEvents* pointer, bool fullScreen)
+    : pointer_(pointer), fullScreen_(fullScreen) {}
 
 QtCropWizard::~QtCropWizard() = default;
 
 std::optional<ScreenRect> QtCropWizard::SelectArea(const ScreenPixels& picture,
                                                    const ScreenRect& where) {
     if (!wizard_) {
-        wizard_ = std::make_unique<TCropWizardFS>(pointer_);
+        wizard_ = std::make_unique<TCropWizardFS>(pointer_, fullScreen_);
     }
     return wizard_->Exec(picture, where);
 }

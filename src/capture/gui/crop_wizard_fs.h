@@ -31,7 +31,10 @@ class TCropWizardFS : public QWidget {
 public:
     // `pointer` (may be null) knows the events' exact desktop positions; without it, or for
     // an event it did not see, the event's own position times the scale factor stands in.
-    explicit TCropWizardFS(const PointerEvents* pointer, QWidget* parent = nullptr);
+    // `fullScreen`: the compositor places windows itself (Wayland), so the wizard asks to be
+    // full screen on the output holding the grab's top-left corner instead of being placed.
+    explicit TCropWizardFS(const PointerEvents* pointer, bool fullScreen = false,
+                           QWidget* parent = nullptr);
     ~TCropWizardFS() override;
 
     // Shows `picture` (grabbed from `where`; it must stay valid until the wizard closes)
@@ -57,8 +60,10 @@ private:
     void Finish(const CropOutcome& outcome);
     PicturePoint PictureAt(QMouseEvent* event, PointerEventKind kind) const;
     void PlaceOver(const ScreenRect& where);
+    void ShowOnOutputOf(const ScreenRect& where);
 
     const PointerEvents* pointer_;
+    bool fullScreen_;
     ScreenPixels picture_;  // PicSrc: the grab as it is; the wizard shows it lightened
     ScreenRect where_;
     CropSelection selection_{0, 0};
@@ -72,13 +77,14 @@ private:
 // shown again for the later ones.
 class QtCropWizard : public CropWizard {
 public:
-    explicit QtCropWizard(const PointerEvents* pointer);
+    QtCropWizard(const PointerEvents* pointer, bool fullScreen);
     ~QtCropWizard() override;
     std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
                                          const ScreenRect& where) override;
 
 private:
     const PointerEvents* pointer_;
+    bool fullScreen_;
     std::unique_ptr<TCropWizardFS> wizard_;
 };
 
