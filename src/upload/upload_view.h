@@ -28,6 +28,7 @@ struct UploadOutcome {
     bool sent = false;          // the service took the picture
     std::string link;           // the link to copy, open and log (as the service gave it)
     std::string deleteUrl;      // the removal page
+    std::string thumbnailUrl;   // a small version of the picture; empty: none given
     std::string statusBarText;  // the service's report for the status bar; empty: none
     std::string failure;        // why nothing was sent ("Send Error: ..."), shown to the user
 };
