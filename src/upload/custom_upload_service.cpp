@@ -113,7 +113,8 @@ void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& 
         return IsWebLink(value) ? value : std::string();
     };
     try {
-        outcome.link = Trimmed(ExpandTemplate(uploader_.url.empty() ? "{response}" : uploader_.url, tc));
+        outcome.link =
+            Trimmed(ExpandTemplate(uploader_.url.empty() ? "{response}" : uploader_.url, tc));
     } catch (const UploaderError& e) {
         const std::string detail = AnswerError(fileName);
         outcome.statusBarText = detail.empty() ? e.what() : detail;

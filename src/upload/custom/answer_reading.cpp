@@ -14,7 +14,7 @@ namespace quill {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr int kMaxJsonDepth = 256;
 // Backtracking steps and heap for one regular-expression match: far beyond any sane pattern
@@ -108,8 +108,8 @@ using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
 Code Compile(const std::string& pattern) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0,
-                            &error, &offset, nullptr));
+    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error,
+                            &offset, nullptr));
     if (!code) {
         throw UploaderError("Regular expression \"" + pattern + "\" is malformed: " +
                             RegexErrorText(error) + " at offset " + std::to_string(offset));
@@ -122,8 +122,7 @@ Code Compile(const std::string& pattern) {
 json ParseJsonBounded(const std::string& text, const std::string& what) {
     auto bounded = [](int depth, json::parse_event_t, json&) {
         if (depth > kMaxJsonDepth) {
-            throw UploaderError("nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                " levels");
+            throw UploaderError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         }
         return true;
     };
@@ -192,8 +191,8 @@ std::string RegexGroup(const std::string& pattern, const std::string& group,
         if (group.find_first_not_of("0123456789") == std::string::npos && group.size() < 6) {
             number = std::stoi(group);
         } else {
-            number = pcre2_substring_number_from_name(
-                code.get(), reinterpret_cast<PCRE2_SPTR>(group.c_str()));
+            number = pcre2_substring_number_from_name(code.get(),
+                                                      reinterpret_cast<PCRE2_SPTR>(group.c_str()));
         }
         uint32_t groups = 0;
         pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);

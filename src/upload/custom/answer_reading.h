@@ -7,14 +7,14 @@ namespace quill {
 
 // Parses JSON text, refusing nesting deeper than 256 levels (so that no later walk over it
 // can exhaust the stack). Throws UploaderError naming `what` and the parser's complaint.
-nlohmann::json ParseJsonBounded(const std::string& text, const std::string& what);
+nlohmann::ordered_json ParseJsonBounded(const std::string& text, const std::string& what);
 
 // The value at `path` in `document`: names joined by ".", "[N]" for list items and
 // "['key']" (or ["key"]) for names holding dots or brackets; a leading "$" or "$." is
 // allowed. Texts come as they are, numbers and true/false as written, null as "", objects
 // and lists as compact JSON. Throws UploaderError when the path is malformed or leads
 // nowhere.
-std::string JsonPathValue(const nlohmann::json& document, const std::string& path);
+std::string JsonPathValue(const nlohmann::ordered_json& document, const std::string& path);
 
 // Parses `answer` as JSON (bounded as above) and reads `path` from it.
 std::string JsonAnswerValue(const std::string& answer, const std::string& path);

@@ -46,12 +46,23 @@ std::string XmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -62,10 +73,14 @@ std::string XmlEscaped(const std::string& text) {
 std::string DispositionText(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '"') out += "%22";
-        else if (c == '\r') out += "%0D";
-        else if (c == '\n') out += "%0A";
-        else out += c;
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
     }
     return out;
 }
@@ -82,8 +97,9 @@ std::string RequestUrl(const CustomUploader& u, const TemplateContext& ctx) {
     }
     for (unsigned char c : url) {
         if (c <= 0x20 || c == 0x7f) {
-            throw UploaderError("The uploader's request address holds a space or a control "
-                                "character");
+            throw UploaderError(
+                "The uploader's request address holds a space or a control "
+                "character");
         }
     }
     if (!u.parameters.empty()) {
@@ -100,11 +116,16 @@ std::string RequestUrl(const CustomUploader& u, const TemplateContext& ctx) {
 
 std::string PictureContentType(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    if (ext == ".png") return "image/png";
-    if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") return "image/jpeg";
-    if (ext == ".gif") return "image/gif";
-    if (ext == ".bmp") return "image/bmp";
-    if (ext == ".webp") return "image/webp";
+    if (ext == ".png")
+        return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe")
+        return "image/jpeg";
+    if (ext == ".gif")
+        return "image/gif";
+    if (ext == ".bmp")
+        return "image/bmp";
+    if (ext == ".webp")
+        return "image/webp";
     return "application/octet-stream";
 }
 

@@ -9,7 +9,7 @@ namespace quill {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // Headers the HTTP client owns: a file that sets them would break the request's framing.
 constexpr const char* kReservedHeaders[] = {"host", "content-length", "transfer-encoding",
@@ -44,23 +44,35 @@ TextPairs PairsOf(const json& object, const std::string& key) {
 
 UploaderBody BodyKind(const std::string& text) {
     const std::string kind = AsciiLower(text);
-    if (kind == "none") return UploaderBody::None;
-    if (kind == "multipartformdata") return UploaderBody::MultipartFormData;
-    if (kind == "formurlencoded") return UploaderBody::FormURLEncoded;
-    if (kind == "json") return UploaderBody::Json;
-    if (kind == "xml") return UploaderBody::Xml;
-    if (kind == "binary") return UploaderBody::Binary;
+    if (kind == "none")
+        return UploaderBody::None;
+    if (kind == "multipartformdata")
+        return UploaderBody::MultipartFormData;
+    if (kind == "formurlencoded")
+        return UploaderBody::FormURLEncoded;
+    if (kind == "json")
+        return UploaderBody::Json;
+    if (kind == "xml")
+        return UploaderBody::Xml;
+    if (kind == "binary")
+        return UploaderBody::Binary;
     throw UploaderError("Uploader file: unknown body kind \"" + text + "\"");
 }
 
 const char* BodyName(UploaderBody body) {
     switch (body) {
-        case UploaderBody::None: return "None";
-        case UploaderBody::MultipartFormData: return "MultipartFormData";
-        case UploaderBody::FormURLEncoded: return "FormURLEncoded";
-        case UploaderBody::Json: return "JSON";
-        case UploaderBody::Xml: return "XML";
-        case UploaderBody::Binary: return "Binary";
+        case UploaderBody::None:
+            return "None";
+        case UploaderBody::MultipartFormData:
+            return "MultipartFormData";
+        case UploaderBody::FormURLEncoded:
+            return "FormURLEncoded";
+        case UploaderBody::Json:
+            return "JSON";
+        case UploaderBody::Xml:
+            return "XML";
+        case UploaderBody::Binary:
+            return "Binary";
     }
     return "None";
 }
@@ -71,8 +83,7 @@ bool HasLineBreakOrNul(const std::string& text) {
 
 bool IsTokenChar(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) !=
-               std::string_view::npos;
+           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 void CheckHeader(const std::string& name, const std::string& value) {
@@ -127,13 +138,15 @@ void ValidateCustomUploader(const CustomUploader& u) {
         throw UploaderError("Uploader file: \"RequestURL\" is missing");
     }
     if (!StartsWithWebScheme(u.requestURL)) {
-        throw UploaderError("Uploader file: the request address must start with http:// or "
-                            "https://");
+        throw UploaderError(
+            "Uploader file: the request address must start with http:// or "
+            "https://");
     }
     for (unsigned char c : u.requestURL) {
         if (c <= 0x20 || c == 0x7f) {
-            throw UploaderError("Uploader file: the request address holds a space or a control "
-                                "character");
+            throw UploaderError(
+                "Uploader file: the request address holds a space or a control "
+                "character");
         }
     }
     for (const auto& [name, value] : u.headers) {
@@ -170,8 +183,8 @@ CustomUploader ParseCustomUploader(const std::string& text) {
     };
     CustomUploader u;
     u.name = text_of("Name");
-    std::string method = file.contains("RequestMethod") ? text_of("RequestMethod")
-                                                        : text_of("RequestType");
+    std::string method =
+        file.contains("RequestMethod") ? text_of("RequestMethod") : text_of("RequestType");
     u.requestMethod = method.empty() ? "POST" : UpperAscii(method);
     u.requestURL = text_of("RequestURL");
     u.parameters = PairsOf(file.value("Parameters", json()), "Parameters");

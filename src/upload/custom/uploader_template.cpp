@@ -13,8 +13,8 @@ namespace quill {
 namespace {
 
 constexpr std::array<std::string_view, 12> kNames = {
-    "json",   "xml",    "regex", "response", "responseurl", "header",
-    "filename", "random", "base64", "input", "prompt", "select"};
+    "json",     "xml",    "regex",  "response", "responseurl", "header",
+    "filename", "random", "base64", "input",    "prompt",      "select"};
 
 bool KnownName(std::string_view name) {
     for (std::string_view known : kNames) {
@@ -23,6 +23,10 @@ bool KnownName(std::string_view name) {
         }
     }
     return false;
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 bool IsEscapable(char c) {
@@ -111,7 +115,7 @@ public:
     // Whether `$` at `at` opens a placeholder of the older syntax; its closing `$` if so.
     static size_t DollarEnd(std::string_view text, size_t at) {
         size_t j = at + 1;
-        while (j < text.size() && text[j] >= 'a' && text[j] <= 'z') {
+        while (j < text.size() && IsNameChar(text[j])) {
             ++j;
         }
         if (j == at + 1 || j >= text.size() || (text[j] != ':' && text[j] != '$') ||
@@ -124,7 +128,7 @@ public:
 private:
     static bool StartsPlaceholder(std::string_view text, size_t at) {
         size_t j = at;
-        while (j < text.size() && text[j] >= 'a' && text[j] <= 'z') {
+        while (j < text.size() && IsNameChar(text[j])) {
             ++j;
         }
         return j > at && j < text.size() && (text[j] == ':' || text[j] == '}') &&
@@ -146,7 +150,7 @@ private:
     // Expands the placeholder whose "{" is at `at`; moves `at` past its "}".
     std::string BracePlaceholder(std::string_view text, size_t& at) {
         size_t j = at + 1;
-        while (text[j] >= 'a' && text[j] <= 'z') {
+        while (IsNameChar(text[j])) {
             ++j;
         }
         const std::string name(text.substr(at + 1, j - at - 1));
@@ -194,9 +198,12 @@ private:
                 throw UploaderError("Placeholder \"" + name + "\" needs an argument");
             }
         };
-        if (name == "response") return Answer(name).body;
-        if (name == "responseurl") return Answer(name).url;
-        if (name == "filename") return ctx_.fileName;
+        if (name == "response")
+            return Answer(name).body;
+        if (name == "responseurl")
+            return Answer(name).url;
+        if (name == "filename")
+            return ctx_.fileName;
         if (name == "json") {
             need(1);
             return JsonAnswerValue(Answer(name).body, args[0]);
@@ -266,8 +273,7 @@ private:
         return std::uniform_int_distribution<size_t>(0, count - 1)(device);
     }
 
-    static std::string HeaderValue(const std::vector<std::string>& lines,
-                                   const std::string& name) {
+    static std::string HeaderValue(const std::vector<std::string>& lines, const std::string& name) {
         const std::string wanted = AsciiLower(name);
         for (size_t i = 1; i < lines.size(); ++i) {
             const size_t colon = lines[i].find(':');

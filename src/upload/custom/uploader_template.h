@@ -16,10 +16,10 @@ struct TemplateAnswer {
 };
 
 struct TemplateContext {
-    std::string fileName;                       // the picture's name without its folder
-    const TemplateAnswer* answer = nullptr;     // none while the request is being built
-    std::vector<std::string> regexList;         // for $regex:N,G$
-    PlaceholderPrompts* prompts = nullptr;      // none: interactive placeholders fail
+    std::string fileName;                    // the picture's name without its folder
+    const TemplateAnswer* answer = nullptr;  // none while the request is being built
+    std::vector<std::string> regexList;      // for $regex:N,G$
+    PlaceholderPrompts* prompts = nullptr;   // none: interactive placeholders fail
     // Applied to each value put in place of a placeholder (JSON or XML escaping in bodies).
     std::function<std::string(const std::string&)> escape;
     // Picks one of `count` choices for {random:...}; default: uniformly at random.
