@@ -90,7 +90,10 @@ bool HasLineBreakOrNul(const std::string& text) {
 }
 
 std::string RequestUrl(const CustomUploader& u, const TemplateContext& ctx) {
-    std::string url = ExpandTemplate(u.requestURL, ctx);
+    // A filled-in value is one piece of the address, never its structure.
+    TemplateContext encoded = ctx;
+    encoded.escape = PercentEncode;
+    std::string url = ExpandTemplate(u.requestURL, encoded);
     const std::string lower = AsciiLower(url.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
         throw UploaderError("The uploader's request address is not http or https: " + url);
