@@ -13,6 +13,8 @@
 #include "settings/folders.h"
 #include "settings/ini_file_store.h"
 #include "settings/option_persistence.h"
+#include "support/terminal_text.h"
+#include "upload/custom/uploader_store.h"
 #include "upload/headless_upload.h"
 
 namespace quill {
@@ -52,7 +54,13 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        TempFolder(),
                        env.out,
                        env.err};
-    return RunHeadlessUpload(args, upload);
+    std::vector<std::string> problems;
+    UploaderStore uploaders(UploadersFolderFor(UserConfigPath()));
+    std::vector<UploaderStore::Entry> entries = uploaders.List(&problems);
+    for (const std::string& problem : problems) {
+        env.err << PrintableText(problem) << '\n';
+    }
+    return RunHeadlessUpload(args, upload, std::move(entries));
 }
 
 }  // namespace quill

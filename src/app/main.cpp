@@ -1,12 +1,14 @@
-// quill-uploader [FILES...] [imgur|imageshack]
-// quill-uploader --hand-over [FILES...] [imgur|imageshack]
+// quill-uploader [FILES...] [SERVICE]
+// quill-uploader --hand-over [FILES...] [SERVICE]
 //   hands the files to the running instance and brings it forward; starts normally when
 //   none runs (what desktop launchers and file managers call).
-// quill-uploader --upload [--service imgur|imageshack] PATH...
+// quill-uploader --upload [--service SERVICE] PATH...
 //   sends the pictures without a window (and without a display) and prints their links.
 // quill-uploader --capture area|clipboard
 //   asks the running instance for that capture, as its tool button would (what a desktop
 //   shortcut calls); starts an instance that makes it when none runs.
+// quill-uploader --import-uploader FILE...
+//   stores custom uploader files and prints the service names they are used by.
 // quill-uploader --help | --version
 // The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
@@ -30,10 +32,13 @@
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
 #include "app/invocation.h"
+#include "app/uploader_import.h"
 #include "platform/guarded.h"
 #include "platform/hand_over_protocol.h"
 #include "platform/qt/hand_over_server.h"
 #include "platform/qt/qt_desktop.h"
+#include "settings/folders.h"
+#include "upload/custom/uploader_store.h"
 
 namespace {
 
@@ -76,9 +81,16 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
 }  // namespace
 
 int main(int argc, char** argv) {
-    const quill::Invocation invocation =
-        quill::ParseInvocation(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    quill::UploaderStore uploaders(quill::UploadersFolderFor(quill::UserConfigPath()));
+    std::vector<std::string> importedNames;
+    for (const quill::UploaderStore::Entry& entry : uploaders.List()) {
+        importedNames.push_back(entry.serviceName);
+    }
+    const quill::Invocation invocation = quill::ParseInvocation(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), importedNames);
     switch (invocation.mode) {
+        case quill::RunMode::ImportUploader:
+            return quill::RunImportUploaders(invocation.arguments, uploaders, std::cout, std::cerr);
         case quill::RunMode::Help:
             std::cout << quill::UploaderHelpText();
             return quill::kExitSuccess;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/text_search.h"
+#include "upload/custom_upload_service.h"
 #include "upload/imgur_client.h"
 #include "upload/url_parts.h"
 
@@ -73,6 +74,23 @@ std::string ImgurV3RateLimitText(const std::vector<std::string>& header, const L
         whenText.append(" ").append(locale.LongTime(*local));
     }
     return "Imgur: " + std::to_string(left) + " uploads remaining. Resets at " + whenText;
+}
+
+UploadOutcome ImgurV3Client::Upload(const std::string& path) {
+    CustomUploader uploader;
+    try {
+        uploader = ImgurV3Uploader(ctx_.endpoints.imgurV3Host, ctx_.endpoints.imgurClientId);
+    } catch (const UploaderError& e) {
+        UploadOutcome outcome;
+        outcome.failure = std::string("Send Error: ") + e.what();
+        return outcome;
+    }
+    const Locale& locale = ctx_.locale;
+    CustomUploadService service(ctx_, std::move(uploader), nullptr,
+                                [&locale](const std::vector<std::string>& header) {
+                                    return ImgurV3RateLimitText(header, locale);
+                                });
+    return service.Upload(path);
 }
 
 }  // namespace quill

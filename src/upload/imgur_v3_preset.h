@@ -5,6 +5,7 @@
 
 #include "platform/locale.h"
 #include "upload/custom/custom_uploader.h"
+#include "upload/service_context.h"
 
 namespace quill {
 
@@ -18,5 +19,16 @@ CustomUploader ImgurV3Uploader(const std::string& host, const std::string& clien
 // The status-bar text made from the answer's rate-limit headers: the uploads left to the
 // user and when the allowance resets, or "Error gathering Imgur x-rate limit data.".
 std::string ImgurV3RateLimitText(const std::vector<std::string>& header, const Locale& locale);
+
+// The preset as a service: the host and client id are read from the endpoints at each
+// upload, so a changed setting applies to the next picture.
+class ImgurV3Client : public UploadService {
+public:
+    explicit ImgurV3Client(ServiceContext ctx) : ctx_(ctx) {}
+    UploadOutcome Upload(const std::string& path) override;
+
+private:
+    ServiceContext ctx_;
+};
 
 }  // namespace quill

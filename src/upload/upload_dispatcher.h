@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imaging/picture_preview.h"
 #include "imaging/size_optimizer.h"
@@ -54,8 +54,8 @@ public:
         PicturePreview& preview;
         UploadLogSink* log;  // none in an extra instance
         std::function<UploadOptions()> options;
-        std::string tempFolder;                  // ends in "/"
-        std::array<UploadService*, 2> services;  // 0 Imgur, 1 ImageShack
+        std::string tempFolder;                // ends in "/"
+        std::vector<UploadService*> services;  // by selector index (upload/service_list.h)
     };
 
     explicit UploadDispatcher(Deps deps) : d_(std::move(deps)) {}

@@ -2,25 +2,45 @@
 
 namespace quill {
 
+namespace {
+
+std::vector<std::unique_ptr<CustomUploadService>> MakeCustomServices(
+    const ServiceContext& ctx, UploadStack::CustomServices& custom) {
+    std::vector<std::unique_ptr<CustomUploadService>> services;
+    for (UploaderStore::Entry& entry : custom.uploaders) {
+        services.push_back(
+            std::make_unique<CustomUploadService>(ctx, std::move(entry.uploader), custom.prompts));
+    }
+    return services;
+}
+
+std::vector<UploadService*> ServiceList(
+    std::initializer_list<UploadService*> builtIn,
+    const std::vector<std::unique_ptr<CustomUploadService>>& custom) {
+    std::vector<UploadService*> services(builtIn);
+    for (const auto& service : custom) {
+        services.push_back(service.get());
+    }
+    return services;
+}
+
+}  // namespace
+
 UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators with,
-                         HttpLimits limits)
+                         HttpLimits limits, CustomServices custom)
     : view_(with.view),
       http_(HttpProfile::Upload(), ports.waiter, limits),
       taskbar_(ports.taskbar),
       progress_(http_, with.view, taskbar_),
       imgur_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
       imageShack_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
-      dispatcher_(UploadDispatcher::Deps{ports.prompts,
-                                         ports.shell,
-                                         ports.clipboard,
-                                         taskbar_,
-                                         with.view,
-                                         with.optimizer,
-                                         with.preview,
-                                         with.log,
-                                         std::move(with.options),
-                                         std::move(with.tempFolder),
-                                         {&imgur_, &imageShack_}}) {}
+      imgurV3_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
+      custom_(MakeCustomServices(
+          ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}, custom)),
+      dispatcher_(UploadDispatcher::Deps{
+          ports.prompts, ports.shell, ports.clipboard, taskbar_, with.view, with.optimizer,
+          with.preview, with.log, std::move(with.options), std::move(with.tempFolder),
+          ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_)}) {}
 
 void UploadStack::CancelUpload() {
     view_.SetStatusText("Aborted...");
