@@ -45,10 +45,11 @@ namespace {
 constexpr int kHandOverTimeoutMs = 5000;
 
 // The running instance works in another folder: send absolute paths.
-quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
+quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& imported) {
     std::vector<std::string> paths = arguments;
     std::string word;
-    if (!paths.empty() && quill::ServiceIndexForWord(paths.back())) {
+    if (!paths.empty() && quill::ServiceIndexForWord(paths.back(), imported)) {
         word = paths.back();
         paths.pop_back();
     }
@@ -64,9 +65,10 @@ quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
 }
 
 // Sends the files and the bring-forward request; false when no instance took them.
-bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments) {
-    auto answer =
-        quill::SendHandOverMessage(socketPath, HandOverFor(arguments), kHandOverTimeoutMs);
+bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& imported) {
+    auto answer = quill::SendHandOverMessage(socketPath, HandOverFor(arguments, imported),
+                                             kHandOverTimeoutMs);
     if (answer != 1u) {
         return false;
     }
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
     const bool extraInstance = lock && lock->extraInstance();
     const std::string socketPath = quill::HandOverSocketPath(runtimeFolder);
     if (invocation.mode == quill::RunMode::HandOver && extraInstance &&
-        HandOver(socketPath, invocation.arguments)) {
+        HandOver(socketPath, invocation.arguments, importedNames)) {
         return quill::kExitSuccess;
     }
     std::optional<quill::CaptureKind> capture;

@@ -65,6 +65,9 @@ public:
     bool SetUpload(const std::string& path);
 
     const UploadState& State() const { return state_; }
+    // Replaces the service list (after uploaders were imported or removed); never while a
+    // file is being sent.
+    void SetServices(std::vector<UploadService*> services) { d_.services = std::move(services); }
     // A capture request names what the next log row shows ("[capture]", "(clipboard)"); the
     // next file sent replaces it with its own path.
     void SetLastFileName(const std::string& label) { state_.LastFileName = label; }

@@ -61,9 +61,16 @@ public:
     TaskbarMirror& Taskbar() { return taskbar_; }
     // Cancel: "Aborted..." and the running request (if any) ends.
     void CancelUpload();
+    // The service of a selector entry; null for none.
+    UploadService* Service(int index);
+    // Replaces the imported uploaders' services. Throws QuillError while an upload runs.
+    void ReloadCustom(std::vector<UploaderStore::Entry> uploaders);
 
 private:
     UploadView& view_;
+    const Endpoints& endpoints_;
+    const Locale& locale_;
+    PlaceholderPrompts* placeholderPrompts_;
     HttpClient http_;
     TaskbarMirror taskbar_;
     SendProgress progress_;

@@ -15,8 +15,8 @@
 namespace quill {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::ChildProcess;
+using ::testing::HasSubstr;
 using testing::ScriptedHttpServer;
 
 class CustomUploaderCli : public testing::UserDirsTest {
@@ -34,7 +34,8 @@ protected:
 
 TEST_F(CustomUploaderCli, ImportedUploaderSendsThroughUploadService) {
     const std::string file = WriteTempFile("host.sxcu", R"({
-        "Name": "Team Host", "RequestURL": "http://)" + server_.hostPort() + R"(/api/upload",
+        "Name": "Team Host", "RequestURL": "http://)" + server_.hostPort() +
+                                                            R"(/api/upload",
         "Headers": {"X-Api-Key": "k3y"}, "Body": "MultipartFormData", "FileFormName": "file",
         "URL": "{json:files[0].url}", "DeletionURL": "{json:files[0].delete}"})");
     ChildProcess import(QUILL_UPLOADER_PATH, {"--import-uploader", file});
@@ -50,7 +51,8 @@ TEST_F(CustomUploaderCli, ImportedUploaderSendsThroughUploadService) {
     const std::string request = server_.Requests().at(0);
     EXPECT_THAT(request, ::testing::StartsWith("POST /api/upload HTTP/1.0\r\n"));
     EXPECT_THAT(request, HasSubstr("\r\nX-Api-Key: k3y\r\n"));
-    EXPECT_THAT(request, HasSubstr("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png"));
+    EXPECT_THAT(request,
+                HasSubstr("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png"));
 }
 
 TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {
@@ -67,7 +69,8 @@ TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {
         // The preset without its settings says which one is missing.
         ChildProcess preset(QUILL_UPLOADER_PATH, {"--upload", "--service", "imgur-v3", Picture()});
         EXPECT_EQ(preset.WaitForExit(), 1);
-        EXPECT_THAT(preset.Errors(), HasSubstr("Send Error: Imgur: no host configured (ImgurV3Host)"));
+        EXPECT_THAT(preset.Errors(),
+                    HasSubstr("Send Error: Imgur: no host configured (ImgurV3Host)"));
     }
     const std::string stored = dirs_.configHome() + "/QuilletUploader/uploaders/good.sxcu";
     EXPECT_THAT(ReadFileBytes(stored), HasSubstr("http://h.example/"));
