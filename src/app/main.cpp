@@ -38,6 +38,7 @@
 #include "platform/qt/hand_over_server.h"
 #include "platform/qt/qt_desktop.h"
 #include "settings/folders.h"
+#include "support/text_search.h"
 #include "upload/custom/uploader_store.h"
 
 namespace {
@@ -80,6 +81,22 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
     return true;
 }
 
+// Imports the operands that are uploader files; returns the others.
+std::vector<std::string> ImportUploaderFiles(const std::vector<std::string>& operands,
+                                             quill::UploaderStore& store) {
+    std::vector<std::string> rest;
+    std::vector<std::string> files;
+    for (const std::string& operand : operands) {
+        const bool uploader =
+            operand.size() > 5 && quill::AsciiLower(operand.substr(operand.size() - 5)) == ".sxcu";
+        (uploader ? files : rest).push_back(operand);
+    }
+    if (!files.empty()) {
+        quill::RunImportUploaders(files, store, std::cerr, std::cerr);
+    }
+    return rest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +123,12 @@ int main(int argc, char** argv) {
         default:
             break;
     }
+    // An uploader file opened from the desktop is imported here; the running instance takes
+    // it up with the next hand-over.
+    std::vector<std::string> operands = invocation.arguments;
+    if (invocation.mode == quill::RunMode::Window || invocation.mode == quill::RunMode::HandOver) {
+        operands = ImportUploaderFiles(invocation.arguments, uploaders);
+    }
     // Qt sees only the program's name: every argument is ours, and a file named like one of
     // Qt's own options stays a file.
     int qtArgc = 1;
@@ -123,11 +146,11 @@ int main(int argc, char** argv) {
     const bool extraInstance = lock && lock->extraInstance();
     const std::string socketPath = quill::HandOverSocketPath(runtimeFolder);
     if (invocation.mode == quill::RunMode::HandOver && extraInstance &&
-        HandOver(socketPath, invocation.arguments, importedNames)) {
+        HandOver(socketPath, operands, importedNames)) {
         return quill::kExitSuccess;
     }
     std::optional<quill::CaptureKind> capture;
-    std::vector<std::string> files = invocation.arguments;
+    std::vector<std::string> files = operands;
     if (invocation.mode == quill::RunMode::Capture) {
         const std::string& word = invocation.arguments.front();
         if (extraInstance &&
@@ -166,8 +189,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<quill::HandOverServer> server;
     if (!extraInstance && !runtimeFolder.empty()) {
         server = std::make_unique<quill::HandOverServer>([&](const quill::HandOverMessage& m) {
-            quill::Guarded(program.UserPrompts(),
-                           [&] { quill::HandleHandOverMessage(m, form, quill::IsExistingFile); });
+            quill::Guarded(program.UserPrompts(), [&] {
+                program.ReloadUploadersIfChanged();
+                quill::HandleHandOverMessage(m, form, quill::IsExistingFile,
+                                             program.ImportedServices());
+            });
         });
         if (!server->Listen(socketPath)) {
             std::fprintf(stderr, "cannot listen for hand-overs at %s\n", socketPath.c_str());

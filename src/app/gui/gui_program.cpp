@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <cstdio>
 
 #include "app/app_info.h"
 #include "app/gui/main_form.h"
@@ -15,6 +16,7 @@
 #include "capture/gui/capture_stack.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
+#include "imaging/png_codec.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
@@ -23,6 +25,8 @@
 #include "platform/x11/x11_screen_grabber.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
+#include "support/file_io.h"
+#include "upload/service_list.h"
 
 namespace quill {
 
@@ -46,6 +50,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                        std::optional<CaptureKind> startupCapture)
     : prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath()),
+      uploaders_(UploadersFolderFor(UserConfigPath())),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
       endpoints_(LoadEndpoints(store_)),
@@ -88,8 +93,15 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
             [this] { logCommands_.OpenCapturesFolder(settings_.CapturesFolder()); },
         .requestCapture = [this](CaptureKind kind) { capture_->Flow().Request(kind); },
         .startupCapture = startupCapture,
+        .importedServices = {},
     });
     prompts_.SetParent(form_.get());
+    placeholderPrompts_.SetParent(form_.get());
+    std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
+    for (const UploaderStore::Entry& entry : uploaders) {
+        importedServices_.push_back(entry.serviceName);
+    }
+    form_->SetImportedServices(importedServices_);
 
     view_ = std::make_unique<MainFormUploadView>(*form_);
     stack_ = std::make_unique<UploadStack>(
@@ -97,10 +109,12 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         endpoints_,
         UploadStack::Collaborators{
             *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,
-            [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()});
+            [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()},
+        HttpLimits{}, CustomUploadServices{std::move(uploaders), &placeholderPrompts_});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     BuildCapture();
+    BuildUploaders();
     WireWindowCommands();
     // Plain GNOME shows no tray; a panel that starts later may bring one.
     auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -190,6 +204,61 @@ void GuiProgram::CopyImage() {
     if (const std::shared_ptr<const Bitmap> picture = previewPane_->LastImageClip()) {
         clipboard_.SetImage(*picture);
     }
+}
+
+void GuiProgram::BuildUploaders() {
+    uploaderCommands_ = std::make_unique<UploaderCommands>(
+        uploaders_, prompts_,
+        UploaderCommands::Hooks{[this] { return Uploading(); }, [this] { UploadersChanged(); },
+                                [this](const std::string& name) { return TestUploader(name); }});
+    uploadersPanel_ = new UploadersPanel(*uploaderCommands_, prompts_);
+    settings_.AddBottomPanel(uploadersPanel_, 104);
+}
+
+void GuiProgram::UploadersChanged() {
+    std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
+    std::vector<std::string> names;
+    for (const UploaderStore::Entry& entry : uploaders) {
+        names.push_back(entry.serviceName);
+    }
+    stack_->ReloadCustom(std::move(uploaders));
+    importedServices_ = names;
+    form_->SetImportedServices(names);
+    if (uploadersPanel_ != nullptr) {
+        uploadersPanel_->Refresh();
+    }
+}
+
+void GuiProgram::ReloadUploadersIfChanged() {
+    std::vector<std::string> names;
+    for (const UploaderStore::Entry& entry : uploaders_.List()) {
+        names.push_back(entry.serviceName);
+    }
+    if (names != importedServices_ && !Uploading()) {
+        UploadersChanged();
+    }
+}
+
+UploadOutcome GuiProgram::TestUploader(const std::string& serviceName) {
+    const std::optional<int> index = ServiceIndexForName(serviceName, importedServices_);
+    UploadService* service = index ? stack_->Service(*index) : nullptr;
+    if (service == nullptr) {
+        return {false, "", "", "", "", "No uploader \"" + serviceName + "\""};
+    }
+    // A small picture of the program's own, so nothing of the user's is published.
+    Bitmap picture = MakeBitmap(16, 16, 3);
+    for (size_t i = 0; i < picture.pixels.size(); i += 3) {
+        picture.pixels[i] = 0x3a;
+        picture.pixels[i + 1] = 0x7b;
+        picture.pixels[i + 2] = 0xd5;
+    }
+    const std::string path = TempFolder() + "uploader-test.png";
+    WriteFileAtomic(path, EncodePng(picture), 0600);
+    struct Remove {
+        std::string path;
+        ~Remove() { std::remove(path.c_str()); }
+    } remove{path};
+    return service->Upload(path);
 }
 
 void GuiProgram::SaveAtExit() {

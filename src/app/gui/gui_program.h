@@ -13,6 +13,7 @@
 #include "log/log_commands.h"
 #include "log/upload_log.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_placeholder_prompts.h"
 #include "platform/qt/qt_prompts.h"
 #include "queue/gui/pump_timer.h"
 #include "queue/pending_queue.h"
@@ -20,8 +21,11 @@
 #include "settings/endpoints.h"
 #include "settings/gui/settings_form.h"
 #include "settings/ini_file_store.h"
+#include "upload/custom/uploader_store.h"
+#include "upload/gui/uploaders_panel.h"
 #include "upload/http_client.h"
 #include "upload/upload_stack.h"
+#include "upload/uploader_commands.h"
 #include "upload/version_check.h"
 
 namespace quill {
@@ -55,6 +59,11 @@ public:
     const UploadState& Uploads() const { return stack_->State(); }
     // At exit: both windows save when nothing was saved since their values were restored.
     void SaveAtExit();
+    // The imported uploaders' service names as the program uses them now.
+    const std::vector<std::string>& ImportedServices() const { return importedServices_; }
+    // Takes up uploaders imported or removed by another process (a double-clicked .sxcu
+    // file), unless a picture is being sent.
+    void ReloadUploadersIfChanged();
 
 private:
     // UploadStarter
@@ -67,16 +76,22 @@ private:
     void StartPump() override;
 
     void BuildCapture();
+    void BuildUploaders();
+    void UploadersChanged();
+    UploadOutcome TestUploader(const std::string& serviceName);
 
     void WireWindowCommands();
     void CopyImage();
 
     QtPrompts prompts_;
+    QtPlaceholderPrompts placeholderPrompts_;
     QtClipboard clipboard_;
     QtLocale locale_;
     QtShell shell_;
     QtWaiter waiter_;
     IniFileStore store_;
+    UploaderStore uploaders_;
+    std::vector<std::string> importedServices_;
     AppFolders folders_;
     TSettings settings_;
     Endpoints endpoints_;
@@ -98,6 +113,8 @@ private:
     std::unique_ptr<X11PointerEvents> pointerEvents_;  // none off X11
     std::unique_ptr<MainFormCaptureWindow> captureWindow_;
     std::unique_ptr<CaptureStack> capture_;
+    std::unique_ptr<UploaderCommands> uploaderCommands_;
+    UploadersPanel* uploadersPanel_ = nullptr;  // owned by the settings window
 };
 
 }  // namespace quill

@@ -1,5 +1,7 @@
 #include "app/gui/main_form.h"
 
+#include "upload/service_list.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include "log/show_hide_geometry.h"
 #include "platform/guarded.h"
 #include "settings/gui/window_geometry.h"
+#include "upload/service_list.h"
 
 namespace quill {
 
@@ -50,6 +53,7 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     setPalette(palette);
 
     controls_.command = BuildCommandArea(*this);
+    SetImportedServices(deps_.importedServices);
     controls_.preview = BuildPreviewArea(*this, deps_.preview);
     controls_.log = BuildLogArea(*this, deps_.logList);
     queuePanel_ = new QueuePanel(
@@ -181,6 +185,22 @@ void TQuilletMainForm::RequestCapture(CaptureKind kind) {
     }
 }
 
+void TQuilletMainForm::SetImportedServices(const std::vector<std::string>& names) {
+    QComboBox* combo = controls_.command.ComboBox1;
+    const QString selected = combo->currentText();
+    const int index = combo->currentIndex();
+    while (combo->count() > kImgurV3Service) {
+        combo->removeItem(combo->count() - 1);
+    }
+    combo->addItem(QStringLiteral("Imgur (v3)"));
+    for (const std::string& name : names) {
+        combo->addItem(QString::fromStdString(name));
+    }
+    const int same = combo->findText(selected);
+    combo->setCurrentIndex(index < kFirstImportedService ? index : std::max(same, 0));
+    deps_.importedServices = names;
+}
+
 int TQuilletMainForm::SelectedService() const {
     return controls_.command.ComboBox1->currentIndex();
 }
@@ -277,7 +297,7 @@ void TQuilletMainForm::StartupTick() {
     if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersionAtStartUp) {
         deps_.checkVersionAtStartUp();
     }
-    HandleCommandLine(deps_.arguments, *this, IsExistingFile);
+    HandleCommandLine(deps_.arguments, *this, IsExistingFile, deps_.importedServices);
     if (deps_.startupCapture) {
         RequestCapture(*std::exchange(deps_.startupCapture, std::nullopt));
     }
