@@ -1,0 +1,14 @@
+# Builds a MIME database from the uploader-file type alone and checks that it maps the
+# *.sxcu glob to application/x-sxcu.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/packages)
+configure_file(${SOURCE} ${WORK}/packages/uploader.xml COPYONLY)
+execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${WORK}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "update-mime-database refused the file: ${out}${err}")
+endif()
+file(READ ${WORK}/globs2 globs)
+if(NOT globs MATCHES "application/x-sxcu:\\*\\.sxcu")
+    message(FATAL_ERROR "no *.sxcu glob in the database:\n${globs}")
+endif()
