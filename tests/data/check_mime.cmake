@@ -3,7 +3,10 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/packages)
 configure_file(${SOURCE} ${WORK}/packages/uploader.xml COPYONLY)
-execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${WORK}
+# The scratch database lies in the search path, so the tool has nothing to warn about.
+get_filename_component(dataDir ${WORK} DIRECTORY)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${dataDir} XDG_DATA_HOME=${dataDir}
+                        ${UPDATE_MIME_DATABASE} ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
     message(FATAL_ERROR "update-mime-database refused the file: ${out}${err}")

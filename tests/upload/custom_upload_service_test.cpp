@@ -161,6 +161,9 @@ TEST_F(CustomUploadServiceTest, SendsWhatTheFileDescribesAndReadsTheLinks) {
         EXPECT_EQ(sent.head.substr(0, sent.head.find("\r\n")), c.requestLine);
         for (const std::string& line : c.headLines) {
             EXPECT_THAT(sent.head, HasSubstr("\r\n" + line + "\r\n"));
+            // An uploader's header replaces the program's own of that name.
+            const std::string name = "\r\n" + line.substr(0, line.find(':') + 1);
+            EXPECT_EQ(sent.head.find(name), sent.head.rfind(name)) << name;
         }
         // The program's own referrer goes to no custom host.
         EXPECT_THAT(sent.head, Not(HasSubstr("Referer:")));

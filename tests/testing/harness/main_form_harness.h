@@ -64,7 +64,8 @@ struct MainFormHarness {
             .preview = nullptr,
             .openCapturesFolder = [this] { ++captureFolderOpenings; },
             .requestCapture = [this](CaptureKind kind) { captureRequests.push_back(kind); },
-            .startupCapture = startupCapture});
+            .startupCapture = startupCapture,
+            .importedServices = {}});
     }
 };
 
