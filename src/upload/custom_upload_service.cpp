@@ -113,8 +113,12 @@ void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& 
         return IsWebLink(value) ? value : std::string();
     };
     try {
-        outcome.link =
+        const std::string found =
             Trimmed(ExpandTemplate(uploader_.url.empty() ? "{response}" : uploader_.url, tc));
+        if (!IsWebLink(found)) {
+            throw UploaderError("The answer held no http or https link");
+        }
+        outcome.link = found;
     } catch (const UploaderError& e) {
         const std::string detail = AnswerError(fileName);
         outcome.statusBarText = detail.empty() ? e.what() : detail;
