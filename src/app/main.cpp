@@ -13,6 +13,7 @@
 // The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,9 +83,10 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
     return true;
 }
 
-// Imports the operands that are uploader files; returns the others.
+// Imports the operands that are uploader files; returns the others. What became of each file
+// goes to `report`.
 std::vector<std::string> ImportUploaderFiles(const std::vector<std::string>& operands,
-                                             quill::UploaderStore& store) {
+                                             quill::UploaderStore& store, std::string& report) {
     std::vector<std::string> rest;
     std::vector<std::string> files;
     for (const std::string& operand : operands) {
@@ -92,7 +95,11 @@ std::vector<std::string> ImportUploaderFiles(const std::vector<std::string>& ope
         (uploader ? files : rest).push_back(operand);
     }
     if (!files.empty()) {
-        quill::RunImportUploaders(files, store, std::cerr, std::cerr);
+        std::ostringstream names;
+        std::ostringstream messages;
+        quill::RunImportUploaders(files, store, names, messages);
+        report = messages.str();
+        std::cerr << report;
     }
     return rest;
 }
@@ -126,8 +133,9 @@ int main(int argc, char** argv) {
     // An uploader file opened from the desktop is imported here; the running instance takes
     // it up with the next hand-over.
     std::vector<std::string> operands = invocation.arguments;
+    std::string importReport;
     if (invocation.mode == quill::RunMode::Window || invocation.mode == quill::RunMode::HandOver) {
-        operands = ImportUploaderFiles(invocation.arguments, uploaders);
+        operands = ImportUploaderFiles(invocation.arguments, uploaders, importReport);
     }
     // Qt sees only the program's name: every argument is ours, and a file named like one of
     // Qt's own options stays a file.
@@ -185,6 +193,12 @@ int main(int argc, char** argv) {
     quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     form.show();
+    if (!importReport.empty()) {
+        // Opened from the desktop, the import has no terminal to report to.
+        QTimer::singleShot(0, &form, [&program, importReport] {
+            program.UserPrompts().ShowMessage(importReport);
+        });
+    }
 
     std::unique_ptr<quill::HandOverServer> server;
     if (!extraInstance && !runtimeFolder.empty()) {

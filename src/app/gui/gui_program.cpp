@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app_info.h"
@@ -234,8 +235,19 @@ void GuiProgram::ReloadUploadersIfChanged() {
     for (const UploaderStore::Entry& entry : uploaders_.List()) {
         names.push_back(entry.serviceName);
     }
-    if (names != importedServices_ && !Uploading()) {
-        UploadersChanged();
+    if (names == importedServices_ || Uploading()) {
+        return;
+    }
+    std::string added;
+    for (const std::string& name : names) {
+        if (std::find(importedServices_.begin(), importedServices_.end(), name) ==
+            importedServices_.end()) {
+            added += (added.empty() ? "\"" : ", \"") + name + "\"";
+        }
+    }
+    UploadersChanged();
+    if (!added.empty()) {
+        form_->SetStatusText("Imported uploader " + added + ".");
     }
 }
 
