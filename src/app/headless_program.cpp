@@ -4,6 +4,7 @@
 
 #include "app/app_folders.h"
 #include "app/program_options.h"
+#include "app/service_selection.h"
 #include "app/upload_adapters.h"
 #include "imaging/capture_naming.h"
 #include "imaging/preview.h"
@@ -32,6 +33,16 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     OptionValues storedValues(MainFormSchema());
     RestoreOptions(store, storedValues);
     const MainFormOptions stored = MainFormOptionsFrom(storedValues);
+    std::vector<std::string> problems;
+    UploaderStore uploaders(UploadersFolderFor(UserConfigPath()));
+    std::vector<UploaderStore::Entry> entries = uploaders.List(&problems);
+    for (const std::string& problem : problems) {
+        env.err << PrintableText(problem) << '\n';
+    }
+    std::vector<std::string> imported;
+    for (const UploaderStore::Entry& entry : entries) {
+        imported.push_back(entry.serviceName);
+    }
 
     const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
     UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);
@@ -43,7 +54,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                               [&env](const std::string& text) { env.err << text << '\n'; });
     HeadlessPreview preview(waiter);
     HeadlessEnv upload{endpoints,
-                       stored.ComboBox1,
+                       RestoredServiceIndex(store, stored.ComboBox1, imported),
                        stored.directlink,
                        settings.OptEnableLogging,
                        pictures,
@@ -54,12 +65,6 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        TempFolder(),
                        env.out,
                        env.err};
-    std::vector<std::string> problems;
-    UploaderStore uploaders(UploadersFolderFor(UserConfigPath()));
-    std::vector<UploaderStore::Entry> entries = uploaders.List(&problems);
-    for (const std::string& problem : problems) {
-        env.err << PrintableText(problem) << '\n';
-    }
     return RunHeadlessUpload(args, upload, std::move(entries));
 }
 

@@ -53,6 +53,16 @@ TEST_F(CustomUploaderCli, ImportedUploaderSendsThroughUploadService) {
     EXPECT_THAT(request, HasSubstr("\r\nX-Api-Key: k3y\r\n"));
     EXPECT_THAT(request,
                 HasSubstr("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png"));
+
+    // Selected in the window (kept by its word), it is also what --upload uses by default.
+    WriteFileAtomic(dirs_.configHome() + "/QuilletUploader/QuilletUploader.ini",
+                    "[QuilletUploader]\r\nComboBox1_ItemIndex=3\r\nComboBox1_Service=team-host\r\n",
+                    0600);
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "200 OK", R"({"files": [{"url": "https://team.example/p/2.png", "delete": "x"}]})"));
+    ChildProcess byDefault(QUILL_UPLOADER_PATH, {"--upload", picture});
+    ASSERT_EQ(byDefault.WaitForExit(), 0) << byDefault.Errors();
+    EXPECT_EQ(byDefault.Output(), "https://team.example/p/2.png\n");
 }
 
 TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {

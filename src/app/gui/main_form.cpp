@@ -19,6 +19,7 @@
 #include "app/app_info.h"
 #include "app/gui/mode_button.h"
 #include "app/gui/queue_panel.h"
+#include "app/service_selection.h"
 #include "log/gui/image_button.h"
 #include "log/show_hide_geometry.h"
 #include "platform/guarded.h"
@@ -319,7 +320,7 @@ void TQuilletMainForm::RestoreStoredValues() {
     Guard([&] { storage_.Restore(stored); });
     const MainFormOptions values = MainFormOptionsFrom(stored);
     const CommandControls& c = controls_.command;
-    SelectService(values.ComboBox1);
+    SelectService(RestoredServiceIndex(deps_.store, values.ComboBox1, deps_.importedServices));
     c.directlink->setChecked(values.directlink);
     popupMenu2Tag_ = values.PopupMenu2;
     c.CaptureOptionButton->setChecked(values.CaptureOptionButton);
@@ -332,6 +333,7 @@ void TQuilletMainForm::RestoreStoredValues() {
 
 void TQuilletMainForm::SaveStoredValues() {
     Guard([this] {
+        SaveSelectedService(deps_.store, SelectedService(), deps_.importedServices);
         storage_.Save(ValuesOf(StoredValues()), NormalRectOf(*this), ScreenInfoOf(*this));
     });
 }
