@@ -272,7 +272,8 @@ void HttpClient::Perform(HttpAttempt& a) {
     for (const std::string& extra : *a.extraHeaders) {
         // libcurl drops "Name:" with nothing after it; "Name;" sends it empty.
         const size_t end = extra.find_last_not_of(' ');
-        a.AddHeader(extra[end] == ':' ? extra.substr(0, end) + ";" : extra);
+        a.AddHeader(end != std::string::npos && extra[end] == ':' ? extra.substr(0, end) + ";"
+                                                                  : extra);
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, a.headers);
 
