@@ -39,10 +39,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     for (const std::string& problem : problems) {
         env.err << PrintableText(problem) << '\n';
     }
-    std::vector<std::string> imported;
-    for (const UploaderStore::Entry& entry : entries) {
-        imported.push_back(entry.serviceName);
-    }
+    const std::vector<std::string> imported = ServiceNamesOf(entries);
 
     const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
     UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);

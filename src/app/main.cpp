@@ -108,10 +108,7 @@ std::vector<std::string> ImportUploaderFiles(const std::vector<std::string>& ope
 
 int main(int argc, char** argv) {
     quill::UploaderStore uploaders(quill::UploadersFolderFor(quill::UserConfigPath()));
-    std::vector<std::string> importedNames;
-    for (const quill::UploaderStore::Entry& entry : uploaders.List()) {
-        importedNames.push_back(entry.serviceName);
-    }
+    const std::vector<std::string> importedNames = quill::ServiceNamesOf(uploaders.List());
     const quill::Invocation invocation = quill::ParseInvocation(
         std::vector<std::string>(argv + std::min(argc, 1), argv + argc), importedNames);
     switch (invocation.mode) {

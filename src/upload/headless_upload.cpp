@@ -68,10 +68,7 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService,
 
 int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
                       std::vector<UploaderStore::Entry> uploaders) {
-    std::vector<std::string> imported;
-    for (const UploaderStore::Entry& entry : uploaders) {
-        imported.push_back(entry.serviceName);
-    }
+    const std::vector<std::string> imported = ServiceNamesOf(uploaders);
     Request request;
     if (!ParseArgs(args, env.storedService, imported, request)) {
         env.err << kUsage << '\n';

@@ -10,11 +10,7 @@ UploaderCommands::UploaderCommands(UploaderStore& store, Prompts& prompts, Hooks
     : store_(store), prompts_(prompts), hooks_(std::move(hooks)) {}
 
 std::vector<std::string> UploaderCommands::Names() const {
-    std::vector<std::string> names;
-    for (const UploaderStore::Entry& entry : store_.List()) {
-        names.push_back(entry.serviceName);
-    }
-    return names;
+    return ServiceNamesOf(store_.List());
 }
 
 bool UploaderCommands::RefuseWhileBusy() {

@@ -99,9 +99,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     prompts_.SetParent(form_.get());
     placeholderPrompts_.SetParent(form_.get());
     std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
-    for (const UploaderStore::Entry& entry : uploaders) {
-        importedServices_.push_back(entry.serviceName);
-    }
+    importedServices_ = ServiceNamesOf(uploaders);
     form_->SetImportedServices(importedServices_);
 
     view_ = std::make_unique<MainFormUploadView>(*form_);
@@ -218,10 +216,7 @@ void GuiProgram::BuildUploaders() {
 
 void GuiProgram::UploadersChanged() {
     std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
-    std::vector<std::string> names;
-    for (const UploaderStore::Entry& entry : uploaders) {
-        names.push_back(entry.serviceName);
-    }
+    std::vector<std::string> names = ServiceNamesOf(uploaders);
     stack_->ReloadCustom(std::move(uploaders));
     importedServices_ = names;
     form_->SetImportedServices(names);
@@ -231,10 +226,7 @@ void GuiProgram::UploadersChanged() {
 }
 
 void GuiProgram::ReloadUploadersIfChanged() {
-    std::vector<std::string> names;
-    for (const UploaderStore::Entry& entry : uploaders_.List()) {
-        names.push_back(entry.serviceName);
-    }
+    const std::vector<std::string> names = ServiceNamesOf(uploaders_.List());
     if (names == importedServices_ || Uploading()) {
         return;
     }

@@ -177,22 +177,22 @@ CustomUploader ParseCustomUploader(const std::string& text) {
     if (!file.is_object()) {
         throw UploaderError("Uploader file: not a JSON object");
     }
-    auto text_of = [&](const char* key) {
+    auto textOf = [&](const char* key) {
         auto it = file.find(key);
         return it == file.end() ? std::string() : TextOf(*it, key);
     };
     CustomUploader u;
-    u.name = text_of("Name");
+    u.name = textOf("Name");
     std::string method =
-        file.contains("RequestMethod") ? text_of("RequestMethod") : text_of("RequestType");
+        file.contains("RequestMethod") ? textOf("RequestMethod") : textOf("RequestType");
     u.requestMethod = method.empty() ? "POST" : UpperAscii(method);
-    u.requestURL = text_of("RequestURL");
+    u.requestURL = textOf("RequestURL");
     u.parameters = PairsOf(file.value("Parameters", json()), "Parameters");
     u.headers = PairsOf(file.value("Headers", json()), "Headers");
     u.arguments = PairsOf(file.value("Arguments", json()), "Arguments");
-    u.fileFormName = text_of("FileFormName");
-    u.data = text_of("Data");
-    const std::string body = text_of("Body");
+    u.fileFormName = textOf("FileFormName");
+    u.data = textOf("Data");
+    const std::string body = textOf("Body");
     if (!body.empty()) {
         u.body = BodyKind(body);
     } else if (u.fileFormName.empty()) {
@@ -206,17 +206,17 @@ CustomUploader ParseCustomUploader(const std::string& text) {
             u.regexList.push_back(TextOf(pattern, "RegexList"));
         }
     }
-    u.url = text_of("URL");
-    u.thumbnailURL = text_of("ThumbnailURL");
-    u.deletionURL = text_of("DeletionURL");
-    u.errorMessage = text_of("ErrorMessage");
+    u.url = textOf("URL");
+    u.thumbnailURL = textOf("ThumbnailURL");
+    u.deletionURL = textOf("DeletionURL");
+    u.errorMessage = textOf("ErrorMessage");
     ValidateCustomUploader(u);
     return u;
 }
 
 std::string WriteCustomUploader(const CustomUploader& u) {
     json file = json::object();
-    auto put_pairs = [&](const char* key, const TextPairs& pairs) {
+    auto putPairs = [&](const char* key, const TextPairs& pairs) {
         if (pairs.empty()) {
             return;
         }
@@ -234,10 +234,10 @@ std::string WriteCustomUploader(const CustomUploader& u) {
     put("Name", u.name);
     file["RequestMethod"] = u.requestMethod;
     file["RequestURL"] = u.requestURL;
-    put_pairs("Parameters", u.parameters);
-    put_pairs("Headers", u.headers);
+    putPairs("Parameters", u.parameters);
+    putPairs("Headers", u.headers);
     file["Body"] = BodyName(u.body);
-    put_pairs("Arguments", u.arguments);
+    putPairs("Arguments", u.arguments);
     put("FileFormName", u.fileFormName);
     put("Data", u.data);
     if (!u.regexList.empty()) {

@@ -45,6 +45,15 @@ void MakeOwnFolder(const std::string& folder) {
 
 }  // namespace
 
+std::vector<std::string> ServiceNamesOf(const std::vector<UploaderStore::Entry>& entries) {
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const UploaderStore::Entry& entry : entries) {
+        names.push_back(entry.serviceName);
+    }
+    return names;
+}
+
 bool IsBuiltInServiceWord(const std::string& word) {
     const std::string lower = AsciiLower(word);
     return lower == "imgur" || lower == "imageshack" || lower == "imgur-v3";

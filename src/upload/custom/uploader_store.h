@@ -37,6 +37,9 @@ private:
     std::string folder_;
 };
 
+// The service names of `entries`, in their order.
+std::vector<std::string> ServiceNamesOf(const std::vector<UploaderStore::Entry>& entries);
+
 // The service words of the built-in services ("imgur", "imageshack", "imgur-v3"), which no
 // imported uploader may take.
 bool IsBuiltInServiceWord(const std::string& word);
