@@ -210,8 +210,22 @@ void GuiProgram::BuildUploaders() {
         uploaders_, prompts_,
         UploaderCommands::Hooks{[this] { return Uploading(); }, [this] { UploadersChanged(); },
                                 [this](const std::string& name) { return TestUploader(name); }});
-    uploadersPanel_ = new UploadersPanel(*uploaderCommands_, prompts_);
-    settings_.AddBottomPanel(uploadersPanel_, 104);
+    uploadersPanel_ = new UploadersPanel(
+        *uploaderCommands_, prompts_, {endpoints_.imgurV3Host, endpoints_.imgurClientId},
+        [this](const UploadersPanel::ImgurV3Values& values) { SetImgurV3(values); });
+    settings_.AddBottomPanel(uploadersPanel_, UploadersPanel::kHeight);
+}
+
+void GuiProgram::SetImgurV3(const UploadersPanel::ImgurV3Values& values) {
+    if (values.host == endpoints_.imgurV3Host && values.clientId == endpoints_.imgurClientId) {
+        return;
+    }
+    // Kept with the other endpoints; the next upload through the preset uses them.
+    store_.Write(kEndpointsSection, "ImgurV3Host", values.host);
+    store_.Write(kEndpointsSection, "ImgurClientId", values.clientId);
+    store_.Flush();
+    endpoints_.imgurV3Host = values.host;
+    endpoints_.imgurClientId = values.clientId;
 }
 
 void GuiProgram::UploadersChanged() {

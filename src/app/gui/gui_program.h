@@ -78,6 +78,7 @@ private:
     void BuildCapture();
     void BuildUploaders();
     void UploadersChanged();
+    void SetImgurV3(const UploadersPanel::ImgurV3Values& values);
     UploadOutcome TestUploader(const std::string& serviceName);
 
     void WireWindowCommands();

@@ -1,7 +1,11 @@
 #include "upload/gui/uploaders_panel.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include "platform/guarded.h"
 
@@ -16,7 +20,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
 }
 }  // namespace
 
-UploadersPanel::UploadersPanel(UploaderCommands& commands, Prompts& prompts, QWidget* parent)
+UploadersPanel::UploadersPanel(UploaderCommands& commands, Prompts& prompts, ImgurV3Values imgurV3,
+                               ImgurV3Changed imgurV3Changed, QWidget* parent)
     : QGroupBox(QStringLiteral("Custom uploaders (.sxcu)"), parent),
       commands_(commands),
       prompts_(prompts),
@@ -45,6 +50,30 @@ UploadersPanel::UploadersPanel(UploaderCommands& commands, Prompts& prompts, QWi
         remove_->setEnabled(row >= 0);
         test_->setEnabled(row >= 0);
     });
+    auto* hostLabel = new QLabel(QStringLiteral("Imgur (v3) host:"), this);
+    hostLabel->setGeometry(8, 104, 96, 20);
+    imgurHost_ = new QLineEdit(QString::fromStdString(imgurV3.host), this);
+    imgurHost_->setObjectName(QStringLiteral("ImgurV3Host"));
+    imgurHost_->setGeometry(106, 104, 220, 20);
+    imgurHost_->setPlaceholderText(QStringLiteral("https://api.example.com"));
+    auto* idLabel = new QLabel(QStringLiteral("Client id:"), this);
+    idLabel->setGeometry(340, 104, 60, 20);
+    imgurClientId_ = new QLineEdit(QString::fromStdString(imgurV3.clientId), this);
+    imgurClientId_->setObjectName(QStringLiteral("ImgurClientId"));
+    imgurClientId_->setGeometry(402, 104, 186, 20);
+    // A client id is letters and digits; nothing else can be typed.
+    imgurClientId_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), imgurClientId_));
+    auto changed = [this, imgurV3Changed = std::move(imgurV3Changed)] {
+        if (imgurV3Changed) {
+            Guarded(prompts_, [&] {
+                imgurV3Changed({imgurHost_->text().trimmed().toStdString(),
+                                imgurClientId_->text().toStdString()});
+            });
+        }
+    };
+    connect(imgurHost_, &QLineEdit::editingFinished, this, changed);
+    connect(imgurClientId_, &QLineEdit::editingFinished, this, changed);
     Refresh();
 }
 

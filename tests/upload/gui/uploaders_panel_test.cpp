@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QValidator>
 
 #include "fixtures/gui_test.h"
 #include "platform/fake/fake_ports.h"
@@ -31,9 +33,9 @@ protected:
 
 TEST_F(UploadersPanelTest, ImportTestAndRemoveFromTheSettingsWindow) {
     TSettings form(settingsStore_, prompts_, "/d/");
-    auto* panel = new UploadersPanel(commands_, prompts_);
-    form.AddBottomPanel(panel, 104);
-    EXPECT_EQ(form.size(), QSize(701, 296 + 104 + 6));
+    auto* panel = new UploadersPanel(commands_, prompts_, {}, {});
+    form.AddBottomPanel(panel, UploadersPanel::kHeight);
+    EXPECT_EQ(form.size(), QSize(701, 296 + UploadersPanel::kHeight + 6));
 
     auto* list = Find<QListWidget>(&form, "UploadersList");
     auto* remove = Find<QPushButton>(&form, "ButtonRemoveUploader");
@@ -56,6 +58,25 @@ TEST_F(UploadersPanelTest, ImportTestAndRemoveFromTheSettingsWindow) {
     remove->click();
     EXPECT_EQ(list->count(), 0);
     EXPECT_TRUE(store_.List().empty());
+}
+
+TEST_F(UploadersPanelTest, ImgurV3HostAndClientIdAreShownAndHandedOnWhenEdited) {
+    std::vector<UploadersPanel::ImgurV3Values> changes;
+    UploadersPanel panel(commands_, prompts_, {"https://api.example", "abc"},
+                         [&](const UploadersPanel::ImgurV3Values& v) { changes.push_back(v); });
+    auto* host = Find<QLineEdit>(&panel, "ImgurV3Host");
+    auto* id = Find<QLineEdit>(&panel, "ImgurClientId");
+    EXPECT_EQ(host->text(), "https://api.example");
+    EXPECT_EQ(id->text(), "abc");
+    // A client id holds letters and digits only: a placeholder cannot be typed into it.
+    QString typed = QStringLiteral("{input}");
+    int pos = 0;
+    EXPECT_EQ(id->validator()->validate(typed, pos), QValidator::Invalid);
+    id->setText(QStringLiteral("c0ffee"));
+    emit id->editingFinished();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].host, "https://api.example");
+    EXPECT_EQ(changes[0].clientId, "c0ffee");
 }
 
 }  // namespace
