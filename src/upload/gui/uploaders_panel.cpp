@@ -20,8 +20,9 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
 }
 }  // namespace
 
-UploadersPanel::UploadersPanel(UploaderCommands& commands, Prompts& prompts, ImgurV3Values imgurV3,
-                               ImgurV3Changed imgurV3Changed, QWidget* parent)
+UploadersPanel::UploadersPanel(UploaderCommands& commands, Prompts& prompts,
+                               const ImgurV3Values& imgurV3, ImgurV3Changed imgurV3Changed,
+                               QWidget* parent)
     : QGroupBox(QStringLiteral("Custom uploaders (.sxcu)"), parent),
       commands_(commands),
       prompts_(prompts),

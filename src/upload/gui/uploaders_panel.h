@@ -26,7 +26,7 @@ public:
     };
     using ImgurV3Changed = std::function<void(const ImgurV3Values&)>;
 
-    UploadersPanel(UploaderCommands& commands, Prompts& prompts, ImgurV3Values imgurV3,
+    UploadersPanel(UploaderCommands& commands, Prompts& prompts, const ImgurV3Values& imgurV3,
                    ImgurV3Changed imgurV3Changed, QWidget* parent = nullptr);
     // Shows the stored uploaders afresh.
     void Refresh();
