@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to what reads outside input for custom uploaders: the uploader file
 // parser, and the answer placeholders of both syntaxes over a hostile answer. Only
 // UploaderError may come out.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
