@@ -15,7 +15,7 @@ void ApplyRequest(const HandOverRequest& request, HandOverTarget& target) {
 }  // namespace
 
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
-                           const FileTest& isFile) {
+                           const FileTest& isFile, const std::vector<std::string>& imported) {
     if (message.tag != kHandOverTag) {
         return;
     }
@@ -29,7 +29,7 @@ void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& targe
         }
         return;
     }
-    ApplyRequest(ParseHandOverPayload(PayloadText(message.payload), isFile), target);
+    ApplyRequest(ParseHandOverPayload(PayloadText(message.payload), isFile, imported), target);
 }
 
 std::optional<CaptureKind> CaptureKindForWord(const std::string& word) {
@@ -49,11 +49,11 @@ std::optional<CaptureKind> CaptureKindForWord(const std::string& word) {
 }
 
 void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
-                       const FileTest& isFile) {
+                       const FileTest& isFile, const std::vector<std::string>& imported) {
     if (args.empty()) {
         return;
     }
-    ApplyRequest(ParseCommandLine(args, isFile), target);
+    ApplyRequest(ParseCommandLine(args, isFile, imported), target);
 }
 
 }  // namespace quill

@@ -33,11 +33,12 @@ std::optional<CaptureKind> CaptureKindForWord(const std::string& word);
 // activation token; or makes the capture request its payload's word names (an unknown word
 // changes nothing). A file that cannot be
 // queued throws and ends the message there.
+// `imported` are the imported uploaders' service names, which the service word may name.
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
-                           const FileTest& isFile);
+                           const FileTest& isFile, const std::vector<std::string>& imported = {});
 
 // The start-up command line: the same, from the arguments; nothing at all without any.
 void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,
-                       const FileTest& isFile);
+                       const FileTest& isFile, const std::vector<std::string>& imported = {});
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #include "app/hand_over_request.h"
 
 #include "support/text_codec.h"
+#include "upload/service_list.h"
 
 #include <sys/stat.h>
 
@@ -11,17 +12,13 @@ bool IsExistingFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<int> ServiceIndexForWord(std::string_view word) {
-    if (word == "imgur") {
-        return 0;
-    }
-    if (word == "imageshack") {
-        return 1;
-    }
-    return std::nullopt;
+std::optional<int> ServiceIndexForWord(std::string_view word,
+                                       const std::vector<std::string>& imported) {
+    return ServiceIndexForName(std::string(word), imported);
 }
 
-HandOverRequest ParseCommandLine(const std::vector<std::string>& args, const FileTest& isFile) {
+HandOverRequest ParseCommandLine(const std::vector<std::string>& args, const FileTest& isFile,
+                                 const std::vector<std::string>& imported) {
     HandOverRequest request;
     for (const std::string& arg : args) {
         if (arg.empty()) {
@@ -36,12 +33,13 @@ HandOverRequest ParseCommandLine(const std::vector<std::string>& args, const Fil
         }
     }
     if (!args.empty()) {
-        request.serviceIndex = ServiceIndexForWord(args.back());
+        request.serviceIndex = ServiceIndexForWord(args.back(), imported);
     }
     return request;
 }
 
-HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest& isFile) {
+HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest& isFile,
+                                     const std::vector<std::string>& imported) {
     HandOverRequest request;
     // The rest of the text is a view that moves forward: no copy per path.
     std::u16string_view rest = payload.substr(0, payload.find(u'\0'));
@@ -51,7 +49,7 @@ HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest
             if (rest.front() == u' ') {
                 rest.remove_prefix(1);
             }
-            if (auto index = ServiceIndexForWord(Utf16ToUtf8(rest))) {
+            if (auto index = ServiceIndexForWord(Utf16ToUtf8(rest), imported)) {
                 request.serviceIndex = index;
             }
             break;

@@ -4,6 +4,7 @@
 
 #include "app/app_folders.h"
 #include "app/program_options.h"
+#include "app/service_selection.h"
 #include "app/upload_adapters.h"
 #include "imaging/capture_naming.h"
 #include "imaging/preview.h"
@@ -13,6 +14,8 @@
 #include "settings/folders.h"
 #include "settings/ini_file_store.h"
 #include "settings/option_persistence.h"
+#include "support/terminal_text.h"
+#include "upload/custom/uploader_store.h"
 #include "upload/headless_upload.h"
 
 namespace quill {
@@ -30,6 +33,13 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     OptionValues storedValues(MainFormSchema());
     RestoreOptions(store, storedValues);
     const MainFormOptions stored = MainFormOptionsFrom(storedValues);
+    std::vector<std::string> problems;
+    UploaderStore uploaders(UploadersFolderFor(UserConfigPath()));
+    std::vector<UploaderStore::Entry> entries = uploaders.List(&problems);
+    for (const std::string& problem : problems) {
+        env.err << PrintableText(problem) << '\n';
+    }
+    const std::vector<std::string> imported = ServiceNamesOf(entries);
 
     const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
     UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);
@@ -41,7 +51,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                               [&env](const std::string& text) { env.err << text << '\n'; });
     HeadlessPreview preview(waiter);
     HeadlessEnv upload{endpoints,
-                       stored.ComboBox1,
+                       RestoredServiceIndex(store, stored.ComboBox1, imported),
                        stored.directlink,
                        settings.OptEnableLogging,
                        pictures,
@@ -52,7 +62,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        TempFolder(),
                        env.out,
                        env.err};
-    return RunHeadlessUpload(args, upload);
+    return RunHeadlessUpload(args, upload, std::move(entries));
 }
 
 }  // namespace quill

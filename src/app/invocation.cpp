@@ -1,5 +1,6 @@
 #include "app/invocation.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/app_info.h"
@@ -36,7 +37,8 @@ std::optional<RunMode> InformationRequest(const std::vector<std::string>& args) 
 
 }  // namespace
 
-Invocation ParseInvocation(const std::vector<std::string>& args) {
+Invocation ParseInvocation(const std::vector<std::string>& args,
+                           const std::vector<std::string>& importedServices) {
     if (auto request = InformationRequest(args)) {
         return {*request, {}, {}};
     }
@@ -51,6 +53,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
     } else if (!args.empty() && args[0] == "--capture") {
         invocation.mode = RunMode::Capture;
         i = 1;
+    } else if (!args.empty() && args[0] == "--import-uploader") {
+        invocation.mode = RunMode::ImportUploader;
+        i = 1;
     }
     std::string service;
     std::vector<std::string> operands;
@@ -60,14 +65,20 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
         if (options && arg == "--") {
             options = false;
         } else if (options && arg == "--service" && invocation.mode == RunMode::Upload) {
-            if (i + 1 >= args.size()) {
-                return Usage("option '--service' needs a value: imgur or imageshack");
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                return Usage(
+                    "option '--service' needs a value: imgur, imageshack, imgur-v3 or "
+                    "an imported uploader");
             }
             service = AsciiLower(args[++i]);
-            if (service != "imgur" && service != "imageshack") {
-                return Usage("unknown service '" + args[i] + "': imgur or imageshack");
+            if (service != "imgur" && service != "imageshack" && service != "imgur-v3" &&
+                std::find(importedServices.begin(), importedServices.end(), service) ==
+                    importedServices.end()) {
+                return Usage("unknown service '" + args[i] +
+                             "': imgur, imageshack, imgur-v3 or an imported uploader");
             }
-        } else if (options && (arg == "--hand-over" || arg == "--upload" || arg == "--capture")) {
+        } else if (options && (arg == "--hand-over" || arg == "--upload" || arg == "--capture" ||
+                               arg == "--import-uploader")) {
             return Usage("'" + arg + "' must be the first argument");
         } else if (options && LooksLikeOption(arg)) {
             return Usage("unknown option '" + arg + "'");
@@ -84,6 +95,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
                          "': --capture area|window|active|clipboard");
         }
     }
+    if (invocation.mode == RunMode::ImportUploader && operands.empty()) {
+        return Usage("'--import-uploader' needs an uploader file");
+    }
     if (invocation.mode == RunMode::Upload) {
         if (operands.empty()) {
             return Usage("'--upload' needs at least one picture");
@@ -98,14 +112,16 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
 }
 
 std::string UploaderHelpText() {
-    return R"(Usage: quill-uploader [FILE...] [imgur|imageshack]
-       quill-uploader --hand-over [FILE...] [imgur|imageshack]
-       quill-uploader --upload [--service imgur|imageshack] PICTURE...
+    return R"(Usage: quill-uploader [FILE...] [SERVICE]
+       quill-uploader --hand-over [FILE...] [SERVICE]
+       quill-uploader --upload [--service SERVICE] PICTURE...
        quill-uploader --capture area|window|active|clipboard
+       quill-uploader --import-uploader FILE...
        quill-uploader --help | --version
 
 Takes screenshots and uploads pictures to image hosts. The pictures named are queued
-for upload; a last argument "imgur" or "imageshack" selects that service.
+for upload; a last argument naming a service selects it: "imgur", "imageshack",
+"imgur-v3" or the name of an imported uploader.
 
 Options:
   --hand-over         give the files to the instance already running and bring its
@@ -113,8 +129,10 @@ Options:
                       (what desktop launchers and file managers call)
   --upload            send the pictures without a window, print each link on
                       standard output and every message on standard error
-  --service NAME      with --upload: send to NAME (imgur or imageshack) instead of
-                      the service last selected in the window
+  --service NAME      with --upload: send to NAME (a service word as above) instead
+                      of the service last selected in the window
+  --import-uploader   store each custom uploader file (.sxcu) given, print the
+                      service name it is used by and exit
   --capture KIND      ask the running instance for a capture, as its tool button
                       would; start one that makes it when none runs (what a desktop
                       shortcut calls): area, window (the window picker), active (the
@@ -125,8 +143,9 @@ Options:
 
 Exit status:
   0  success; with --upload, every picture was sent
-  1  with --upload, a picture was skipped or its upload failed
-  2  usage error: an unknown option, a missing value or an unknown capture
+  1  with --upload, a picture was skipped or its upload failed; with
+     --import-uploader, a file could not be imported
+  2  usage error: an unknown option, a missing value, an unknown capture or service
 
 See quill-uploader(1) for the options file, the endpoints and the environment.
 )";

@@ -6,7 +6,7 @@
 namespace quill {
 
 // What the command line asks the program to do.
-enum class RunMode { Window, HandOver, Upload, Capture, Help, Version, UsageError };
+enum class RunMode { Window, HandOver, Upload, Capture, ImportUploader, Help, Version, UsageError };
 
 struct Invocation {
     RunMode mode = RunMode::Window;
@@ -14,14 +14,19 @@ struct Invocation {
     // "--service NAME" when given, then the paths. An operand that starts with "-" (given
     // after "--") comes as "./-..." so that nothing later takes it for an option.
     // Capture: the capture's word: "area", "window", "active" or "clipboard".
+    // ImportUploader: the files.
     std::vector<std::string> arguments;
     std::string error;  // UsageError: what was wrong
 };
 
 // Reads the arguments after the program name. "--help" or "--version" anywhere before "--"
-// wins; "--hand-over", "--upload" and "--capture" only as the first argument; any other word
+// wins; "--hand-over", "--upload", "--capture" and "--import-uploader" only as the first
+// argument; any other word
 // that starts with "-" before "--" is a usage error, never a file name.
-Invocation ParseInvocation(const std::vector<std::string>& args);
+// `importedServices` are the service names of the imported uploaders, which "--service"
+// takes besides "imgur", "imageshack" and "imgur-v3".
+Invocation ParseInvocation(const std::vector<std::string>& args,
+                           const std::vector<std::string>& importedServices = {});
 
 // The text of `quill-uploader --help`: every option and the exit statuses.
 std::string UploaderHelpText();

@@ -1,17 +1,20 @@
-// quill-uploader [FILES...] [imgur|imageshack]
-// quill-uploader --hand-over [FILES...] [imgur|imageshack]
+// quill-uploader [FILES...] [SERVICE]
+// quill-uploader --hand-over [FILES...] [SERVICE]
 //   hands the files to the running instance and brings it forward; starts normally when
 //   none runs (what desktop launchers and file managers call).
-// quill-uploader --upload [--service imgur|imageshack] PATH...
+// quill-uploader --upload [--service SERVICE] PATH...
 //   sends the pictures without a window (and without a display) and prints their links.
 // quill-uploader --capture area|window|active|clipboard
 //   asks the running instance for that capture, as its tool button would (what a desktop
 //   shortcut calls); starts an instance that makes it when none runs. `window` opens the
 //   window picker; `active` captures the window that is active when the request arrives.
+// quill-uploader --import-uploader FILE...
+//   stores custom uploader files and prints the service names they are used by.
 // quill-uploader --help | --version
 // The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,20 +35,25 @@
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
 #include "app/invocation.h"
+#include "app/uploader_import.h"
 #include "platform/guarded.h"
 #include "platform/hand_over_protocol.h"
 #include "platform/qt/hand_over_server.h"
 #include "platform/qt/qt_desktop.h"
+#include "settings/folders.h"
+#include "support/text_search.h"
+#include "upload/custom/uploader_store.h"
 
 namespace {
 
 constexpr int kHandOverTimeoutMs = 5000;
 
 // The running instance works in another folder: send absolute paths.
-quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
+quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& imported) {
     std::vector<std::string> paths = arguments;
     std::string word;
-    if (!paths.empty() && quill::ServiceIndexForWord(paths.back())) {
+    if (!paths.empty() && quill::ServiceIndexForWord(paths.back(), imported)) {
         word = paths.back();
         paths.pop_back();
     }
@@ -60,9 +69,10 @@ quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments) {
 }
 
 // Sends the files and the bring-forward request; false when no instance took them.
-bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments) {
-    auto answer =
-        quill::SendHandOverMessage(socketPath, HandOverFor(arguments), kHandOverTimeoutMs);
+bool HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& imported) {
+    auto answer = quill::SendHandOverMessage(socketPath, HandOverFor(arguments, imported),
+                                             kHandOverTimeoutMs);
     if (answer != 1u) {
         return false;
     }
@@ -74,12 +84,37 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
     return true;
 }
 
+// Imports the operands that are uploader files; returns the others. What became of each file
+// goes to `report`.
+std::vector<std::string> ImportUploaderFiles(const std::vector<std::string>& operands,
+                                             quill::UploaderStore& store, std::string& report) {
+    std::vector<std::string> rest;
+    std::vector<std::string> files;
+    for (const std::string& operand : operands) {
+        const bool uploader =
+            operand.size() > 5 && quill::AsciiLower(operand.substr(operand.size() - 5)) == ".sxcu";
+        (uploader ? files : rest).push_back(operand);
+    }
+    if (!files.empty()) {
+        std::ostringstream names;
+        std::ostringstream messages;
+        quill::RunImportUploaders(files, store, names, messages);
+        report = messages.str();
+        std::cerr << report;
+    }
+    return rest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const quill::Invocation invocation =
-        quill::ParseInvocation(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    quill::UploaderStore uploaders(quill::UploadersFolderFor(quill::UserConfigPath()));
+    const std::vector<std::string> importedNames = quill::ServiceNamesOf(uploaders.List());
+    const quill::Invocation invocation = quill::ParseInvocation(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), importedNames);
     switch (invocation.mode) {
+        case quill::RunMode::ImportUploader:
+            return quill::RunImportUploaders(invocation.arguments, uploaders, std::cout, std::cerr);
         case quill::RunMode::Help:
             std::cout << quill::UploaderHelpText();
             return quill::kExitSuccess;
@@ -92,6 +127,13 @@ int main(int argc, char** argv) {
             return quill::kExitUsage;
         default:
             break;
+    }
+    // An uploader file opened from the desktop is imported here; the running instance takes
+    // it up with the next hand-over.
+    std::vector<std::string> operands = invocation.arguments;
+    std::string importReport;
+    if (invocation.mode == quill::RunMode::Window || invocation.mode == quill::RunMode::HandOver) {
+        operands = ImportUploaderFiles(invocation.arguments, uploaders, importReport);
     }
     // Qt sees only the program's name: every argument is ours, and a file named like one of
     // Qt's own options stays a file.
@@ -110,11 +152,11 @@ int main(int argc, char** argv) {
     const bool extraInstance = lock && lock->extraInstance();
     const std::string socketPath = quill::HandOverSocketPath(runtimeFolder);
     if (invocation.mode == quill::RunMode::HandOver && extraInstance &&
-        HandOver(socketPath, invocation.arguments)) {
+        HandOver(socketPath, operands, importedNames)) {
         return quill::kExitSuccess;
     }
     std::optional<quill::CaptureKind> capture;
-    std::vector<std::string> files = invocation.arguments;
+    std::vector<std::string> files = operands;
     if (invocation.mode == quill::RunMode::Capture) {
         const std::string& word = invocation.arguments.front();
         if (extraInstance &&
@@ -149,12 +191,21 @@ int main(int argc, char** argv) {
     quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     form.show();
+    if (!importReport.empty()) {
+        // Opened from the desktop, the import has no terminal to report to.
+        QTimer::singleShot(0, &form, [&program, importReport] {
+            program.UserPrompts().ShowMessage(importReport);
+        });
+    }
 
     std::unique_ptr<quill::HandOverServer> server;
     if (!extraInstance && !runtimeFolder.empty()) {
         server = std::make_unique<quill::HandOverServer>([&](const quill::HandOverMessage& m) {
-            quill::Guarded(program.UserPrompts(),
-                           [&] { quill::HandleHandOverMessage(m, form, quill::IsExistingFile); });
+            quill::Guarded(program.UserPrompts(), [&] {
+                program.ReloadUploadersIfChanged();
+                quill::HandleHandOverMessage(m, form, quill::IsExistingFile,
+                                             program.ImportedServices());
+            });
         });
         if (!server->Listen(socketPath)) {
             std::fprintf(stderr, "cannot listen for hand-overs at %s\n", socketPath.c_str());

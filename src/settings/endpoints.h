@@ -9,6 +9,8 @@ namespace quill {
 struct Endpoints {
     std::string imgurApiHost;  // host, optionally ":port" and/or "https://" in front
     std::string imgurApiKey;
+    std::string imgurV3Host;    // the current Imgur interface; same form as imgurApiHost
+    std::string imgurClientId;  // the user's own client id for it
     std::string imageShackHost;
     std::string imageShackApiKey;
     std::string uploadReferrer;  // absolute address (the application's home page)

@@ -14,6 +14,8 @@ struct EndpointField {
 constexpr EndpointField kFields[] = {
     {"ImgurApiHost", "QUILL_IMGUR_API_HOST", &Endpoints::imgurApiHost},
     {"ImgurApiKey", "QUILL_IMGUR_API_KEY", &Endpoints::imgurApiKey},
+    {"ImgurV3Host", "QUILL_IMGUR_V3_HOST", &Endpoints::imgurV3Host},
+    {"ImgurClientId", "QUILL_IMGUR_CLIENT_ID", &Endpoints::imgurClientId},
     {"ImageShackHost", "QUILL_IMAGESHACK_HOST", &Endpoints::imageShackHost},
     {"ImageShackApiKey", "QUILL_IMAGESHACK_API_KEY", &Endpoints::imageShackApiKey},
     {"UploadReferrer", "QUILL_UPLOAD_REFERRER", &Endpoints::uploadReferrer},

@@ -12,9 +12,9 @@ namespace quill {
 using EnvironmentReader = std::function<const char*(const char*)>;
 
 // Fills the endpoints from section [Endpoints] (entries ImgurApiHost, ImgurApiKey,
-// ImageShackHost, ImageShackApiKey, UploadReferrer, VersionHost, DownloadPage, HomePage,
-// DonationPage); a non-empty environment variable (QUILL_IMGUR_API_HOST, ...) overrides
-// each. Nothing has a built-in value.
+// ImgurV3Host, ImgurClientId, ImageShackHost, ImageShackApiKey, UploadReferrer, VersionHost,
+// DownloadPage, HomePage, DonationPage); a non-empty environment variable (QUILL_IMGUR_API_HOST,
+// ...) overrides each. Nothing has a built-in value.
 Endpoints LoadEndpoints(const KeyValueStore& store, const EnvironmentReader& env);
 
 // The same with the process environment.

@@ -29,6 +29,10 @@ std::string UserConfigPath() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+std::string UploadersFolderFor(const std::string& userConfigPath) {
+    return WithTrailingSlash(userConfigPath) + "QuilletUploader/uploaders/";
+}
+
 std::string AppDataFolderFor(const std::string& userDataPath) {
     return WithTrailingSlash(userDataPath) + "Quillet Uploader/";
 }

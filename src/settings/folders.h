@@ -13,6 +13,9 @@ std::string UserDataPath();
 // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; no trailing "/".
 std::string UserConfigPath();
 
+// "<configuration folder>/QuilletUploader/uploaders/": one file per imported uploader.
+std::string UploadersFolderFor(const std::string& userConfigPath);
+
 // "<data folder>/Quillet Uploader/".
 std::string AppDataFolderFor(const std::string& userDataPath);
 

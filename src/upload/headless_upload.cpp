@@ -5,14 +5,14 @@
 #include "support/paths.h"
 #include "support/terminal_text.h"
 #include "support/text_search.h"
+#include "upload/service_list.h"
 #include "upload/upload_stack.h"
 
 namespace quill {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quill-uploader --upload [--service imgur|imageshack] PATH...";
+constexpr const char* kUsage = "usage: quill-uploader --upload [--service NAME] PATH...";
 
 class StreamView : public UploadView {
 public:
@@ -39,7 +39,8 @@ struct Request {
     std::vector<std::string> paths;
 };
 
-bool ParseArgs(const std::vector<std::string>& args, int storedService, Request& request) {
+bool ParseArgs(const std::vector<std::string>& args, int storedService,
+               const std::vector<std::string>& imported, Request& request) {
     if (args.empty() || args[0] != "--upload") {
         return false;
     }
@@ -49,11 +50,11 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService, Request&
             if (i + 1 >= args.size()) {
                 return false;
             }
-            const std::string name = AsciiLower(args[++i]);
-            if (name != "imgur" && name != "imageshack") {
+            const std::optional<int> index = ServiceIndexForName(AsciiLower(args[++i]), imported);
+            if (!index) {
                 return false;
             }
-            request.service = name == "imgur" ? 0 : 1;
+            request.service = *index;
         } else if (args[i].rfind("--", 0) == 0) {
             return false;
         } else {
@@ -65,9 +66,11 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService, Request&
 
 }  // namespace
 
-int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env) {
+int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
+                      std::vector<UploaderStore::Entry> uploaders) {
+    const std::vector<std::string> imported = ServiceNamesOf(uploaders);
     Request request;
-    if (!ParseArgs(args, env.storedService, request)) {
+    if (!ParseArgs(args, env.storedService, imported, request)) {
         env.err << kUsage << '\n';
         return 2;
     }
@@ -82,7 +85,8 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env) {
                                    [logging] {
                                        return UploadOptions{logging, false, false};
                                    },
-                                   env.tempFolder});
+                                   env.tempFolder},
+        HttpLimits{}, UploadStack::CustomServices{std::move(uploaders), nullptr});
     int status = 0;
     for (const std::string& path : request.paths) {
         if (!HasPictureExtension(path)) {

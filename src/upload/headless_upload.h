@@ -7,6 +7,7 @@
 #include "platform/locale.h"
 #include "platform/waiter.h"
 #include "settings/endpoints.h"
+#include "upload/custom/uploader_store.h"
 #include "upload/upload_dispatcher.h"
 
 namespace quill {
@@ -15,7 +16,7 @@ namespace quill {
 // folders provide.
 struct HeadlessEnv {
     const Endpoints& endpoints;
-    int storedService;   // the stored ComboBox1 selection: 0 Imgur, 1 ImageShack
+    int storedService;   // the stored ComboBox1 selection (upload/service_list.h)
     bool directLink;     // the stored "Direct Link" box
     bool enableLogging;  // OptEnableLogging
     SizeOptimizer& optimizer;
@@ -28,10 +29,12 @@ struct HeadlessEnv {
     std::ostream& err;       // every message and status text
 };
 
-// quill-uploader --upload [--service imgur|imageshack] PATH...
-// `args` are the arguments after the program name, starting with "--upload". Returns the
-// exit status: 0 every path sent with a link, 1 any skipped, failed or without a link, 2 a
-// usage error.
-int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env);
+// quill-uploader --upload [--service NAME] PATH...
+// `args` are the arguments after the program name, starting with "--upload". NAME is one of
+// the service words (upload/service_list.h) with `uploaders` as the imported ones; their
+// interactive placeholders fail, as there is no one to ask. Returns the exit status: 0 every
+// path sent with a link, 1 any skipped, failed or without a link, 2 a usage error.
+int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
+                      std::vector<UploaderStore::Entry> uploaders = {});
 
 }  // namespace quill

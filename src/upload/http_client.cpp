@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/text_search.h"
 #include "upload/answer_head.h"
 #include "upload/url_parts.h"
 
@@ -61,6 +62,8 @@ struct HttpAttempt {
     std::string received;
     Clock::time_point lastActivity = Clock::now();
     std::exception_ptr error;
+    std::string method = "POST";
+    const std::vector<std::string>* extraHeaders = nullptr;
     std::string refusal;  // why the answer's body was refused; empty when it was not
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -71,6 +74,17 @@ struct HttpAttempt {
         curl_slist_free_all(headers);
     }
     void AddHeader(const std::string& line) { headers = curl_slist_append(headers, line.c_str()); }
+    // A header of the profile or the client, unless an extra header of the same name
+    // replaces it.
+    void AddOwnHeader(const std::string& name, const std::string& value) {
+        for (const std::string& extra : *extraHeaders) {
+            if (extra.size() > name.size() && extra[name.size()] == ':' &&
+                AsciiLower(extra.substr(0, name.size())) == AsciiLower(name)) {
+                return;
+            }
+        }
+        AddHeader(name + ": " + value);
+    }
 };
 
 }  // namespace detail
@@ -140,10 +154,13 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Post() {
-    Run(true);
+    Run("POST", {});
 }
 void HttpClient::Get() {
-    Run(false);
+    Run("GET", {});
+}
+void HttpClient::Send(const std::string& method, const std::vector<std::string>& extraHeaders) {
+    Run(method, extraHeaders);
 }
 
 void HttpClient::Abort() {
@@ -153,7 +170,8 @@ void HttpClient::Abort() {
     }
 }
 
-void HttpClient::Run(bool post) {
+void HttpClient::Run(const std::string& method, const std::vector<std::string>& extraHeaders) {
+    const bool post = method != "GET";
     if (busy_) {
         throw HttpError("HTTP component " + profile_.name + " is busy");
     }
@@ -172,6 +190,7 @@ void HttpClient::Run(bool post) {
 
     RcvdHeader.clear();
     RcvdStream.clear();
+    FinalURL.clear();
     status_ = 0;
     UrlParts target = ParseUrl(URL);
     BodySource* body = post ? SendStream : nullptr;
@@ -183,7 +202,10 @@ void HttpClient::Run(bool post) {
         attempt.onCookie = &OnCookie;
         attempt.url = target;
         attempt.body = body;
+        attempt.method = body != nullptr ? method : "GET";
+        attempt.extraHeaders = &extraHeaders;
         Perform(attempt);
+        FinalURL = attempt.url.full;
         RcvdHeader = attempt.head.TakeLines();
         RcvdStream = std::move(attempt.received);
         const int status = status_ = attempt.head.status();
@@ -218,20 +240,21 @@ void HttpClient::Perform(HttpAttempt& a) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &a);
 
-    a.AddHeader("Accept: " + profile_.accept);
+    a.AddOwnHeader("Accept", profile_.accept);
     if (!Reference.empty()) {
-        a.AddHeader("Referer: " + Reference);
+        a.AddOwnHeader("Referer", Reference);
     }
     if (!profile_.connection.empty()) {
-        a.AddHeader("Connection: " + profile_.connection);
+        a.AddOwnHeader("Connection", profile_.connection);
     }
     if (!profile_.acceptLanguage.empty()) {
-        a.AddHeader("Accept-Language: " + profile_.acceptLanguage);
+        a.AddOwnHeader("Accept-Language", profile_.acceptLanguage);
     }
     if (post) {
-        a.AddHeader("Content-Type: " + ContentTypePost);
+        // An empty type keeps libcurl from announcing a form.
+        a.AddOwnHeader("Content-Type", ContentTypePost);
     }
-    a.AddHeader("User-Agent: " + profile_.agent);
+    a.AddOwnHeader("User-Agent", profile_.agent);
     a.AddHeader("Host: " + a.url.hostHeader);
     if (post) {
         a.AddHeader("Content-Length: " + std::to_string(a.body->Size()));
@@ -240,8 +263,17 @@ void HttpClient::Perform(HttpAttempt& a) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a.body->Size()));
         curl_easy_setopt(e, CURLOPT_READFUNCTION, &ReadBody);
         curl_easy_setopt(e, CURLOPT_READDATA, &a);
+        if (a.method != "POST") {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, a.method.c_str());
+        }
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    for (const std::string& extra : *a.extraHeaders) {
+        // libcurl drops "Name:" with nothing after it; "Name;" sends it empty.
+        const size_t end = extra.find_last_not_of(' ');
+        a.AddHeader(end != std::string::npos && extra[end] == ':' ? extra.substr(0, end) + ";"
+                                                                  : extra);
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, a.headers);
 

@@ -60,6 +60,7 @@ public:
     // without line breaks) and its body bytes (chunked coding undone).
     std::vector<std::string> RcvdHeader;
     std::string RcvdStream;
+    std::string FinalURL;  // the address that gave the final answer, after redirects
 
     std::function<void(size_t length)> OnSendData;
     std::function<void(const std::string& cookie, bool& accept)> OnCookie;
@@ -67,6 +68,10 @@ public:
     // Return normally for a final status below 400, or 401 or 407; throw HttpError else.
     void Post();
     void Get();
+    // A request with any method: "GET" sends no body, every other method sends SendStream.
+    // `extraHeaders` ("Name: value") are sent after the profile's own and replace those of
+    // the same name; they apply to this request only.
+    void Send(const std::string& method, const std::vector<std::string>& extraHeaders);
     // Ends a running request within one wait slice ("Connection aborted on request");
     // without a running request it does nothing.
     void Abort();
@@ -74,7 +79,7 @@ public:
     int StatusCode() const { return status_; }
 
 private:
-    void Run(bool post);
+    void Run(const std::string& method, const std::vector<std::string>& extraHeaders);
     void Perform(detail::HttpAttempt& attempt);
     void DriveUntilDone(detail::HttpAttempt& attempt);
 

@@ -69,7 +69,7 @@ bool UploadDispatcher::Send(const std::string& toSend) {
     d_.view.SetCancelEnabled(true);
     const int service = d_.view.SelectedService();
     UploadOutcome outcome;
-    if (service == 0 || service == 1) {
+    if (service >= 0 && static_cast<size_t>(service) < d_.services.size()) {
         outcome = d_.services[static_cast<size_t>(service)]->Upload(toSend);
     }
     if (outcome.sent) {

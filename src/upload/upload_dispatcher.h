@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imaging/picture_preview.h"
 #include "imaging/size_optimizer.h"
@@ -55,8 +55,8 @@ public:
         PicturePreview& preview;
         UploadLogSink* log;  // none in an extra instance
         std::function<UploadOptions()> options;
-        std::string tempFolder;                  // ends in "/"
-        std::array<UploadService*, 2> services;  // 0 Imgur, 1 ImageShack
+        std::string tempFolder;                // ends in "/"
+        std::vector<UploadService*> services;  // by selector index (upload/service_list.h)
     };
 
     explicit UploadDispatcher(Deps deps) : d_(std::move(deps)) {}
@@ -66,6 +66,9 @@ public:
     bool SetUpload(const std::string& path);
 
     const UploadState& State() const { return state_; }
+    // Replaces the service list (after uploaders were imported or removed); never while a
+    // file is being sent.
+    void SetServices(std::vector<UploadService*> services) { d_.services = std::move(services); }
     // A capture request names what the next log row shows ("[capture]", "(clipboard)"); the
     // next file sent replaces it with its own path.
     void SetLastFileName(const std::string& label) { state_.LastFileName = label; }

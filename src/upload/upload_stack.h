@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/locale.h"
@@ -10,15 +12,25 @@
 #include "platform/taskbar_progress.h"
 #include "platform/waiter.h"
 #include "settings/endpoints.h"
+#include "upload/custom/uploader_store.h"
+#include "upload/custom_upload_service.h"
 #include "upload/http_client.h"
 #include "upload/imageshack_client.h"
 #include "upload/imgur_client.h"
+#include "upload/imgur_v3_preset.h"
 #include "upload/upload_dispatcher.h"
 
 namespace quill {
 
+// The imported uploaders and what answers their interactive placeholders.
+struct CustomUploadServices {
+    std::vector<UploaderStore::Entry> uploaders;
+    PlaceholderPrompts* prompts = nullptr;  // none: interactive placeholders fail
+};
+
 // The whole upload path wired together: the upload profile HttpCli1, the taskbar mirror,
-// the send-progress handler, both service clients and the dispatcher.
+// the send-progress handler, the service clients (the two original ones, the Imgur v3 preset
+// and one per imported uploader) and the dispatcher.
 class UploadStack {
 public:
     struct Ports {
@@ -38,8 +50,10 @@ public:
         std::string tempFolder;  // ends in "/"
     };
 
-    UploadStack(Ports ports, const Endpoints& endpoints, Collaborators with,
-                HttpLimits limits = {});
+    using CustomServices = CustomUploadServices;
+
+    UploadStack(Ports ports, const Endpoints& endpoints, Collaborators with, HttpLimits limits = {},
+                CustomServices custom = {});
 
     UploadDispatcher& Dispatcher() { return dispatcher_; }
     const UploadState& State() const { return dispatcher_.State(); }
@@ -47,14 +61,23 @@ public:
     TaskbarMirror& Taskbar() { return taskbar_; }
     // Cancel: "Aborted..." and the running request (if any) ends.
     void CancelUpload();
+    // The service of a selector entry; null for none.
+    UploadService* Service(int index);
+    // Replaces the imported uploaders' services. Throws QuillError while an upload runs.
+    void ReloadCustom(std::vector<UploaderStore::Entry> uploaders);
 
 private:
     UploadView& view_;
+    const Endpoints& endpoints_;
+    const Locale& locale_;
+    PlaceholderPrompts* placeholderPrompts_;
     HttpClient http_;
     TaskbarMirror taskbar_;
     SendProgress progress_;
     ImgurClient imgur_;
     ImageShackClient imageShack_;
+    ImgurV3Client imgurV3_;
+    std::vector<std::unique_ptr<CustomUploadService>> custom_;
     UploadDispatcher dispatcher_;
 };
 

@@ -18,7 +18,8 @@ public:
     virtual void SetCancelEnabled(bool enabled) = 0;       // ButtonCancel
     virtual void SetDeleteEnabled(bool enabled) = 0;       // ButtonDelete
     virtual void SetLinkButtonsEnabled(bool enabled) = 0;  // ButtonCopy and ButtonVisit
-    // ComboBox1: 0 the Imgur entry, 1 the ImageShack entry, -1 nothing selected.
+    // ComboBox1: 0 the Imgur entry, 1 the ImageShack entry, then the entries of
+    // upload/service_list.h; -1 nothing selected.
     virtual int SelectedService() const = 0;
     virtual bool DirectLink() const = 0;  // the "Direct Link" check box
 };
@@ -28,6 +29,7 @@ struct UploadOutcome {
     bool sent = false;          // the service took the picture
     std::string link;           // the link to copy, open and log (as the service gave it)
     std::string deleteUrl;      // the removal page
+    std::string thumbnailUrl;   // a small version of the picture; empty: none given
     std::string statusBarText;  // the service's report for the status bar; empty: none
     std::string failure;        // why nothing was sent ("Send Error: ..."), shown to the user
 };

@@ -89,6 +89,29 @@ TEST(HandOverPayloadTest, SenderFormRoundTrips) {
     EXPECT_EQ(ParseHandOverPayload(BuildHandOverPayload({}, "imgur"), FakeIsFile).serviceIndex, 0);
 }
 
+TEST(HandOverServiceWords, ThePresetAndImportedUploadersFollowTheOriginalTwo) {
+    const std::vector<std::string> imported = {"team-host", "pics"};
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> index;
+    };
+    for (const Case& c : std::vector<Case>{{{"/p/a.png", "imgur"}, 0},
+                                           {{"/p/a.png", "imageshack"}, 1},
+                                           {{"/p/a.png", "imgur-v3"}, 2},
+                                           {{"/p/a.png", "team-host"}, 3},
+                                           {{"pics"}, 4},
+                                           {{"/p/a.png", "Pics"}, std::nullopt},
+                                           {{"/p/a.png", "other"}, std::nullopt}}) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(ParseCommandLine(c.args, FakeIsFile, imported).serviceIndex, c.index);
+    }
+    const std::u16string payload = BuildHandOverPayload({"/p/a.png"}, "pics");
+    EXPECT_EQ(ParseHandOverPayload(payload, FakeIsFile, imported),
+              (HandOverRequest{{"/p/a.png"}, 4}));
+    // Without the store's list an imported name is no service word.
+    EXPECT_EQ(ParseHandOverPayload(payload, FakeIsFile).serviceIndex, std::nullopt);
+}
+
 TEST(HandOverPayloadTest, PayloadAtTheSizeLimitQueuesEveryPathInOrder) {
     std::vector<std::string> paths;
     for (size_t i = 0; paths.size() * 24 < kMaxHandOverPayload / 2; ++i) {

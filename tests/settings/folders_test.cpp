@@ -12,6 +12,8 @@ using FoldersTest = testing::UserDirsTest;
 TEST_F(FoldersTest, DerivesFoldersWithTrailingSlash) {
     EXPECT_EQ(AppDataFolderFor(UserDataPath()), dirs_.dataHome() + "/Quillet Uploader/");
     EXPECT_EQ(AppDataFolderFor(""), "Quillet Uploader/");
+    EXPECT_EQ(UploadersFolderFor(UserConfigPath()),
+              dirs_.configHome() + "/QuilletUploader/uploaders/");
 }
 
 TEST_F(FoldersTest, CapturesFolderFollowsFolderOptions) {

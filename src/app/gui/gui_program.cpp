@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdio>
 
 #include "app/app_info.h"
 #include "app/gui/main_form.h"
@@ -15,6 +17,7 @@
 #include "capture/gui/capture_stack.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
+#include "imaging/png_codec.h"
 #include "imaging/preview.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/desktop_notifier.h"
@@ -33,6 +36,8 @@
 #include "platform/x11/x11_window_system.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
+#include "support/file_io.h"
+#include "upload/service_list.h"
 
 namespace quill {
 
@@ -73,6 +78,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     : session_(CurrentSession()),
       prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath()),
+      uploaders_(UploadersFolderFor(UserConfigPath())),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
       endpoints_(LoadEndpoints(store_)),
@@ -123,8 +129,13 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .requestCapture = [this](CaptureKind kind) { capture_->Flow().Request(kind); },
         .armHotkey = [this] { capture_->ArmHotkey(); },
         .startupCapture = startupCapture,
+        .importedServices = {},
     });
     prompts_.SetParent(form_.get());
+    placeholderPrompts_.SetParent(form_.get());
+    std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
+    importedServices_ = ServiceNamesOf(uploaders);
+    form_->SetImportedServices(importedServices_);
 
     view_ = std::make_unique<MainFormUploadView>(*form_);
     stack_ = std::make_unique<UploadStack>(
@@ -132,11 +143,13 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         endpoints_,
         UploadStack::Collaborators{
             *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,
-            [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()});
+            [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()},
+        HttpLimits{}, CustomUploadServices{std::move(uploaders), &placeholderPrompts_});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     BuildFollowUps(extraInstance);
     BuildCapture();
+    BuildUploaders();
     WireWindowCommands();
     if (session_ == SessionKind::Wayland && !portalAvailable_) {
         // The button stays disabled; its hint says why.
@@ -308,6 +321,80 @@ void GuiProgram::CopyImage() {
     if (const std::shared_ptr<const Bitmap> picture = previewPane_->LastImageClip()) {
         clipboard_.SetImage(*picture);
     }
+}
+
+void GuiProgram::BuildUploaders() {
+    uploaderCommands_ = std::make_unique<UploaderCommands>(
+        uploaders_, prompts_,
+        UploaderCommands::Hooks{[this] { return Uploading(); }, [this] { UploadersChanged(); },
+                                [this](const std::string& name) { return TestUploader(name); }});
+    uploadersPanel_ = new UploadersPanel(
+        *uploaderCommands_, prompts_, {endpoints_.imgurV3Host, endpoints_.imgurClientId},
+        [this](const UploadersPanel::ImgurV3Values& values) { SetImgurV3(values); });
+    settings_.AddBottomPanel(uploadersPanel_, UploadersPanel::kHeight);
+}
+
+void GuiProgram::SetImgurV3(const UploadersPanel::ImgurV3Values& values) {
+    if (values.host == endpoints_.imgurV3Host && values.clientId == endpoints_.imgurClientId) {
+        return;
+    }
+    // Kept with the other endpoints; the next upload through the preset uses them.
+    store_.Write(kEndpointsSection, "ImgurV3Host", values.host);
+    store_.Write(kEndpointsSection, "ImgurClientId", values.clientId);
+    store_.Flush();
+    endpoints_.imgurV3Host = values.host;
+    endpoints_.imgurClientId = values.clientId;
+}
+
+void GuiProgram::UploadersChanged() {
+    std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
+    std::vector<std::string> names = ServiceNamesOf(uploaders);
+    stack_->ReloadCustom(std::move(uploaders));
+    importedServices_ = names;
+    form_->SetImportedServices(names);
+    if (uploadersPanel_ != nullptr) {
+        uploadersPanel_->Refresh();
+    }
+}
+
+void GuiProgram::ReloadUploadersIfChanged() {
+    const std::vector<std::string> names = ServiceNamesOf(uploaders_.List());
+    if (names == importedServices_ || Uploading()) {
+        return;
+    }
+    std::string added;
+    for (const std::string& name : names) {
+        if (std::find(importedServices_.begin(), importedServices_.end(), name) ==
+            importedServices_.end()) {
+            added += (added.empty() ? "\"" : ", \"") + name + "\"";
+        }
+    }
+    UploadersChanged();
+    if (!added.empty()) {
+        form_->SetStatusText("Imported uploader " + added + ".");
+    }
+}
+
+UploadOutcome GuiProgram::TestUploader(const std::string& serviceName) {
+    const std::optional<int> index = ServiceIndexForName(serviceName, importedServices_);
+    UploadService* service = index ? stack_->Service(*index) : nullptr;
+    if (service == nullptr) {
+        return {false, "", "", "", "", "No uploader \"" + serviceName + "\""};
+    }
+    // A small picture of the program's own, so nothing of the user's is published.
+    Bitmap picture = MakeBitmap(16, 16, 3);
+    for (size_t i = 0; i < picture.pixels.size(); i += 3) {
+        picture.pixels[i] = 0x3a;
+        picture.pixels[i + 1] = 0x7b;
+        picture.pixels[i + 2] = 0xd5;
+    }
+    const std::string path = TempFolder() + "uploader-test.png";
+    WriteFileAtomic(path, EncodePng(picture), 0600);
+    struct Remove {
+        std::string path;
+        ~Remove() { std::remove(path.c_str()); }
+    } remove{path};
+    return service->Upload(path);
 }
 
 void GuiProgram::SaveAtExit() {

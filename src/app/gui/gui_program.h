@@ -15,6 +15,7 @@
 #include "log/upload_log.h"
 #include "platform/portal/portal_screenshot.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_placeholder_prompts.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/session_kind.h"
 #include "queue/gui/pump_timer.h"
@@ -23,9 +24,12 @@
 #include "settings/endpoints.h"
 #include "settings/gui/settings_form.h"
 #include "settings/ini_file_store.h"
+#include "upload/custom/uploader_store.h"
+#include "upload/gui/uploaders_panel.h"
 #include "upload/http_client.h"
 #include "upload/upload_notices.h"
 #include "upload/upload_stack.h"
+#include "upload/uploader_commands.h"
 #include "upload/version_check.h"
 
 namespace quill {
@@ -66,6 +70,11 @@ public:
     const UploadState& Uploads() const { return stack_->State(); }
     // At exit: both windows save when nothing was saved since their values were restored.
     void SaveAtExit();
+    // The imported uploaders' service names as the program uses them now.
+    const std::vector<std::string>& ImportedServices() const { return importedServices_; }
+    // Takes up uploaders imported or removed by another process (a double-clicked .sxcu
+    // file), unless a picture is being sent.
+    void ReloadUploadersIfChanged();
 
 private:
     // UploadStarter
@@ -82,6 +91,10 @@ private:
     void BuildFollowUps(bool extraInstance);
     void ConnectPortal();
     bool WindowPickerAvailable() const;
+    void BuildUploaders();
+    void UploadersChanged();
+    void SetImgurV3(const UploadersPanel::ImgurV3Values& values);
+    UploadOutcome TestUploader(const std::string& serviceName);
 
     void WireWindowCommands();
     void CopyImage();
@@ -91,11 +104,14 @@ private:
     std::unique_ptr<PortalScreenshot> portal_;
     bool portalAvailable_ = false;
     QtPrompts prompts_;
+    QtPlaceholderPrompts placeholderPrompts_;
     QtClipboard clipboard_;
     QtLocale locale_;
     QtShell shell_;
     QtWaiter waiter_;
     IniFileStore store_;
+    UploaderStore uploaders_;
+    std::vector<std::string> importedServices_;
     AppFolders folders_;
     TSettings settings_;
     Endpoints endpoints_;
@@ -129,6 +145,8 @@ private:
     std::unique_ptr<GlobalHotkey> hotkey_;
     std::unique_ptr<MainFormCaptureWindow> captureWindow_;
     std::unique_ptr<CaptureStack> capture_;
+    std::unique_ptr<UploaderCommands> uploaderCommands_;
+    UploadersPanel* uploadersPanel_ = nullptr;  // owned by the settings window
 };
 
 }  // namespace quill

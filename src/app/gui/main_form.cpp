@@ -1,5 +1,7 @@
 #include "app/gui/main_form.h"
 
+#include "upload/service_list.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,10 +19,12 @@
 #include "app/app_info.h"
 #include "app/gui/mode_button.h"
 #include "app/gui/queue_panel.h"
+#include "app/service_selection.h"
 #include "log/gui/image_button.h"
 #include "log/show_hide_geometry.h"
 #include "platform/guarded.h"
 #include "settings/gui/window_geometry.h"
+#include "upload/service_list.h"
 
 namespace quill {
 
@@ -50,6 +54,7 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     setPalette(palette);
 
     controls_.command = BuildCommandArea(*this);
+    SetImportedServices(deps_.importedServices);
     controls_.preview = BuildPreviewArea(*this, deps_.preview);
     controls_.log = BuildLogArea(*this, deps_.logList);
     queuePanel_ = new QueuePanel(
@@ -185,6 +190,22 @@ void TQuilletMainForm::RequestCapture(CaptureKind kind) {
     }
 }
 
+void TQuilletMainForm::SetImportedServices(const std::vector<std::string>& names) {
+    QComboBox* combo = controls_.command.ComboBox1;
+    const QString selected = combo->currentText();
+    const int index = combo->currentIndex();
+    while (combo->count() > kImgurV3Service) {
+        combo->removeItem(combo->count() - 1);
+    }
+    combo->addItem(QStringLiteral("Imgur (v3)"));
+    for (const std::string& name : names) {
+        combo->addItem(QString::fromStdString(name));
+    }
+    const int same = combo->findText(selected);
+    combo->setCurrentIndex(index < kFirstImportedService ? index : std::max(same, 0));
+    deps_.importedServices = names;
+}
+
 int TQuilletMainForm::SelectedService() const {
     return controls_.command.ComboBox1->currentIndex();
 }
@@ -284,7 +305,7 @@ void TQuilletMainForm::StartupTick() {
     if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersionAtStartUp) {
         deps_.checkVersionAtStartUp();
     }
-    HandleCommandLine(deps_.arguments, *this, IsExistingFile);
+    HandleCommandLine(deps_.arguments, *this, IsExistingFile, deps_.importedServices);
     if (deps_.startupCapture) {
         RequestCapture(*std::exchange(deps_.startupCapture, std::nullopt));
     }
@@ -306,7 +327,7 @@ void TQuilletMainForm::RestoreStoredValues() {
     Guard([&] { storage_.Restore(stored); });
     const MainFormOptions values = MainFormOptionsFrom(stored);
     const CommandControls& c = controls_.command;
-    SelectService(values.ComboBox1);
+    SelectService(RestoredServiceIndex(deps_.store, values.ComboBox1, deps_.importedServices));
     c.directlink->setChecked(values.directlink);
     popupMenu2Tag_ = values.PopupMenu2;
     c.CaptureOptionButton->setChecked(values.CaptureOptionButton);
@@ -319,6 +340,7 @@ void TQuilletMainForm::RestoreStoredValues() {
 
 void TQuilletMainForm::SaveStoredValues() {
     Guard([this] {
+        SaveSelectedService(deps_.store, SelectedService(), deps_.importedServices);
         storage_.Save(ValuesOf(StoredValues()), NormalRectOf(*this), ScreenInfoOf(*this));
     });
 }

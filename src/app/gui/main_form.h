@@ -54,6 +54,8 @@ struct MainFormDeps {
     std::function<void()> armHotkey;
     // `--capture KIND` when no instance ran: requested once the window is up.
     std::optional<CaptureKind> startupCapture;
+    // The imported uploaders' service names: ComboBox1's entries after the built-in ones.
+    std::vector<std::string> importedServices;
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
@@ -79,7 +81,10 @@ public:
     QTreeWidget* FilesList() const;  // the pending list
 
     PendingQueue& Queue() { return deps_.queue; }
-    int SelectedService() const;                  // ComboBox1: 0 Imgur, 1 ImageShack
+    int SelectedService() const;  // ComboBox1 (upload/service_list.h)
+    // Shows these imported uploaders after the built-in entries; the selection stays on
+    // its entry while that exists.
+    void SetImportedServices(const std::vector<std::string>& names);
     bool DirectLink() const;                      // the "Direct Link" check box
     void SetStatusText(const std::string& text);  // Label1
     std::string StatusText() const;

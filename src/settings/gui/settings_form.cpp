@@ -55,6 +55,14 @@ TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appData
     ComputeDerivedValues();
 }
 
+void TSettings::AddBottomPanel(QWidget* panel, int height) {
+    const int top = this->height();
+    panel->setParent(this);
+    panel->setGeometry(6, top, width() - 12, height);
+    panel->show();
+    setFixedSize(width(), top + height + 6);
+}
+
 SettingsOptions TSettings::Current() const {
     return SettingsOptionsFrom(Values());
 }

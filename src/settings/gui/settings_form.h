@@ -33,6 +33,10 @@ public:
     // At exit: saves when nothing was saved since the values were restored.
     void SaveAtExit();
 
+    // Puts `panel` (made by another part of the program) below the options, across the
+    // window, `height` pixels high; the window grows by that much.
+    void AddBottomPanel(QWidget* panel, int height);
+
     // Whether the desktop shows a tray: without one the window says that minimising keeps
     // the main window on the taskbar. Asked each time the window is shown.
     void SetTrayAvailability(std::function<bool()> available) {

@@ -63,12 +63,33 @@ TEST_F(MainFormTest, StartsAsAFixedNarrowWindowWithTheLogHidden) {
     EXPECT_EQ(Find<QLabel>(form.get(), "Label1")->text(), "Idle.");
     EXPECT_EQ(Find<QLabel>(form.get(), "Label6")->text(), "Logs");
     auto* combo = Find<QComboBox>(form.get(), "ComboBox1");
-    EXPECT_EQ(combo->count(), 2);
+    // The two original interfaces, then the Imgur v3 preset; no uploader is imported.
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), "Imgur (v3)");
     EXPECT_EQ(combo->currentIndex(), 0);
     auto* files = Find<QTreeWidget>(form.get(), "FilesList");
     EXPECT_EQ(files->headerItem()->text(0), "Filename");
     EXPECT_EQ(files->columnWidth(0), 370);
     EXPECT_EQ(files->columnWidth(1), 90);
+}
+
+TEST_F(MainFormTest, ImportedUploadersFollowThePresetAndKeepTheirSelection) {
+    auto form = Make();
+    auto* combo = Find<QComboBox>(form.get(), "ComboBox1");
+    form->SetImportedServices({"alpha", "team"});
+    ASSERT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->itemText(3), "alpha");
+    form->SelectService(4);
+    // "alpha" removed: the selection follows "team" to its new place.
+    form->SetImportedServices({"team"});
+    EXPECT_EQ(form->SelectedService(), 3);
+    EXPECT_EQ(combo->currentText(), "team");
+    // The selected uploader removed: back to the first entry, never an unrelated one.
+    form->SetImportedServices({});
+    EXPECT_EQ(form->SelectedService(), 0);
+    form->SelectService(1);
+    form->SetImportedServices({"x"});
+    EXPECT_EQ(form->SelectedService(), 1);
 }
 
 TEST_F(MainFormTest, ExtraInstanceDisablesLogArea) {

@@ -66,7 +66,8 @@ struct MainFormHarness {
             .openCapturesFolder = [this] { ++captureFolderOpenings; },
             .requestCapture = [this](CaptureKind kind) { captureRequests.push_back(kind); },
             .armHotkey = [this] { ++hotkeyArmings; },
-            .startupCapture = startupCapture});
+            .startupCapture = startupCapture,
+            .importedServices = {}});
     }
 };
 

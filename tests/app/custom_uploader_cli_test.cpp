@@ -1,0 +1,90 @@
+// quill-uploader --import-uploader and --upload --service NAME as a user runs them, against a
+// scripted host on 127.0.0.1, with no display.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "fixtures/child_process.h"
+#include "fixtures/user_dirs.h"
+#include "http/scripted_http_server.h"
+#include "imaging/png_codec.h"
+#include "support/bitmap.h"
+#include "support/file_io.h"
+
+namespace quill {
+namespace {
+
+using testing::ChildProcess;
+using ::testing::HasSubstr;
+using testing::ScriptedHttpServer;
+
+class CustomUploaderCli : public testing::UserDirsTest {
+protected:
+    CustomUploaderCli() {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+    std::string Picture() const {
+        Bitmap bitmap = MakeBitmap(4, 3, 3);
+        return WriteTempFile("shot.png", EncodePng(bitmap));
+    }
+    ScriptedHttpServer server_;
+};
+
+TEST_F(CustomUploaderCli, ImportedUploaderSendsThroughUploadService) {
+    const std::string file = WriteTempFile("host.sxcu", R"({
+        "Name": "Team Host", "RequestURL": "http://)" + server_.hostPort() +
+                                                            R"(/api/upload",
+        "Headers": {"X-Api-Key": "k3y"}, "Body": "MultipartFormData", "FileFormName": "file",
+        "URL": "{json:files[0].url}", "DeletionURL": "{json:files[0].delete}"})");
+    ChildProcess import(QUILL_UPLOADER_PATH, {"--import-uploader", file});
+    ASSERT_EQ(import.WaitForExit(), 0) << import.Errors();
+    EXPECT_EQ(import.Output(), "team-host\n");
+
+    const std::string picture = Picture();
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "200 OK", R"({"files": [{"url": "https://team.example/p/1.png", "delete": "x"}]})"));
+    ChildProcess upload(QUILL_UPLOADER_PATH, {"--upload", "--service", "Team-Host", picture});
+    ASSERT_EQ(upload.WaitForExit(), 0) << upload.Errors();
+    EXPECT_EQ(upload.Output(), "https://team.example/p/1.png\n");
+    const std::string request = server_.Requests().at(0);
+    EXPECT_THAT(request, ::testing::StartsWith("POST /api/upload HTTP/1.0\r\n"));
+    EXPECT_THAT(request, HasSubstr("\r\nX-Api-Key: k3y\r\n"));
+    EXPECT_THAT(request,
+                HasSubstr("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png"));
+
+    // Selected in the window (kept by its word), it is also what --upload uses by default.
+    WriteFileAtomic(dirs_.configHome() + "/QuilletUploader/QuilletUploader.ini",
+                    "[QuilletUploader]\r\nComboBox1_ItemIndex=3\r\nComboBox1_Service=team-host\r\n",
+                    0600);
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "200 OK", R"({"files": [{"url": "https://team.example/p/2.png", "delete": "x"}]})"));
+    ChildProcess byDefault(QUILL_UPLOADER_PATH, {"--upload", picture});
+    ASSERT_EQ(byDefault.WaitForExit(), 0) << byDefault.Errors();
+    EXPECT_EQ(byDefault.Output(), "https://team.example/p/2.png\n");
+}
+
+TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {
+    const std::string good = WriteTempFile(
+        "good.sxcu", R"({"Name": "good", "RequestURL": "http://h.example/", "FileFormName": "f"})");
+    const std::string bad = WriteTempFile("bad.sxcu", R"({"Name": "good", "RequestURL": 5)");
+    {
+        ChildProcess both(QUILL_UPLOADER_PATH, {"--import-uploader", good, bad});
+        EXPECT_EQ(both.WaitForExit(), 1);
+        EXPECT_EQ(both.Output(), "good\n");
+        EXPECT_THAT(both.Errors(), HasSubstr(bad + ": Uploader file: not valid JSON"));
+    }
+    {
+        // The preset without its settings says which one is missing.
+        ChildProcess preset(QUILL_UPLOADER_PATH, {"--upload", "--service", "imgur-v3", Picture()});
+        EXPECT_EQ(preset.WaitForExit(), 1);
+        EXPECT_THAT(preset.Errors(),
+                    HasSubstr("Send Error: Imgur: no host configured (ImgurV3Host)"));
+    }
+    const std::string stored = dirs_.configHome() + "/QuilletUploader/uploaders/good.sxcu";
+    EXPECT_THAT(ReadFileBytes(stored), HasSubstr("http://h.example/"));
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fixtures/user_dirs.h"
+#include "support/file_io.h"
+#include "upload/custom/uploader_store.h"
+
+namespace quill {
+namespace {
+
+using ::testing::HasSubstr;
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class UploaderStoreTest : public testing::UserDirsTest {
+protected:
+    std::string folder_ = dirs_.configHome() + "/QuilletUploader/uploaders/";
+    UploaderStore store_{folder_};
+};
+
+TEST_F(UploaderStoreTest, ImportsOwnerOnlyAndListsByServiceName) {
+    const std::string first =
+        WriteTempFile("a.sxcu",
+                      "\xEF\xBB\xBF"
+                      R"({"Name": "Pics @ Home", "RequestURL": "https://p.example/u",
+        "FileFormName": "f", "Headers": {"Authorization": "secret"}, "URL": "{json:url}"})");
+    const std::string second = WriteTempFile(
+        "b.sxcu", R"({"Name": "imgur", "RequestURL": "http://i.example/u", "Body": "Binary"})");
+    EXPECT_EQ(store_.Import(first), "pics-home");
+    // A built-in service word stays the built-in service's.
+    EXPECT_EQ(store_.Import(second), "custom-imgur");
+
+    EXPECT_EQ(ModeOf(folder_), 0700u);
+    EXPECT_EQ(ModeOf(folder_ + "pics-home.sxcu"), 0600u);
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"custom-imgur.sxcu", "pics-home.sxcu"}));
+    const std::vector<UploaderStore::Entry> entries = store_.List();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].serviceName, "custom-imgur");
+    EXPECT_EQ(entries[1].serviceName, "pics-home");
+    EXPECT_EQ(entries[1].uploader.headers, (TextPairs{{"Authorization", "secret"}}));
+    EXPECT_EQ(entries[1].uploader.url, "{json:url}");
+
+    EXPECT_TRUE(store_.Remove("custom-imgur"));
+    EXPECT_FALSE(store_.Remove("custom-imgur"));
+    EXPECT_FALSE(store_.Remove("../QuilletUploader.ini"));
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"pics-home.sxcu"});
+}
+
+TEST_F(UploaderStoreTest, ReimportReplacesAndTightensAFileMadeReadableByOthers) {
+    const std::string path = WriteTempFile(
+        "a.sxcu", R"({"Name": "h", "RequestURL": "http://h/1", "FileFormName": "f"})");
+    store_.Import(path);
+    ::chmod((folder_ + "h.sxcu").c_str(), 0644);
+    WriteFileAtomic(path, R"({"Name": "h", "RequestURL": "http://h/2", "FileFormName": "f"})");
+    store_.Import(path);
+    EXPECT_EQ(ModeOf(folder_ + "h.sxcu"), 0600u);
+    EXPECT_EQ(store_.List().at(0).uploader.requestURL, "http://h/2");
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"h.sxcu"});
+}
+
+TEST_F(UploaderStoreTest, ABadFileIsRefusedAndTheStoredOneStaysWhole) {
+    const std::string good = WriteTempFile(
+        "g.sxcu", R"({"Name": "h", "RequestURL": "http://h/1", "FileFormName": "f"})");
+    store_.Import(good);
+    const std::string before = ReadFileBytes(folder_ + "h.sxcu");
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {WriteTempFile("t.sxcu", R"({"Name": "h", "RequestURL": "http://h/1")"),
+              "not valid JSON"},
+             {WriteTempFile("s.sxcu", R"({"Name": "h", "RequestURL": "gopher://h/"})"),
+              "must start with http:// or https://"},
+             {WriteTempFile("big.sxcu", std::string(kMaxUploaderFileBytes + 1, ' ')),
+              "larger than 256 KiB"},
+             {dirs_.root(), "is not a file"},
+             {dirs_.root() + "/missing.sxcu", "missing.sxcu"},
+         }) {
+        SCOPED_TRACE(c.path);
+        try {
+            store_.Import(c.path);
+            ADD_FAILURE() << "imported";
+        } catch (const QuillError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.error));
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(folder_ + "h.sxcu"), before);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"h.sxcu"});
+}
+
+TEST_F(UploaderStoreTest, ABrokenStoredFileIsReportedAndTheOthersStillListed) {
+    store_.Import(WriteTempFile(
+        "g.sxcu", R"({"Name": "ok", "RequestURL": "http://h/", "FileFormName": "f"})"));
+    WriteFileAtomic(folder_ + "broken.sxcu", "{", 0600);
+    WriteFileAtomic(folder_ + "notes.txt", "not an uploader", 0600);
+    std::vector<std::string> problems;
+    const auto entries = store_.List(&problems);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].serviceName, "ok");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr("broken.sxcu: Uploader file: not valid JSON"));
+}
+
+TEST_F(UploaderStoreTest, AMissingFolderListsNothing) {
+    EXPECT_TRUE(store_.List().empty());
+}
+
+}  // namespace
+}  // namespace quill
