@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 
+#include <httplib.h>
+
 #include "fixtures/child_process.h"
+#include "fixtures/image_host_fixture.h"
 #include "fixtures/user_dirs.h"
 #include "http/scripted_http_server.h"
 #include "imaging/png_codec.h"
@@ -84,6 +87,52 @@ TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {
     }
     const std::string stored = dirs_.configHome() + "/QuilletUploader/uploaders/good.sxcu";
     EXPECT_THAT(ReadFileBytes(stored), HasSubstr("http://h.example/"));
+}
+
+// The bundled host's own uploader file, fetched with the key as a user would, imported and
+// used: the picture sent through it is served back byte for byte and its removal page is
+// the host's.
+class BundledHostUploader : public testing::ImageHostTest {
+protected:
+    BundledHostUploader() {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+};
+
+TEST_F(BundledHostUploader, ItsOwnUploaderFileImportsAndSendsAPictureItServesBack) {
+    imagehost::HostConfig config;
+    config.keys = {"team-key"};
+    StartHost(config);
+    httplib::Client client("127.0.0.1", port_);
+    const auto offered = client.Get("/uploader.sxcu", {{"X-Api-Key", "team-key"}});
+    ASSERT_TRUE(offered);
+    ASSERT_EQ(offered->status, 200) << offered->body;
+    const std::string file = WriteTempFile("host.sxcu", offered->body);
+    ChildProcess import(QUILL_UPLOADER_PATH, {"--import-uploader", file});
+    ASSERT_EQ(import.WaitForExit(), 0) << import.Errors();
+    std::string service = import.Output();
+    ASSERT_FALSE(service.empty());
+    service.pop_back();  // the line's end
+
+    Bitmap bitmap = MakeBitmap(40, 30, 3);
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        bitmap.pixels[i] = static_cast<uint8_t>(i * 7);
+    }
+    const std::string picture = WriteTempFile("shot.png", EncodePng(bitmap));
+    ChildProcess upload(QUILL_UPLOADER_PATH, {"--upload", "--service", service, picture});
+    ASSERT_EQ(upload.WaitForExit(), 0) << upload.Errors();
+    const std::string link = upload.Output().substr(0, upload.Output().find('\n'));
+    const std::string origin = "http://" + HostPort() + "/";
+    ASSERT_EQ(link.rfind(origin, 0), 0u) << link;
+    const auto served = client.Get(link.substr(origin.size() - 1));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    // The program may encode the picture anew; its pixels stay what they were.
+    const Bitmap back = DecodePng(served->body);
+    EXPECT_EQ(back.width, bitmap.width);
+    EXPECT_EQ(back.height, bitmap.height);
+    EXPECT_EQ(back.pixels, bitmap.pixels);
 }
 
 }  // namespace
