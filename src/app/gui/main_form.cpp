@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <utility>
 
 #include "app/app_info.h"
@@ -172,6 +173,7 @@ void TQuilletMainForm::StartPump() {
 
 void TQuilletMainForm::BringForward(const std::string& activationToken) {
     lastActivationToken_ = activationToken;
+    broughtForward_ = true;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     showNormal();
     raise();
@@ -293,13 +295,27 @@ void TQuilletMainForm::SetWidth(int width) {
     setFixedSize(width, height());
 }
 
+namespace {
+bool AnotherWindowIsUp(const QWidget& main) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&main](const QWidget* window) {
+        return window != &main && window->isVisible() && window->windowType() != Qt::Popup &&
+               window->windowType() != Qt::ToolTip;
+    });
+}
+}  // namespace
+
 void TQuilletMainForm::StartupTick() {
     if (!isVisible()) {
         timer1_.start();
         return;
     }
-    // Minimised before the first tick (the hot-key armed at once, or the user): stay so.
-    if (!isMinimized()) {
+    // Only when nothing came first: a hand-over that brought the window forward with its
+    // launcher's activation token, a minimise before the first tick (the hot-key armed at
+    // once, or the user), or another of our windows already up (a capture overlay asked for
+    // at once, a message), which keeps the keyboard: the toolkit gives keys to its active
+    // window, whoever grabbed them.
+    if (!broughtForward_ && !isMinimized() && !AnotherWindowIsUp(*this)) {
         BringForward("");
     }
     if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersionAtStartUp) {

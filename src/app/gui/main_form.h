@@ -139,6 +139,7 @@ private:
     QStatusBar* statusBar_ = nullptr;
     int popupMenu2Tag_ = 0;
     std::string lastActivationToken_;
+    bool broughtForward_ = false;
     bool shownOnce_ = false;
 };
 

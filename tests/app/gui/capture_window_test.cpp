@@ -54,6 +54,25 @@ TEST_F(CaptureWindowTest, CommandLineCaptureIsRequestedOnceTheWindowIsUp) {
     EXPECT_EQ(deps_.captureRequests, (std::vector<CaptureKind>{CaptureKind::Clipboard}));
 }
 
+// The start-up tick brings the window forward only when nothing came first: a hand-over's
+// bring-forward keeps its activation token, a window minimised at once stays minimised.
+TEST_F(CaptureWindowTest, StartUpTickLeavesAWindowThatSomethingCameToFirst) {
+    for (const bool minimise : {false, true}) {
+        SCOPED_TRACE(minimise ? "minimised" : "brought forward");
+        deps_.captureRequests.clear();
+        deps_.startupCapture = CaptureKind::Clipboard;  // made at the end of the tick
+        auto form = Shown();
+        if (minimise) {
+            form->showMinimized();
+        } else {
+            form->BringForward("launcher-token");
+        }
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !deps_.captureRequests.empty(); }));
+        EXPECT_EQ(form->isMinimized(), minimise);
+        EXPECT_EQ(form->LastActivationToken(), minimise ? "" : "launcher-token");
+    }
+}
+
 TEST_F(CaptureWindowTest, ModeButtonsAreTheCaptureMode) {
     auto form = Shown();
     MainFormCaptureWindow window(*form);
