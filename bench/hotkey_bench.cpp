@@ -167,13 +167,14 @@ void HotkeyToProcessedFile(benchmark::State& state) {
             x.WaitAndDispatch(std::chrono::milliseconds(20));
         }
         hotkey.Unregister();
-        ::waitpid(key, nullptr, 0);
         if (!pressed) {
+            ::waitpid(key, nullptr, 0);
             state.SkipWithError("F11 did not arrive");
             break;
         }
         const std::optional<WindowShot> shot = CaptureActiveWindow(windows, grabber);
         if (!shot) {
+            ::waitpid(key, nullptr, 0);
             state.SkipWithError("no active window");
             break;
         }
@@ -181,6 +182,8 @@ void HotkeyToProcessedFile(benchmark::State& state) {
         WriteRawCapture(raw, shot->pixels, {0, 0, shot->pixels.width, shot->pixels.height});
         const std::string result = ProcessResize(raw, true, true, png, env);
         const double t = std::chrono::duration<double>(Clock::now() - pressedAt).count();
+        // xdotool's own key release and exit are not the program's work.
+        ::waitpid(key, nullptr, 0);
         size[0] = shot->pixels.width;
         size[1] = shot->pixels.height;
         bytes = std::filesystem::file_size(result);
