@@ -18,22 +18,10 @@
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
 #include "imaging/png_codec.h"
-#include "imaging/preview.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/desktop_notifier.h"
 #include "platform/dbus/launcher_entry.h"
 #include "platform/guarded.h"
-#include "platform/portal/portal_global_shortcut.h"
-#include "platform/portal/portal_screen_grabber.h"
-#include "platform/qt/qt_outputs.h"
-#include "platform/qt/x11_connection_watch.h"
-#include "platform/qt/x11_pointer_events.h"
-#include "platform/x11/composite.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_global_hotkey.h"
-#include "platform/x11/x11_live_thumbnails.h"
-#include "platform/x11/x11_screen_grabber.h"
-#include "platform/x11/x11_window_system.h"
 #include "settings/endpoints_store.h"
 #include "settings/folders.h"
 #include "support/file_io.h"
@@ -42,28 +30,6 @@
 namespace quill {
 
 namespace {
-// The window picker needs live window contents, which the Composite extension gives.
-bool CompositionAvailable() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr && CompositeExtensionAvailable(x11->connection());
-}
-
-// A frozen screen comes at once; the desktop's chooser waits for the user.
-constexpr PortalScreenshot::Deadlines kPortalDeadlines{std::chrono::seconds(20),
-                                                       std::chrono::minutes(10)};
-
-// Binding may show the desktop's dialog, where the user chooses the key.
-constexpr std::chrono::milliseconds kShortcutDeadline = std::chrono::minutes(5);
-
-const char* const kNoGlobalShortcuts =
-    "This desktop lets no program take F11 for itself. To capture the active window with a "
-    "key, bind the command \"quill-uploader --capture active\" to it in the desktop's "
-    "keyboard settings.";
-
-const char* const kNoScreenshotPortal =
-    "This desktop offers no screenshot portal (org.freedesktop.portal.Screenshot), so no "
-    "window can be captured: install xdg-desktop-portal and the backend for your desktop.";
-
 // Reports an options file that could not be read, then finds (and creates) the folders.
 AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
     if (!store.loadError().empty()) {
@@ -75,8 +41,7 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                        std::optional<CaptureKind> startupCapture)
-    : session_(CurrentSession()),
-      prompts_(kApplicationTitle),
+    : prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath()),
       uploaders_(UploadersFolderFor(UserConfigPath())),
       folders_(StartUpFolders(store_, prompts_)),
@@ -99,9 +64,6 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                               [] { QApplication::quit(); }},
             *this),
       httpCli2_(HttpProfile::VersionCheck(), waiter_) {
-    if (session_ == SessionKind::Wayland) {
-        ConnectPortal();
-    }
     Guarded(prompts_, [this] {  // nothing in an extra instance
         log_.LoadLoggingLog();
         removalPages_.Load();
@@ -116,7 +78,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .folders = folders_,
         .extraInstance = extraInstance,
         .taskbarAvailable = launcherEntry_ != nullptr,
-        .compositionAvailable = WindowPickerAvailable(),
+        .compositionAvailable = capturePorts_.WindowPickerAvailable(),
         .arguments = std::move(arguments),
         .queue = queue_,
         .pump = pump_,
@@ -151,10 +113,9 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     BuildCapture();
     BuildUploaders();
     WireWindowCommands();
-    if (session_ == SessionKind::Wayland && !portalAvailable_) {
+    if (const std::string why = capturePorts_.NoWindowPickerHint(); !why.empty()) {
         // The button stays disabled; its hint says why.
-        form_->Controls().command.ButtonSelectAeroWindow->setToolTip(
-            QString::fromUtf8(kNoScreenshotPortal));
+        form_->Controls().command.ButtonSelectAeroWindow->setToolTip(QString::fromStdString(why));
     }
     // Plain GNOME shows no tray; a panel that starts later may bring one.
     auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -188,37 +149,13 @@ void GuiProgram::BuildFollowUps(bool extraInstance) {
 }
 
 void GuiProgram::BuildCapture() {
-    if (session_ == SessionKind::Wayland) {
-        // No X11 grab there: it would read black through XWayland.
-        grabber_ =
-            std::make_unique<PortalScreenGrabber>(*portal_, QtLogicalOutputs, DecodePictureFile);
-        if (portalAvailable_) {
-            chosen_ = std::make_unique<PortalChosenScreenshot>(*portal_, DecodePictureFile);
-        }
-        if (PortalGlobalShortcut::Offered(QDBusConnection::sessionBus())) {
-            hotkey_ = std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus(),
-                                                             kShortcutDeadline);
-        }
-    } else {
-        // Pointer positions come exact from the X events Qt receives; the grab goes through
-        // a connection of its own.
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 != nullptr) {
-            pointerEvents_ = std::make_unique<X11PointerEvents>(x11->connection());
-            qApp->installNativeEventFilter(pointerEvents_.get());
-        }
-        grabber_ = std::make_unique<X11ScreenGrabber>();
-        if (x11 != nullptr) {
-            ConnectWindowSystem();
-        }
-    }
     captureWindow_ = std::make_unique<MainFormCaptureWindow>(*form_);
     capture_ = std::make_unique<CaptureStack>(
-        CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, *grabber_, pointerEvents_.get(),
-                            windows_.get(), thumbnails_.get(), hotkey_.get(), chosen_.get(),
-                            session_ == SessionKind::Wayland && !hotkey_ ? kNoGlobalShortcuts : "",
-                            session_ == SessionKind::Wayland && !chosen_ ? kNoScreenshotPortal : "",
-                            session_ == SessionKind::Wayland},
+        CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, capturePorts_.Grabber(),
+                            capturePorts_.Pointer(), capturePorts_.Windows(),
+                            capturePorts_.Thumbnails(), capturePorts_.Hotkey(),
+                            capturePorts_.Chosen(), capturePorts_.NoHotkeyHint(),
+                            capturePorts_.NoWindowPickerHint(), capturePorts_.Wayland()},
         CaptureStack::Collaborators{
             .window = *captureWindow_,
             .uploads = *this,
@@ -238,41 +175,7 @@ void GuiProgram::BuildCapture() {
         });
 }
 
-void GuiProgram::ConnectPortal() {
-    portal_ = std::make_unique<PortalScreenshot>(QDBusConnection::sessionBus(), kPortalDeadlines);
-    portalAvailable_ = portal_->Available();
-}
-
-// The picker needs live window contents (X11 with Composite); in a Wayland session the
-// desktop's own chooser stands in, through the screenshot portal.
-bool GuiProgram::WindowPickerAvailable() const {
-    if (session_ == SessionKind::Wayland) {
-        return portalAvailable_;
-    }
-    return CompositionAvailable();
-}
-
-void GuiProgram::ConnectWindowSystem() {
-    try {
-        x11_ = std::make_unique<X11Connection>();
-    } catch (const QuillError&) {
-        return;  // no X server after all: no picker, no hot-key
-    }
-    x11Watch_ = std::make_unique<X11ConnectionWatch>(*x11_);
-    windows_ = std::make_unique<X11WindowSystem>(*x11_);
-    try {
-        thumbnails_ = std::make_unique<X11LiveThumbnails>(*x11_);
-    } catch (const QuillError&) {
-        thumbnails_ = std::make_unique<NoLiveThumbnails>();  // titles only
-    }
-    hotkey_ = std::make_unique<X11GlobalHotkey>(*x11_);
-}
-
-GuiProgram::~GuiProgram() {
-    if (pointerEvents_) {
-        qApp->removeNativeEventFilter(pointerEvents_.get());
-    }
-}
+GuiProgram::~GuiProgram() = default;
 
 void GuiProgram::SetLastFileName(const std::string& label) {
     stack_->Dispatcher().SetLastFileName(label);

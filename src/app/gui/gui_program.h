@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_folders.h"
+#include "app/gui/capture_ports_for_session.h"
 #include "app/upload_adapters.h"
 #include "capture/capture_kind.h"
 #include "capture/capture_ports.h"
@@ -13,11 +14,9 @@
 #include "log/log_commands.h"
 #include "log/removal_pages.h"
 #include "log/upload_log.h"
-#include "platform/portal/portal_screenshot.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_placeholder_prompts.h"
 #include "platform/qt/qt_prompts.h"
-#include "platform/session_kind.h"
 #include "queue/gui/pump_timer.h"
 #include "queue/pending_queue.h"
 #include "queue/upload_pump.h"
@@ -36,17 +35,9 @@ namespace quill {
 
 class CaptureStack;
 class DesktopNotifier;
-class GlobalHotkey;
 class LauncherEntryProgress;
-class LiveThumbnails;
-class WindowSystem;
-class X11Connection;
-class X11ConnectionWatch;
 class MainFormCaptureWindow;
 class MainFormUploadView;
-class X11PointerEvents;
-class ChosenScreenshot;
-class ScreenGrabber;
 class PreviewPane;
 class TQuilletMainForm;
 
@@ -87,10 +78,7 @@ private:
     void StartPump() override;
 
     void BuildCapture();
-    void ConnectWindowSystem();
     void BuildFollowUps(bool extraInstance);
-    void ConnectPortal();
-    bool WindowPickerAvailable() const;
     void BuildUploaders();
     void UploadersChanged();
     void SetImgurV3(const UploadersPanel::ImgurV3Values& values);
@@ -99,10 +87,6 @@ private:
     void WireWindowCommands();
     void CopyImage();
 
-    SessionKind session_;
-    // The screenshot portal, the one way to the screen in a Wayland session; none elsewhere.
-    std::unique_ptr<PortalScreenshot> portal_;
-    bool portalAvailable_ = false;
     QtPrompts prompts_;
     QtPlaceholderPrompts placeholderPrompts_;
     QtClipboard clipboard_;
@@ -133,16 +117,7 @@ private:
     std::unique_ptr<UploadFollowUps> followUps_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
-    std::unique_ptr<ScreenGrabber> grabber_;
-    std::unique_ptr<ChosenScreenshot> chosen_;         // the desktop's chooser; Wayland only
-    std::unique_ptr<X11PointerEvents> pointerEvents_;  // none off X11
-    // The program's own X connection for the window list, the picker's thumbnails and the
-    // hot-key; none off X11 and in a Wayland session.
-    std::unique_ptr<X11Connection> x11_;
-    std::unique_ptr<X11ConnectionWatch> x11Watch_;
-    std::unique_ptr<WindowSystem> windows_;
-    std::unique_ptr<LiveThumbnails> thumbnails_;
-    std::unique_ptr<GlobalHotkey> hotkey_;
+    CapturePortsForSession capturePorts_;
     std::unique_ptr<MainFormCaptureWindow> captureWindow_;
     std::unique_ptr<CaptureStack> capture_;
     std::unique_ptr<UploaderCommands> uploaderCommands_;
