@@ -54,6 +54,22 @@ wait_for "$XDG_RUNTIME_DIR/pipewire-0" >/dev/null || exit 1
 dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
     XDG_RUNTIME_DIR SWAYSOCK
 
+# The portal's first start sometimes stalls in a back end (it never answers a property
+# request); the session is ready once the portal answers, restarted if need be.
+portal_answers() {
+    timeout 10 dbus-send --session --print-reply --reply-timeout=8000 \
+        --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
+        org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.portal.Screenshot string:version >/dev/null 2>&1
+}
+group=$(ps -o pgid= $$ | tr -d ' ')
+for attempt in 1 2 3; do
+    portal_answers && break
+    echo "the portal did not answer (attempt $attempt); starting it again" >&2
+    pkill --pgroup "$group" -f /usr/libexec/xdg-desktop-portal
+    sleep 0.5
+done
+
 for name in WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR \
     XDG_CURRENT_DESKTOP XDG_SESSION_TYPE; do
     echo "$name=${!name}"

@@ -118,7 +118,9 @@ TEST_F(WaylandSmokeTest, AreaDragStoresThatRegionOfThePortalsPicture) {
     ASSERT_EQ(screen.height, kHeight);
 
     const auto app = desktop.Start(program, {"--capture", "area"});
-    ASSERT_TRUE(WaitUntil([&] { return desktop.HasWindow("Cropped Capture"); })) << app->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return desktop.HasWindow("Cropped Capture"); }))
+        << ::testing::PrintToString(desktop.WindowTitles()) << "\n"
+        << app->Errors() << desktop.Errors();
     int played = -1;
     desktop.Run(pointer,
                 {"1280", "720", "move", "100", "100", "press", "move", "250", "200", "move", "400",
