@@ -2,22 +2,20 @@
 
 #include "capture/gui/keyboard_grab.h"
 
+#include "capture/gui/crop_image.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
 
 #include "capture/gui/screen_place.h"
-#include "capture/lighten.h"
 #include "platform/portal_picture.h"
 #include "platform/qt/qt_outputs.h"
 
@@ -25,150 +23,45 @@ namespace quill {
 
 namespace {
 
-constexpr int kLightenAmount = 150;
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);  // the form's colour, seen only past the picture
-
-// Device pixels covering a rectangle of logical pixels, and back.
-QRect ToDevice(const QRect& r, qreal dpr) {
-    const int left = static_cast<int>(std::floor(r.x() * dpr));
-    const int top = static_cast<int>(std::floor(r.y() * dpr));
-    return QRect(QPoint(left, top),
-                 QPoint(static_cast<int>(std::ceil((r.x() + r.width()) * dpr)) - 1,
-                        static_cast<int>(std::ceil((r.y() + r.height()) * dpr)) - 1));
-}
-
-QRect ToLogical(const QRect& r, qreal dpr) {
-    const int left = static_cast<int>(std::floor(r.x() / dpr));
-    const int top = static_cast<int>(std::floor(r.y() / dpr));
-    return QRect(QPoint(left, top),
-                 QPoint(static_cast<int>(std::ceil((r.x() + r.width()) / dpr)),
-                        static_cast<int>(std::ceil((r.y() + r.height()) / dpr))));
-}
-
-QRect ToQRect(const ScreenRect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-
-}  // namespace
-
-// Image1: the lightened picture with the selection, drawn in device pixels.
-class CropImage : public QWidget {
+// A window of the wizard over another output: its view of the picture, and Escape or a
+// close ending the wizard as on the wizard's own window.
+class CropOutputWindow : public QWidget {
 public:
-    explicit CropImage(TCropWizardFS& wizard) : QWidget(&wizard), wizard_(wizard) {
-        setObjectName(QStringLiteral("Image1"));
-        setCursor(Qt::CrossCursor);
+    CropOutputWindow(TCropWizardFS& wizard, std::function<void()> cancel)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          view_(new CropImage(wizard, this)),
+          cancel_(std::move(cancel)) {
+        setObjectName(QStringLiteral("CropOutputWindow"));
+        setWindowTitle(QStringLiteral("Cropped Capture"));
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
-    // What the drag draws over the picture, in device pixels: the inverted selection and the
-    // size text's box. Empty when no drag is under way.
-    struct Marks {
-        QRect selection;
-        QRect text;
-        QString sizeText;
-    };
-
-    Marks CurrentMarks() const {
-        const CropSelection& s = wizard_.selection_;
-        if (s.mode() != CropSelection::Mode::Dragging) {
-            return {};
-        }
-        Marks marks;
-        marks.selection = ToQRect(s.Selection()) & PictureRect();
-        marks.sizeText = QString::fromStdString(s.SizeText());
-        const QFontMetrics metrics(TextFont());
-        const PicturePoint at = s.SizeTextOrigin();
-        marks.text =
-            QRect(at.x, at.y, metrics.horizontalAdvance(marks.sizeText) + 2, metrics.height());
-        return marks;
-    }
-
-    // Repaints only what changed between `before` and now.
-    void MarksChanged(const Marks& before) {
-        const Marks now = CurrentMarks();
-        const QRegion changed = (QRegion(before.selection) ^ QRegion(now.selection)) +
-                                QRegion(before.text) + QRegion(now.text);
-        const qreal dpr = devicePixelRatioF();
-        QRegion logical;
-        for (const QRect& r : changed) {
-            logical += ToLogical(r, dpr);
-        }
-        update(logical);
-    }
+    CropImage* view() const { return view_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        const qreal dpr = devicePixelRatioF();
-        QPainter painter(this);
-        painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        const Marks marks = CurrentMarks();
-        for (const QRect& logical : event->region()) {
-            const QRect r = ToDevice(logical, dpr);
-            if (!PictureRect().contains(r)) {
-                painter.fillRect(r, kSkyBlue);
-            }
-            PaintPicture(painter, r & PictureRect(), marks.selection);
-        }
-        if (!marks.text.isEmpty()) {
-            painter.setClipRegion(QRegion(ToDevice(event->rect(), dpr)));
-            painter.fillRect(marks.text, Qt::white);
-            painter.setFont(TextFont());
-            painter.setPen(Qt::black);
-            painter.drawText(marks.text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                             marks.sizeText);
-        }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        view_->setGeometry(rect());
     }
-
-    void mousePressEvent(QMouseEvent* event) override { wizard_.Press(event); }
-    void mouseMoveEvent(QMouseEvent* event) override { wizard_.Move(event); }
-    void mouseReleaseEvent(QMouseEvent* event) override { wizard_.Release(event); }
-
-private:
-    QRect PictureRect() const { return {0, 0, wizard_.picture_.width, wizard_.picture_.height}; }
-
-    // The lightened picture in `r`, inverted where it meets `selection`, a band of rows at a
-    // time through one small buffer.
-    void PaintPicture(QPainter& painter, const QRect& r, const QRect& selection) {
-        if (r.isEmpty()) {
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            cancel_();
             return;
         }
-        const int bandRows = std::max(1, kBandBytes / (r.width() * 4));
-        if (band_.width() < r.width() || band_.height() < bandRows) {
-            band_ = QImage(std::max(band_.width(), r.width()), std::max(band_.height(), bandRows),
-                           QImage::Format_RGB32);
-        }
-        const ScreenPixels& p = wizard_.picture_;
-        for (int top = r.top(); top <= r.bottom(); top += bandRows) {
-            const int rows = std::min(bandRows, r.bottom() + 1 - top);
-            const auto stride = static_cast<size_t>(band_.bytesPerLine());
-            LightenBgrx(p.Row(top) + static_cast<size_t>(r.left()) * 4, p.stride, r.width(), rows,
-                        band_.bits(), stride, kLightenAmount);
-            const QRect inverted = selection & QRect(r.left(), top, r.width(), rows);
-            for (int y = inverted.top(); y <= inverted.bottom(); ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(band_.bits() + (y - top) * stride);
-                for (int x = inverted.left(); x <= inverted.right(); ++x) {
-                    row[x - r.left()] ^= 0x00ffffffu;
-                }
-            }
-            painter.drawImage(QPoint(r.left(), top), band_, QRect(0, 0, r.width(), rows));
-        }
+        QWidget::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        cancel_();
     }
 
-    // The window's font at its size in device pixels (the painter works in device pixels).
-    QFont TextFont() const {
-        QFont f = font();
-        f.setPixelSize(std::max(
-            1, static_cast<int>(std::lround(QFontInfo(font()).pixelSize() * devicePixelRatioF()))));
-        return f;
-    }
-
-    static constexpr int kBandBytes = 1 << 20;
-
-    TCropWizardFS& wizard_;
-    QImage band_;  // lightened rows on their way to the window
+private:
+    CropImage* view_;
+    std::function<void()> cancel_;
 };
+
+}  // namespace
 
 TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, bool fullScreen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -178,7 +71,8 @@ TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, bool fullScreen, QWid
     setWindowTitle(QStringLiteral("Cropping Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    image1_ = new CropImage(*this);
+    image1_ = new CropImage(*this, this);
+    views_ = {image1_};
     label2_ = new QLabel(this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->hide();
@@ -198,22 +92,52 @@ void TCropWizardFS::PlaceOver(const ScreenRect& where) {
     setGeometry(place.rect);
 }
 
+void TCropWizardFS::ShowOnScreen(QWidget& window, QScreen* screen) {
+    // The geometry too: a window left elsewhere goes full screen where it is.
+    window.setScreen(screen);
+    window.setGeometry(screen->geometry());
+    window.showFullScreen();
+}
+
 // The grab is in the pixels of the portal's picture, which lays the outputs out at the
-// largest scale; the output whose part of the picture holds the grab's corner shows it.
-void TCropWizardFS::ShowOnOutputOf(const ScreenRect& where) {
+// largest scale. Each output the grab reaches gets a window showing its part, from its
+// corner on, at the picture's pixels per device pixel of that output.
+void TCropWizardFS::ShowOnOutputs(const ScreenRect& where) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     const std::vector<Monitor> monitors = PictureMonitors(QtLogicalOutputs());
+    const QRect grab = QRect(where.x, where.y, where.width, where.height);
+    bool shown = false;
     for (size_t i = 0; i < monitors.size() && i < static_cast<size_t>(screens.size()); ++i) {
         const ScreenRect& m = monitors[i].rect;
-        if (where.x >= m.x && where.x < m.Right() && where.y >= m.y && where.y < m.Bottom()) {
-            // The geometry too: a window left elsewhere goes full screen where it is.
-            QScreen* screen = screens[static_cast<qsizetype>(i)];
-            setScreen(screen);
-            setGeometry(screen->geometry());
-            break;
+        const QRect part(m.x, m.y, m.width, m.height);
+        QScreen* screen = screens[static_cast<qsizetype>(i)];
+        const double deviceWidth = screen->geometry().width() * screen->devicePixelRatio();
+        const QPointF origin(m.x - where.x, m.y - where.y);
+        const double ratio = deviceWidth > 0 ? m.width / deviceWidth : 1.0;
+        if (part.contains(grab.topLeft())) {
+            image1_->SetView(origin, ratio);
+            ShowOnScreen(*this, screen);
+            shown = true;
+        } else if (part.intersects(grab)) {
+            auto window =
+                std::make_unique<CropOutputWindow>(*this, [this] { Finish(selection_.Escape()); });
+            window->view()->SetView(origin, ratio);
+            views_.push_back(window->view());
+            ShowOnScreen(*window, screen);
+            outputWindows_.push_back(std::move(window));
         }
     }
-    showFullScreen();
+    if (!shown) {
+        showFullScreen();
+    }
+}
+
+std::vector<QWidget*> TCropWizardFS::OutputWindows() const {
+    std::vector<QWidget*> windows;
+    for (const auto& window : outputWindows_) {
+        windows.push_back(window.get());
+    }
+    return windows;
 }
 
 void TCropWizardFS::resizeEvent(QResizeEvent* event) {
@@ -230,12 +154,15 @@ void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const ScreenRect& 
     label2_->clear();
     setWindowTitle(QStringLiteral("Cropped Capture"));
     if (fullScreen_) {
-        ShowOnOutputOf(where_);
+        ShowOnOutputs(where_);
     } else {
+        image1_->SetView({0, 0}, 1.0);
         PlaceOver(where_);
         show();
     }
-    image1_->update();
+    for (CropImage* view : views_) {
+        view->update();
+    }
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
@@ -254,40 +181,51 @@ std::optional<ScreenRect> TCropWizardFS::Exec(const ScreenPixels& picture,
         loop_ = nullptr;
     }
     hide();
+    views_.resize(1);
+    outputWindows_.clear();
     picture_ = {};
     return outcome_;
 }
 
-PicturePoint TCropWizardFS::PictureAt(QMouseEvent* event, PointerEventKind kind) const {
+// A view maps its window linearly onto the picture; past the window's edge (a drag that
+// went on over another output) the same mapping holds, as the picture has as many pixels
+// per logical pixel on every output.
+PicturePoint TCropWizardFS::PictureAt(const CropImage& view, QMouseEvent* event,
+                                      PointerEventKind kind) const {
     if (pointer_ != nullptr) {
         if (const std::optional<ScreenPoint> at = pointer_->PositionOf(kind, event->timestamp())) {
             return {at->x - where_.x, at->y - where_.y};
         }
     }
-    const qreal dpr = image1_->devicePixelRatioF();
-    const QPointF p = event->position() * dpr;
+    const QPointF p = view.origin() + event->position() * view.devicePixelRatioF() * view.ratio();
     return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
-void TCropWizardFS::Press(QMouseEvent* event) {
+void TCropWizardFS::MarksChanged(const std::function<void()>& change) {
     const CropImage::Marks before = image1_->CurrentMarks();
-    selection_.Press(PictureAt(event, PointerEventKind::Press));
-    image1_->MarksChanged(before);
+    change();
+    for (CropImage* view : views_) {
+        view->MarksChanged(before);
+    }
 }
 
-void TCropWizardFS::Move(QMouseEvent* event) {
+void TCropWizardFS::Press(CropImage& view, QMouseEvent* event) {
+    MarksChanged([&] { selection_.Press(PictureAt(view, event, PointerEventKind::Press)); });
+}
+
+void TCropWizardFS::Move(CropImage& view, QMouseEvent* event) {
     if (selection_.mode() != CropSelection::Mode::Dragging) {
         return;
     }
-    const CropImage::Marks before = image1_->CurrentMarks();
-    if (selection_.Move(PictureAt(event, PointerEventKind::Move))) {
-        label2_->setText(QString::fromStdString(selection_.SizeText()));
-        image1_->MarksChanged(before);
-    }
+    MarksChanged([&] {
+        if (selection_.Move(PictureAt(view, event, PointerEventKind::Move))) {
+            label2_->setText(QString::fromStdString(selection_.SizeText()));
+        }
+    });
 }
 
-void TCropWizardFS::Release(QMouseEvent* event) {
-    Finish(selection_.Release(PictureAt(event, PointerEventKind::Release)));
+void TCropWizardFS::Release(CropImage& view, QMouseEvent* event) {
+    Finish(selection_.Release(PictureAt(view, event, PointerEventKind::Release)));
 }
 
 void TCropWizardFS::keyPressEvent(QKeyEvent* event) {
@@ -310,6 +248,9 @@ void TCropWizardFS::Finish(const CropOutcome& outcome) {
     }
     outcome_ = outcome.crop;
     hide();
+    for (const auto& window : outputWindows_) {
+        window->hide();
+    }
     if (loop_ != nullptr) {
         loop_->quit();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "capture/crop_selection.h"
 #include "capture/crop_wizard.h"
@@ -11,6 +13,7 @@
 
 class QEventLoop;
 class QLabel;
+class QScreen;
 
 namespace quill {
 
@@ -22,6 +25,11 @@ class CropImage;
 // factor: the picture is drawn 1:1 in device pixels and pointer positions are read in
 // native pixels. Thin: the selection itself is CropSelection's.
 //
+// Full screen (Wayland), the wizard covers every output the grab reaches, one window each
+// (this one on the output holding the grab's corner): each shows its output's part of the
+// portal's picture, which lays the outputs out at the largest scale, so an output of a
+// smaller scale shows its part scaled down. The drag may cross outputs.
+//
 // The lightened picture is made while painting, band by band, from the grabbed pixels, so
 // no full-size copy is kept; a window shown again keeps its buffers, so a later capture
 // touches no fresh memory.
@@ -32,7 +40,7 @@ public:
     // `pointer` (may be null) knows the events' exact desktop positions; without it, or for
     // an event it did not see, the event's own position times the scale factor stands in.
     // `fullScreen`: the compositor places windows itself (Wayland), so the wizard asks to be
-    // full screen on the output holding the grab's top-left corner instead of being placed.
+    // full screen on the outputs the grab reaches instead of being placed.
     explicit TCropWizardFS(const PointerEvents* pointer, bool fullScreen = false,
                            QWidget* parent = nullptr);
     ~TCropWizardFS() override;
@@ -47,6 +55,9 @@ public:
     // The size text of the drag in progress (Label2's caption; never shown).
     QString SizeText() const;
 
+    // The windows shown over other outputs than this one's (Wayland, several outputs).
+    std::vector<QWidget*> OutputWindows() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,13 +65,15 @@ protected:
 
 private:
     friend class CropImage;
-    void Press(QMouseEvent* event);
-    void Move(QMouseEvent* event);
-    void Release(QMouseEvent* event);
+    void Press(CropImage& view, QMouseEvent* event);
+    void Move(CropImage& view, QMouseEvent* event);
+    void Release(CropImage& view, QMouseEvent* event);
     void Finish(const CropOutcome& outcome);
-    PicturePoint PictureAt(QMouseEvent* event, PointerEventKind kind) const;
+    void MarksChanged(const std::function<void()>& change);
+    PicturePoint PictureAt(const CropImage& view, QMouseEvent* event, PointerEventKind kind) const;
     void PlaceOver(const ScreenRect& where);
-    void ShowOnOutputOf(const ScreenRect& where);
+    void ShowOnOutputs(const ScreenRect& where);
+    void ShowOnScreen(QWidget& window, QScreen* screen);
 
     const PointerEvents* pointer_;
     bool fullScreen_;
@@ -68,6 +81,8 @@ private:
     ScreenRect where_;
     CropSelection selection_{0, 0};
     CropImage* image1_;
+    std::vector<std::unique_ptr<QWidget>> outputWindows_;  // and their views:
+    std::vector<CropImage*> views_;                        // image1_ first
     QLabel* label2_;
     QEventLoop* loop_ = nullptr;
     std::optional<ScreenRect> outcome_;
