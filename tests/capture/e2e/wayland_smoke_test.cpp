@@ -10,6 +10,7 @@
 #include "fixtures/wait.h"
 #include "fixtures/wayland_desktop.h"
 #include "imaging/png_codec.h"
+#include "platform/screen_grabber.h"
 #include "support/bitmap.h"
 #include "support/file_io.h"
 
@@ -46,6 +47,18 @@ Bitmap Crop(const Bitmap& picture, int left, int top, int width, int height) {
     return part;
 }
 
+// The colours alone: grim writes an alpha channel for some layouts, always opaque.
+Bitmap Opaque(const Bitmap& picture) {
+    if (!picture.HasAlpha()) {
+        return picture;
+    }
+    Bitmap rgb = MakeBitmap(picture.width, picture.height, 3);
+    for (size_t i = 0, o = 0; i < picture.pixels.size(); i += 4, o += 3) {
+        std::copy_n(&picture.pixels[i], 3, &rgb.pixels[o]);
+    }
+    return rgb;
+}
+
 class WaylandSmokeTest : public testing::UserDirsTest {
 protected:
     void SetUp() override {
@@ -61,14 +74,36 @@ protected:
 
     std::string Root() const { return dirs_.root(); }
 
-    // The sway configuration: one output showing Background().
-    std::string WriteDesktopConfig() const {
+    // The sway configuration: outputs of 1280 x 720 pixels side by side at `scales`, each
+    // showing Background(). The first output exists at start; the others are made later
+    // (`AddOutputs`), as a headless compositor makes them on request.
+    std::string WriteDesktopConfig(const std::vector<int>& scales) const {
         const std::string background = Root() + "/background.png";
         std::ofstream(background, std::ios::binary) << EncodePng(Background());
         const std::string config = Root() + "/sway.conf";
-        std::ofstream(config) << "output HEADLESS-1 resolution " << kWidth << "x" << kHeight
-                              << " position 0 0 bg " << background << " fill\n";
+        std::ofstream out(config);
+        int x = 0;
+        for (size_t i = 0; i < scales.size(); ++i) {
+            out << "output HEADLESS-" << i + 1 << " resolution " << kWidth << "x" << kHeight
+                << " position " << x << " 0 scale " << scales[i] << " bg " << background
+                << " fill\n";
+            x += kWidth / scales[i];
+        }
         return config;
+    }
+
+    static bool AddOutputs(const WaylandDesktop& desktop, size_t count) {
+        for (size_t i = 2; i <= count; ++i) {
+            desktop.Run("swaymsg", {"create_output"});
+            const std::string name = "HEADLESS-" + std::to_string(i);
+            if (!WaitUntil([&] {
+                    return desktop.Run("swaymsg", {"-t", "get_outputs"}).find(name) !=
+                           std::string::npos;
+                })) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Capture only: the picture is stored, nothing is sent.
@@ -93,50 +128,85 @@ protected:
         });
         return stored;
     }
+
+    struct Drag {
+        int fromX, fromY, toX, toY;  // logical pixels of the desktop
+    };
+
+    // `quill-uploader --capture area` on a desktop of outputs at `scales`, and a drag with
+    // the left button; checks that the stored picture is `expected` of the screen as the
+    // portal's back end reads it (at the largest scale).
+    void CaptureAreaAndCompare(const std::vector<int>& scales, Drag drag,
+                               const ScreenRect& expected) {
+        const std::string config = WriteDesktopConfig(scales);
+        WriteOptions();
+        WaylandDesktop desktop(Root(), config);
+        ASSERT_TRUE(desktop.ok()) << desktop.Errors();
+        ASSERT_TRUE(AddOutputs(desktop, scales.size()));
+        const std::string pointer = desktop.Install(QUILL_VIRTUAL_POINTER_PATH);
+        const std::string program = desktop.Install(QUILL_UPLOADER_PATH);
+        int layoutWidth = 0;
+        for (const int scale : scales) {
+            layoutWidth += kWidth / scale;
+        }
+        const std::string extentX = std::to_string(layoutWidth);
+        const std::string extentY = std::to_string(kHeight);
+
+        // The seat has a pointer before the program starts, so the program takes it up.
+        const auto seatPointer = desktop.Start(pointer, {extentX, extentY, "hold"});
+        ASSERT_TRUE(WaitUntil([&] {
+            return desktop.Run("swaymsg", {"-t", "get_seats"}).find("virtual pointer") !=
+                   std::string::npos;
+        })) << seatPointer->Errors();
+
+        const std::string screenFile = Root() + "/home/screen.png";
+        desktop.Run("grim", {screenFile});
+        const Bitmap screen = Opaque(DecodePng(ReadFileBytes(screenFile)));
+
+        const auto app = desktop.Start(program, {"--capture", "area"});
+        // One wizard window on each output.
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> titles = desktop.WindowTitles();
+            return std::count(titles.begin(), titles.end(), "Cropped Capture") ==
+                   static_cast<std::ptrdiff_t>(scales.size());
+        })) << ::testing::PrintToString(desktop.WindowTitles())
+            << "\n"
+            << app->Errors() << desktop.Errors();
+        const auto at = [](int x, int y) {
+            return std::vector<std::string>{"move", std::to_string(x), std::to_string(y)};
+        };
+        std::vector<std::string> steps = {extentX, extentY};
+        for (const auto& step : {at(drag.fromX, drag.fromY),
+                                 {"press"},
+                                 at((drag.fromX + drag.toX) / 2, (drag.fromY + drag.toY) / 2),
+                                 at(drag.toX, drag.toY),
+                                 {"release"}}) {
+            steps.insert(steps.end(), step.begin(), step.end());
+        }
+        int played = -1;
+        desktop.Run(pointer, steps, &played);
+        ASSERT_EQ(played, 0);
+
+        const std::string stored = WaitForStoredCapture();
+        ASSERT_FALSE(stored.empty()) << app->Errors();
+        const Bitmap picture = DecodePng(ReadFileBytes(stored));
+        const Bitmap wanted = Crop(screen, expected.x, expected.y, expected.width, expected.height);
+        ASSERT_EQ(picture.width, wanted.width);
+        ASSERT_EQ(picture.height, wanted.height);
+        ASSERT_EQ(picture.channels, wanted.channels);
+        EXPECT_TRUE(picture.pixels == wanted.pixels)
+            << "the stored picture is not the dragged region";
+    }
 };
 
 TEST_F(WaylandSmokeTest, AreaDragStoresThatRegionOfThePortalsPicture) {
-    const std::string config = WriteDesktopConfig();
-    WriteOptions();
-    WaylandDesktop desktop(Root(), config);
-    ASSERT_TRUE(desktop.ok()) << desktop.Errors();
-    const std::string pointer = desktop.Install(QUILL_VIRTUAL_POINTER_PATH);
-    const std::string program = desktop.Install(QUILL_UPLOADER_PATH);
+    CaptureAreaAndCompare({1}, {100, 100, 400, 300}, {100, 100, 300, 200});
+}
 
-    // The seat has a pointer before the program starts, so the program takes it up.
-    const auto seatPointer = desktop.Start(pointer, {"1280", "720", "hold"});
-    ASSERT_TRUE(WaitUntil([&] {
-        return desktop.Run("swaymsg", {"-t", "get_seats"}).find("virtual pointer") !=
-               std::string::npos;
-    })) << seatPointer->Errors();
-
-    // What the screen shows, as the portal's back end reads it.
-    const std::string screenFile = Root() + "/home/screen.png";
-    desktop.Run("grim", {screenFile});
-    const Bitmap screen = DecodePng(ReadFileBytes(screenFile));
-    ASSERT_EQ(screen.width, kWidth);
-    ASSERT_EQ(screen.height, kHeight);
-
-    const auto app = desktop.Start(program, {"--capture", "area"});
-    ASSERT_TRUE(WaitUntil([&] { return desktop.HasWindow("Cropped Capture"); }))
-        << ::testing::PrintToString(desktop.WindowTitles()) << "\n"
-        << app->Errors() << desktop.Errors();
-    int played = -1;
-    desktop.Run(pointer,
-                {"1280", "720", "move", "100", "100", "press", "move", "250", "200", "move", "400",
-                 "300", "release"},
-                &played);
-    ASSERT_EQ(played, 0);
-
-    const std::string stored = WaitForStoredCapture();
-    ASSERT_FALSE(stored.empty()) << app->Errors();
-    const Bitmap picture = DecodePng(ReadFileBytes(stored));
-    const Bitmap expected = Crop(screen, 100, 100, 300, 200);
-    ASSERT_EQ(picture.width, expected.width);
-    ASSERT_EQ(picture.height, expected.height);
-    ASSERT_EQ(picture.channels, expected.channels);
-    EXPECT_TRUE(picture.pixels == expected.pixels)
-        << "the stored picture is not the dragged region";
+// Outputs at scales 1 and 2: the portal's picture is the layout at scale 2; the drag starts
+// on the first output and ends on the second.
+TEST_F(WaylandSmokeTest, DragAcrossOutputsOfTwoScalesStoresThatRegionAtTheLargerScale) {
+    CaptureAreaAndCompare({1, 2}, {1200, 100, 1400, 200}, {2400, 200, 400, 200});
 }
 
 }  // namespace
