@@ -80,7 +80,7 @@ protected:
     std::string WriteDesktopConfig(const std::vector<int>& scales) const {
         const std::string background = Root() + "/background.png";
         std::ofstream(background, std::ios::binary) << EncodePng(Background());
-        const std::string config = Root() + "/sway.conf";
+        std::string config = Root() + "/sway.conf";
         std::ofstream out(config);
         int x = 0;
         for (size_t i = 0; i < scales.size(); ++i) {
