@@ -4,7 +4,9 @@
 // PickerFirstPaint: from opening the picker (redirecting the windows, reading and scaling
 // all twelve thumbnails and the desktop on the server) to its first full paint. Its
 // baseline in the same iteration is one plain grab of the whole screen (xcb GetImage of the
-// root window), the cost of a single screenshot.
+// root window), the cost of a single screenshot. Measured on the bare server, where opening
+// the picker makes the server allocate and fill a pixmap for every window, and under a
+// compositing manager (xcompmgr), as most X11 desktops run, where those pixmaps exist.
 // PickerHoverFeedback: from a pointer move onto another cell to that cell painted lit.
 // Baseline in the same iteration: repainting the whole picker.
 // PickerIdleCpu: CPU time the program spends in one second of its event loop with the picker
@@ -17,6 +19,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,7 +112,40 @@ Desktop& TheDesktop() {
 
 const QRect kScreen(0, 0, 1920, 1080);
 
-void PickerFirstPaint(benchmark::State& state) {
+// A compositing manager on $DISPLAY for as long as it lives.
+class CompositingManager {
+public:
+    CompositingManager() {
+        char program[] = "/usr/bin/xcompmgr";
+        char* argv[] = {program, nullptr};
+        if (::access(program, X_OK) != 0 ||
+            posix_spawn(&pid_, program, nullptr, nullptr, argv, environ) != 0) {
+            pid_ = 0;
+        }
+        // It redirects every window at start; give it the time to.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ~CompositingManager() {
+        if (pid_ != 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return pid_ != 0; }
+
+private:
+    pid_t pid_ = 0;
+};
+
+void PickerFirstPaint(benchmark::State& state, bool underCompositor) {
+    std::optional<CompositingManager> compositor;
+    if (underCompositor) {
+        compositor.emplace();
+        if (!compositor->running()) {
+            state.SkipWithError("xcompmgr is not installed");
+            return;
+        }
+    }
     X11Connection& x = TheDesktop().Connection();
     X11WindowSystem windows(x);
     X11LiveThumbnails thumbnails(x);
@@ -138,7 +175,14 @@ void PickerFirstPaint(benchmark::State& state) {
     state.counters["screen_grab_ms"] = 1000.0 * baseline / static_cast<double>(state.iterations());
     state.counters["ratio_to_grab"] = ours / baseline;
 }
-BENCHMARK(PickerFirstPaint)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerFirstPaint, BareServer, false)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerFirstPaint, UnderCompositingManager, true)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void Move(QWidget& widget, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
