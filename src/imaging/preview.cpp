@@ -34,8 +34,13 @@ Bitmap DecodePictureFile(const std::string& path) {
 }
 
 std::shared_ptr<const Bitmap> PreviewModel::Decode(const std::string& path) {
-    return waiter_.RunOffThread(
+    const std::optional<FileIdentity> identity = FileIdentity::Of(path);
+    std::shared_ptr<const Bitmap> picture = waiter_.RunOffThread(
         [&] { return std::make_shared<const Bitmap>(DecodePictureFile(path)); });
+    if (decoded_ != nullptr && identity) {
+        decoded_->Keep(path, *identity, picture);
+    }
+    return picture;
 }
 
 PreviewPicture PreviewModel::LoadPic(const std::string& path, int boxWidth, int boxHeight) {

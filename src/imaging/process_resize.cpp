@@ -74,36 +74,52 @@ public:
     Run(const std::string& f, const ResizeOptions& o, const ResizeEnvironment& env)
         : f_(f), o_(o), env_(env) {}
 
-    // Empty when a message box has reported the failure.
-    std::optional<Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
+    // Null when a message box has reported the failure.
+    std::shared_ptr<const Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
         env_.setStatus("Optimizing image size for upload...");
         env_.waiter.Pump(std::chrono::milliseconds(0));
+        if (env_.decoded != nullptr) {
+            if (std::shared_ptr<const Bitmap> picture = env_.decoded->Find(f_)) {
+                return picture;
+            }
+        }
+        const auto shared = [](Bitmap picture) {
+            return std::make_shared<const Bitmap>(std::move(picture));
+        };
         // Raw captures in the program's own temporary folder are large and read once:
         // decoded straight from the page cache.
         if (ext == ".bmp" && f_.starts_with(tempFolder)) {
-            return env_.waiter.RunOffThread([&] { return DecodeBmp(MappedFile(f_).bytes()); });
+            return env_.waiter.RunOffThread(
+                [&] { return shared(DecodeBmp(MappedFile(f_).bytes())); });
         }
-        const std::string bytes = env_.waiter.RunOffThread([&] { return ReadFileBytes(f_); });
-        if (ext == ".bmp") {
-            return env_.waiter.RunOffThread([&] { return DecodeBmp(bytes); });
-        }
-        if (ext == ".png") {
-            return env_.waiter.RunOffThread([&] { return DecodePng(bytes); });
-        }
-        try {
-            return env_.waiter.RunOffThread([&] { return DecodeJpeg(bytes); });
-        } catch (const QuillError& e) {
-            env_.prompts.ShowMessage(e.what());
-            return std::nullopt;
-        }
+        return env_.waiter.RunOffThread([&]() -> std::shared_ptr<const Bitmap> {
+            const std::string bytes = ReadFileBytes(f_);
+            if (ext == ".bmp") {
+                return shared(DecodeBmp(bytes));
+            }
+            if (ext == ".png") {
+                return shared(DecodePng(bytes));
+            }
+            try {
+                return shared(DecodeJpeg(bytes));
+            } catch (const QuillError& e) {
+                jpegError_ = e.what();
+                return nullptr;
+            }
+        });
     }
 
-    Bitmap Resize(Bitmap picture) {
-        const int target = TargetWidth(o_.width, picture.width);
-        if (target >= picture.width) {
+    // After Load gave nothing: says why the JPEG could not be decoded.
+    void ReportJpegError() { env_.prompts.ShowMessage(jpegError_); }
+
+    std::shared_ptr<const Bitmap> Resize(const std::shared_ptr<const Bitmap>& picture) {
+        const int target = TargetWidth(o_.width, picture->width);
+        if (target >= picture->width) {
             return picture;
         }
-        return env_.waiter.RunOffThread([&] { return FitAndResample(picture, target, kTallBox); });
+        return env_.waiter.RunOffThread([&] {
+            return std::make_shared<const Bitmap>(FitAndResample(*picture, target, kTallBox));
+        });
     }
 
     // The written file's path; empty when a message box has reported the failure.
@@ -139,6 +155,7 @@ private:
     const std::string& f_;
     const ResizeOptions& o_;
     const ResizeEnvironment& env_;
+    std::string jpegError_;
 };
 
 }  // namespace
@@ -179,13 +196,13 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
     }
     const std::string folder = env.tempFolder.empty() ? TempFolder() : env.tempFolder;
     Run run(f, options, env);
-    std::optional<Bitmap> loaded = run.Load(ext, folder);
-    if (!loaded) {
+    std::shared_ptr<const Bitmap> picture = run.Load(ext, folder);
+    if (!picture) {
+        run.ReportJpegError();
         return {};
     }
-    const Bitmap picture = run.Resize(std::move(*loaded));
-    loaded.reset();
-    std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
+    picture = run.Resize(picture);
+    std::string result = run.Encode(*picture, folder + ProcessedBaseName(f));
     if (result.empty()) {
         return {};
     }
@@ -198,15 +215,17 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
 
 PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts,
                                    Waiter& waiter,
-                                   std::function<void(const std::string&)> setStatus)
+                                   std::function<void(const std::string&)> setStatus,
+                                   const DecodedPictureCache* decoded)
     : readOptions_(std::move(readOptions)),
       prompts_(prompts),
       waiter_(waiter),
-      setStatus_(std::move(setStatus)) {}
+      setStatus_(std::move(setStatus)),
+      decoded_(decoded) {}
 
 std::string PictureOptimizer::ProcessResize(const std::string& f, bool deleteOriginal,
                                             bool forceConversion) {
-    const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder()};
+    const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder(), decoded_};
     return quill::ProcessResize(f, deleteOriginal, forceConversion, readOptions_(), env);
 }
 

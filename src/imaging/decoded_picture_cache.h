@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/bitmap.h"
+
+namespace quill {
+
+// A file as it is on disk now: what tells a rewritten file from the one decoded before.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    // Nothing when the file cannot be looked at.
+    static std::optional<FileIdentity> Of(const std::string& path);
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The picture last decoded from a file, so that the steps that handle one file in turn (the
+// preview, then the size optimisation) decode it once. It holds the picture weakly: it is
+// found only while someone (the preview, for the clipboard) keeps it, and costs no memory
+// of its own. A file replaced or changed since it was decoded is not found.
+class DecodedPictureCache {
+public:
+    // `identity` is the file's, taken before it was read.
+    void Keep(const std::string& path, const FileIdentity& identity,
+              const std::shared_ptr<const Bitmap>& picture);
+
+    // The picture decoded from `path` as the file is now; null when there is none.
+    std::shared_ptr<const Bitmap> Find(const std::string& path) const;
+
+private:
+    std::string path_;
+    FileIdentity identity_;
+    std::weak_ptr<const Bitmap> picture_;
+};
+
+}  // namespace quill
