@@ -1,6 +1,6 @@
 // PNG and JPEG encoding, the resampler and the bitmap reader against their baselines on
-// screenshot-like pictures at 1080p, 1440p and 4K. Each pair runs on the same picture in the same run;
-// the "bytes" counter gives the output size. The paired benchmarks (PngVsLibpng,
+// screenshot-like pictures at 1080p, 1440p and 4K. Each pair runs on the same picture in the same
+// run; the "bytes" counter gives the output size. The paired benchmarks (PngVsLibpng,
 // ResampleVsScalar) run ours and the baseline alternately in every iteration, so a busy
 // machine slows both alike: "speedup" is the baseline's time over ours, "size_ratio" our
 // output size over the baseline's.
@@ -143,6 +143,26 @@ void ResampleScalar(benchmark::State& s) {
     RunResample<ResampleBitmapReference>(s);
 }
 
+// The size fall-back's PNG against the whole encoding, alternately: a picture whose PNG will
+// be over the 500 KB limit is given up early. range(0): height; range(1): content.
+void PngWithinLimitVsFull(benchmark::State& state) {
+    const Bitmap& picture =
+        Picture(static_cast<int>(state.range(0)), static_cast<Content>(state.range(1)));
+    constexpr int64_t kLimit = 500 * 1024;
+    double ours = 0.0;
+    double baseline = 0.0;
+    bool kept = false;
+    for (auto _ : state) {
+        const double t = Seconds([&] { kept = EncodePngWithin(picture, kLimit).has_value(); });
+        baseline += Seconds([&] { benchmark::DoNotOptimize(EncodePng(picture)); });
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["kept"] = kept;
+    state.counters["speedup"] = baseline / ours;
+    state.counters["full_ms"] = 1000.0 * baseline / static_cast<double>(state.iterations());
+}
+
 std::string Le(uint32_t v, int bytes) {
     std::string s;
     for (int i = 0; i < bytes; ++i) {
@@ -203,6 +223,11 @@ BENCHMARK(ResampleVsScalar)
     ->Args({1080, 800})
     ->Args({1440, 1200})
     ->Args({2160, 1600})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(PngWithinLimitVsFull)
+    ->Args({1080, static_cast<int>(Content::Ui)})
+    ->Args({2160, static_cast<int>(Content::Photo)})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BmpDecodeVsCopy)

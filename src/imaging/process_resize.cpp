@@ -126,12 +126,15 @@ public:
     std::string Encode(const Bitmap& picture, const std::string& base) {
         Encoding encoding = o_.encoding;
         for (;;) {
-            std::string bytes;
+            const std::optional<int64_t> limit = FallBackLimit(encoding);
+            std::optional<std::string> bytes;
             try {
-                bytes = env_.waiter.RunOffThread([&] {
-                    return encoding == Encoding::Png
-                               ? EncodePng(picture)
-                               : EncodeJpeg(picture, encoding == Encoding::Jpeg100 ? 100 : 85);
+                bytes = env_.waiter.RunOffThread([&]() -> std::optional<std::string> {
+                    if (encoding != Encoding::Png) {
+                        return EncodeJpeg(picture, encoding == Encoding::Jpeg100 ? 100 : 85);
+                    }
+                    // A PNG that will be thrown away is not finished.
+                    return limit ? EncodePngWithin(picture, *limit) : EncodePng(picture);
                 });
             } catch (const QuillError& e) {
                 env_.prompts.ShowMessage(e.what());
@@ -140,18 +143,34 @@ public:
                 }
                 return {};
             }
-            std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
-            WriteFileAtomic(result, bytes);
-            if (!o_.qLower || encoding == Encoding::Jpeg85 ||
-                SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
-                return result;
+            if (bytes) {
+                std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
+                WriteFileAtomic(result, *bytes);
+                if (!o_.qLower || encoding == Encoding::Jpeg85 ||
+                    SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
+                    return result;
+                }
+                std::remove(result.c_str());
             }
-            std::remove(result.c_str());
             encoding = Encoding::Jpeg85;
         }
     }
 
 private:
+    // The size above which a picture in `encoding` falls back to JPEG 85, when that test is
+    // reached and its text is a number; an invalid text is reported where it always was,
+    // after the file is written.
+    std::optional<int64_t> FallBackLimit(Encoding encoding) const {
+        if (!o_.qLower || encoding == Encoding::Jpeg85) {
+            return std::nullopt;
+        }
+        try {
+            return ParseKilobyteLimit(o_.qSize);
+        } catch (const QuillError&) {
+            return std::nullopt;
+        }
+    }
+
     const std::string& f_;
     const ResizeOptions& o_;
     const ResizeEnvironment& env_;
