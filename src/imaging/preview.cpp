@@ -20,7 +20,8 @@ PreviewPicture::Kind PreviewKindFor(const std::string& path) {
 
 Bitmap DecodePictureFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    const std::string bytes = ReadFileBytes(path);
+    const FileContents file(path);
+    const std::string_view bytes = file.bytes();
     if (ext == ".jpg") {
         return DecodeJpeg(bytes);
     }

@@ -93,7 +93,8 @@ public:
                 [&] { return shared(DecodeBmp(MappedFile(f_).bytes())); });
         }
         return env_.waiter.RunOffThread([&]() -> std::shared_ptr<const Bitmap> {
-            const std::string bytes = ReadFileBytes(f_);
+            const FileContents file(f_);
+            const std::string_view bytes = file.bytes();
             if (ext == ".bmp") {
                 return shared(DecodeBmp(bytes));
             }
