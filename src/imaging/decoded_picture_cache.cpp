@@ -28,9 +28,8 @@ std::shared_ptr<const Bitmap> DecodedPictureCache::Find(const std::string& path)
     if (path != path_) {
         return nullptr;
     }
-    std::shared_ptr<const Bitmap> picture = picture_.lock();
     const std::optional<FileIdentity> now = FileIdentity::Of(path);
-    return picture && now && *now == identity_ ? picture : nullptr;
+    return now && *now == identity_ ? picture_ : nullptr;
 }
 
 }  // namespace quill

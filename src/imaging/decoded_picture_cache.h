@@ -23,13 +23,14 @@ struct FileIdentity {
     bool operator==(const FileIdentity& other) const;
 };
 
-// The picture last decoded from a file, so that the steps that handle one file in turn (the
-// preview, then the size optimisation) decode it once. It holds the picture weakly: it is
-// found only while someone (the preview, for the clipboard) keeps it, and costs no memory
-// of its own. A file replaced or changed since it was decoded is not found.
+// The picture last decoded from a file or encoded into one, so that the steps that handle
+// one file in turn (the preview, the size optimisation, the preview of a capture's PNG)
+// decode it once. It holds that one picture (most often the one the preview shows, so it
+// costs no memory of its own). A file replaced or changed since is not found.
 class DecodedPictureCache {
 public:
-    // `identity` is the file's, taken before it was read.
+    // `identity` is the file's, taken before it was read or after it was written; `picture`
+    // is exactly what decoding the file gives.
     void Keep(const std::string& path, const FileIdentity& identity,
               const std::shared_ptr<const Bitmap>& picture);
 
@@ -39,7 +40,7 @@ public:
 private:
     std::string path_;
     FileIdentity identity_;
-    std::weak_ptr<const Bitmap> picture_;
+    std::shared_ptr<const Bitmap> picture_;
 };
 
 }  // namespace quill

@@ -35,6 +35,11 @@ Bitmap DecodePictureFile(const std::string& path) {
 }
 
 std::shared_ptr<const Bitmap> PreviewModel::Decode(const std::string& path) {
+    if (decoded_ != nullptr) {
+        if (std::shared_ptr<const Bitmap> picture = decoded_->Find(path)) {
+            return picture;
+        }
+    }
     const std::optional<FileIdentity> identity = FileIdentity::Of(path);
     std::shared_ptr<const Bitmap> picture = waiter_.RunOffThread(
         [&] { return std::make_shared<const Bitmap>(DecodePictureFile(path)); });

@@ -29,7 +29,8 @@ PreviewPicture::Kind PreviewKindFor(const std::string& path);
 // the clipboard) and whether the copy-image command is enabled.
 class PreviewModel {
 public:
-    // Each picture decoded is also left in `decoded` (when given) for the steps after it.
+    // With `decoded`, a picture found there for the file is taken as it is, and each picture
+    // decoded is left there for the steps after.
     explicit PreviewModel(Waiter& waiter, DecodedPictureCache* decoded = nullptr)
         : waiter_(waiter), decoded_(decoded) {}
 

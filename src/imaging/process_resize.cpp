@@ -226,6 +226,12 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
     if (result.empty()) {
         return {};
     }
+    // A PNG decodes to exactly this picture (a JPEG would not).
+    if (env.decoded != nullptr && result.ends_with(".png")) {
+        if (const std::optional<FileIdentity> written = FileIdentity::Of(result)) {
+            env.decoded->Keep(result, *written, picture);
+        }
+    }
     if (deleteOriginal && !SamePath(result, f)) {
         std::remove(f.c_str());
     }
@@ -236,7 +242,7 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
 PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts,
                                    Waiter& waiter,
                                    std::function<void(const std::string&)> setStatus,
-                                   const DecodedPictureCache* decoded)
+                                   DecodedPictureCache* decoded)
     : readOptions_(std::move(readOptions)),
       prompts_(prompts),
       waiter_(waiter),

@@ -30,8 +30,9 @@ struct ResizeEnvironment {
     Waiter& waiter;
     std::function<void(const std::string&)> setStatus;
     std::string tempFolder;  // ends in "/"; empty: TempFolder()
-    // Where the preview left the picture it decoded; null: always decode.
-    const DecodedPictureCache* decoded = nullptr;
+    // Where the preview left the picture it decoded, and where a PNG written is left for the
+    // steps after (its pixels are the picture's); null: always decode.
+    DecodedPictureCache* decoded = nullptr;
 };
 
 // Resizes and re-encodes the picture `f` as the options say, into the temporary folder.
@@ -59,7 +60,7 @@ public:
     // `decoded`: the pictures the preview decoded (see ResizeEnvironment).
     PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts, Waiter& waiter,
                      std::function<void(const std::string&)> setStatus,
-                     const DecodedPictureCache* decoded = nullptr);
+                     DecodedPictureCache* decoded = nullptr);
     std::string ProcessResize(const std::string& f, bool deleteOriginal,
                               bool forceConversion) override;
 
@@ -68,7 +69,7 @@ private:
     Prompts& prompts_;
     Waiter& waiter_;
     std::function<void(const std::string&)> setStatus_;
-    const DecodedPictureCache* decoded_;
+    DecodedPictureCache* decoded_;
 };
 
 }  // namespace quill

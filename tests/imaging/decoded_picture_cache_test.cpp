@@ -8,6 +8,7 @@
 
 #include "fixtures/user_dirs.h"
 #include "imaging/bmp_codec.h"
+#include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "imaging/preview.h"
 #include "imaging/process_resize.h"
@@ -55,14 +56,6 @@ TEST_F(DecodedPictureCacheTest, FindsThePictureOnlyForTheSameFileUnchanged) {
     }
 }
 
-TEST_F(DecodedPictureCacheTest, HoldsNothingOfItsOwn) {
-    cache_.Keep(path_, *FileIdentity::Of(path_), picture_);
-    const std::weak_ptr<const Bitmap> watch = picture_;
-    picture_.reset();
-    EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(cache_.Find(path_), nullptr);
-}
-
 // The preview's decoding is what the size optimisation encodes: a picture kept for the file
 // that differs from its contents shows that the file was not decoded again, unless it changed.
 TEST_F(DecodedPictureCacheTest, SizeOptimisationTakesThePreviewsPicture) {
@@ -83,6 +76,34 @@ TEST_F(DecodedPictureCacheTest, SizeOptimisationTakesThePreviewsPicture) {
     WriteFileAtomic(path_, EncodeBmp(testing::GradientPicture(40, 30)));
     const std::string fresh = ProcessResize(path_, false, true, options, env);
     EXPECT_EQ(DecodePng(ReadFileBytes(fresh)).pixels, testing::GradientPicture(40, 30).pixels);
+}
+
+// A PNG the size optimisation writes is previewed without being decoded (the preview's
+// picture is the very one encoded, with its transparency); a JPEG is decoded as written.
+TEST_F(DecodedPictureCacheTest, PreviewOfAWrittenPngTakesThePictureEncoded) {
+    SleepingWaiter waiter;
+    fake::FakePrompts prompts;
+    HeadlessPreview preview(waiter, &cache_);
+    const ResizeEnvironment env{prompts, waiter, [](const std::string&) {}, "", &cache_};
+    for (const int channels : {3, 4}) {
+        const Bitmap source = testing::NoisePicture(64, 48, 3, channels);
+        const std::string raw = WriteTempFile("raw.png", EncodePng(source));
+        ResizeOptions options;
+        options.qLower = false;
+        const std::string png = ProcessResize(raw, false, true, options, env);
+        const std::shared_ptr<const Bitmap> kept = cache_.Find(png);
+        ASSERT_NE(kept, nullptr) << channels;
+        preview.LoadPic(png);
+        EXPECT_EQ(preview.Model().LastImageClip(), kept) << channels;
+        EXPECT_EQ(kept->pixels, DecodePng(ReadFileBytes(png)).pixels) << channels;
+        EXPECT_EQ(kept->channels, channels);
+    }
+    ResizeOptions jpeg;
+    jpeg.encoding = ResizeOptions::Encoding::Jpeg85;
+    const std::string out = ProcessResize(path_, false, true, jpeg, env);
+    EXPECT_EQ(cache_.Find(out), nullptr);
+    preview.LoadPic(out);
+    EXPECT_EQ(preview.Model().LastImageClip()->pixels, DecodeJpeg(ReadFileBytes(out)).pixels);
 }
 
 }  // namespace
