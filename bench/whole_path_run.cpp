@@ -8,7 +8,7 @@
 //   - peak memory of the child (ru_maxrss).
 // Pictures: a 1080p screenshot of user interface only and a 4K photo-like one, 24-bit
 // bitmaps generated deterministically.
-//   whole_path_run [runs, default 5]
+//   whole_path_run [runs, default 5] [another quill-uploader to measure instead of this build's]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -151,6 +151,7 @@ struct Case {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string uploader = argc > 2 ? argv[2] : QUILL_UPLOADER_PATH;
     const std::string root =
         std::filesystem::temp_directory_path().string() + "/quill-whole-path-run";
     std::filesystem::remove_all(root);
@@ -182,8 +183,8 @@ int main(int argc, char** argv) {
         std::vector<Run> pillow;
         // Alternated, so both meet the same state of the machine.
         for (int i = 0; i < runs; ++i) {
-            ours.push_back(Measure({QUILL_UPLOADER_PATH, "--upload", "--service", "imgur", picture},
-                                   picture, root + "/ours.out"));
+            ours.push_back(Measure({uploader, "--upload", "--service", "imgur", picture}, picture,
+                                   root + "/ours.out"));
             const std::string out = Slurp(root + "/ours.out");
             if (ours.back().status != 0 || out.find("http://127.0.0.1") == std::string::npos) {
                 std::fprintf(stderr, "upload failed (status %d): %s%s\n", ours.back().status,
