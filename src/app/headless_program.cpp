@@ -47,9 +47,11 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     UploadLogRows logRows(log);
 
     SleepingWaiter waiter;
+    DecodedPictureCache decoded;
     PictureOptimizer pictures([&settings] { return ResizeOptionsFrom(settings); }, prompts, waiter,
-                              [&env](const std::string& text) { env.err << text << '\n'; });
-    HeadlessPreview preview(waiter);
+                              [&env](const std::string& text) { env.err << text << '\n'; },
+                              &decoded);
+    HeadlessPreview preview(waiter, &decoded);
     HeadlessEnv upload{endpoints,
                        RestoredServiceIndex(store, stored.ComboBox1, imported),
                        stored.directlink,

@@ -212,6 +212,7 @@ void PutIndex(const Header& h, uint8_t index, uint8_t* dst) {
     std::memcpy(dst, h.palette[index].data(), 3);
 }
 
+// Every format but the plain layouts (24 bits never comes here).
 void DecodeRow(const Header& h, const uint8_t* src, uint8_t* dst, int channels) {
     const auto w = static_cast<size_t>(h.width);
     const MaskChannel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
@@ -225,11 +226,6 @@ void DecodeRow(const Header& h, const uint8_t* src, uint8_t* dst, int channels) 
                 break;
             case 8:
                 PutIndex(h, src[x], dst);
-                break;
-            case 24:
-                dst[0] = src[x * 3 + 2];
-                dst[1] = src[x * 3 + 1];
-                dst[2] = src[x * 3];
                 break;
             default: {
                 const uint32_t px =
@@ -247,17 +243,51 @@ void DecodeRow(const Header& h, const uint8_t* src, uint8_t* dst, int channels) 
     }
 }
 
-// 32-bit blue, green, red, unused bytes (what screen grabs write): a plain byte shuffle.
-bool PlainBgrx(const Header& h) {
-    return h.bits == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0x00FF00 &&
-           h.masks[2] == 0x0000FF && h.masks[3] == 0;
+// The layouts nearly every bitmap uses, read as plain byte shuffles at memory speed rather
+// than through the general per-pixel path.
+enum class Layout {
+    General,
+    Bgr,   // 24 bits: blue, green, red
+    Bgrx,  // 32 bits: blue, green, red, unused (what screen grabs write)
+    Bgra,  // 32 bits: blue, green, red, alpha
+};
+
+Layout LayoutOf(const Header& h) {
+    if (h.compression == kRgb && h.bits == 24) {
+        return Layout::Bgr;
+    }
+    if (h.bits != 32 || h.masks[0] != 0xFF0000 || h.masks[1] != 0x00FF00 ||
+        h.masks[2] != 0x0000FF) {
+        return Layout::General;
+    }
+    return h.masks[3] == 0             ? Layout::Bgrx
+           : h.masks[3] == 0xFF000000u ? Layout::Bgra
+                                       : Layout::General;
 }
 
-void DecodeBgrxRow(const uint8_t* src, uint8_t* dst, size_t width) {
+void DecodeBgrRow(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width) {
+    for (size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
+
+void DecodeBgrxRow(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width) {
     for (size_t x = 0; x < width; ++x, src += 4, dst += 3) {
         dst[0] = src[2];
         dst[1] = src[1];
         dst[2] = src[0];
+    }
+}
+
+// Swaps the first and third byte of every pixel, as whole words.
+void DecodeBgraRow(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width) {
+    for (size_t x = 0; x < width; ++x, src += 4, dst += 4) {
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(dst, &v, 4);
     }
 }
 
@@ -326,18 +356,30 @@ Bitmap DecodeBmp(std::string_view bytes) {
         Fail("pixel data is truncated");
     }
     const auto* pixels = reinterpret_cast<const uint8_t*>(data.data());
-    const bool plain = PlainBgrx(h);
-    ForEachBand(picture.height, plain ? 64 : picture.height, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const int row = h.topDown ? y : picture.height - 1 - y;
-            const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
-            if (plain) {
-                DecodeBgrxRow(src, picture.Row(row), static_cast<size_t>(picture.width));
-            } else {
-                DecodeRow(h, src, picture.Row(row), picture.channels);
-            }
-        }
-    });
+    const Layout layout = LayoutOf(h);
+    const auto width = static_cast<size_t>(picture.width);
+    ForEachBand(picture.height, layout == Layout::General ? picture.height : 64,
+                [&](int begin, int end) {
+                    for (int y = begin; y < end; ++y) {
+                        const int row = h.topDown ? y : picture.height - 1 - y;
+                        const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
+                        uint8_t* dst = picture.Row(row);
+                        switch (layout) {
+                            case Layout::Bgr:
+                                DecodeBgrRow(src, dst, width);
+                                break;
+                            case Layout::Bgrx:
+                                DecodeBgrxRow(src, dst, width);
+                                break;
+                            case Layout::Bgra:
+                                DecodeBgraRow(src, dst, width);
+                                break;
+                            case Layout::General:
+                                DecodeRow(h, src, dst, picture.channels);
+                                break;
+                        }
+                    }
+                });
     DropEmptyAlpha(picture);
     return picture;
 }

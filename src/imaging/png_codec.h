@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,9 @@ Bitmap DecodePng(std::string_view bytes);
 // filtered values; large pictures are compressed on all cores into one zlib stream
 // (libdeflate, or zlib's Huffman-only mode for noise-like photo data).
 std::string EncodePng(const Bitmap& picture);
+
+// The same file when it is at most `maxBytes` long; nothing otherwise, found out as early as
+// the compression allows (for a picture that will not be kept).
+std::optional<std::string> EncodePngWithin(const Bitmap& picture, int64_t maxBytes);
 
 }  // namespace quill

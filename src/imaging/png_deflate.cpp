@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -36,12 +37,30 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+// Noise-like data is fed to zlib this much at a time, so a piece can stop between steps.
+constexpr size_t kHuffmanStep = size_t{1} << 20;
+
 struct Part {
     int firstRow = 0;
     int endRow = 0;
     std::vector<uint8_t> deflated;  // raw deflate, ready to be followed by the next part
     uint32_t adler = 1;
     std::exception_ptr error;
+};
+
+// The compressed bytes of all pieces of one picture so far, against the most it may take.
+class Budget {
+public:
+    explicit Budget(size_t limit) : limit_(limit) {}
+    // Counts `bytes` more; false once the total is past the limit.
+    bool Spend(size_t bytes) {
+        return used_.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit_;
+    }
+    bool Exceeded() const { return used_.load(std::memory_order_relaxed) > limit_; }
+
+private:
+    const size_t limit_;
+    std::atomic<size_t> used_{0};
 };
 
 std::vector<Part> CutRows(int height, int parts) {
@@ -108,24 +127,41 @@ double LiteralEntropy(const uint8_t* data, size_t size) {
 // zlib's Huffman-only coding: on noise-like data (photos) back-references almost never pay,
 // and libdeflate's match finder spends time on short matches that cost more than the
 // literals they replace. Ends with a sync flush (byte-aligned, not final) unless `last`.
-std::vector<uint8_t> HuffmanOnly(const uint8_t* data, size_t size, bool last) {
+// The input goes in steps (zlib's output does not depend on them); nothing once `budget`
+// is exceeded.
+std::optional<std::vector<uint8_t>> HuffmanOnly(const uint8_t* data, size_t size, bool last,
+                                                Budget& budget) {
     z_stream z{};
     if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
         throw QuillError("PNG error: out of memory");
     }
-    std::vector<uint8_t> out(deflateBound(&z, size) + 16);
+    // Grown as the output comes, so a piece that stops early has touched little memory.
+    std::vector<uint8_t> out;
     z.next_in = const_cast<Bytef*>(data);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
     int ret = Z_OK;
-    do {  // avail_in is only 32 bits wide
-        const size_t step = std::min<size_t>(size, uInt{1} << 30);
+    bool within = true;
+    do {
+        const size_t step = std::min(size, kHuffmanStep);
         z.avail_in = static_cast<uInt>(step);
         size -= step;
-        ret = deflate(&z, size > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
-    } while (ret == Z_OK && size > 0);
+        const int flush = size > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        const uLong before = z.total_out;
+        do {  // until zlib has room to spare: then it has taken the step and flushed
+            out.resize(std::max<size_t>(out.size(), z.total_out + step / 2 + 4096));
+            z.next_out = out.data() + z.total_out;
+            z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+            ret = deflate(&z, flush);
+            if (ret == Z_BUF_ERROR) {  // the last call filled the buffer exactly: no fault
+                ret = Z_OK;
+            }
+        } while (ret == Z_OK && z.avail_out == 0);
+        within = budget.Spend(z.total_out - before);
+    } while (ret == Z_OK && size > 0 && within);
     out.resize(z.total_out);
     deflateEnd(&z);
+    if (!within) {
+        return std::nullopt;
+    }
     if (ret != (last ? Z_STREAM_END : Z_OK)) {
         throw QuillError("PNG error: compression failed");
     }
@@ -151,17 +187,26 @@ std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level
     return out;
 }
 
-void CompressPart(const Bitmap& picture, int level, bool last, uint8_t* raw, Part& part) {
+// Leaves `part.deflated` empty when the budget ran out before or while it was compressed.
+void CompressPart(const Bitmap& picture, int level, bool last, uint8_t* raw, Part& part,
+                  Budget& budget) {
     try {
+        if (budget.Exceeded()) {
+            return;
+        }
         const size_t size =
             (picture.Stride() + 1) * static_cast<size_t>(part.endRow - part.firstRow);
         const int drawn = FilterRows(picture, part.firstRow, part.endRow, raw);
         part.adler = static_cast<uint32_t>(libdeflate_adler32(1, raw, size));
         if (LiteralEntropy(raw, size) >= kNoiseBitsPerByte) {
-            part.deflated = HuffmanOnly(raw, size, last);
-        } else {
+            if (std::optional<std::vector<uint8_t>> deflated =
+                    HuffmanOnly(raw, size, last, budget)) {
+                part.deflated = std::move(*deflated);
+            }
+        } else if (!budget.Exceeded()) {
             const bool allDrawn = drawn * 10 >= (part.endRow - part.firstRow) * 9;
             part.deflated = LibdeflatePiece(raw, size, allDrawn ? kDrawnLevel : level, last);
+            budget.Spend(part.deflated.size());
         }
     } catch (...) {
         part.error = std::current_exception();
@@ -188,6 +233,12 @@ int DeflatePartsFor(const Bitmap& picture) {
 }
 
 std::vector<uint8_t> CompressScanlines(const Bitmap& picture, int level, int parts) {
+    return *CompressScanlinesWithin(picture, level, parts, SIZE_MAX);
+}
+
+std::optional<std::vector<uint8_t>> CompressScanlinesWithin(const Bitmap& picture, int level,
+                                                            int parts, size_t stopAbove) {
+    Budget budget(stopAbove);
     const size_t rowBytes = picture.Stride() + 1;
     // Left uninitialised: every byte is written, and zeroing megabytes first costs real time.
     const std::unique_ptr<uint8_t[]> raw(
@@ -195,7 +246,7 @@ std::vector<uint8_t> CompressScanlines(const Bitmap& picture, int level, int par
     std::vector<Part> cut = CutRows(picture.height, parts);
     auto run = [&](size_t k) {
         CompressPart(picture, level, k + 1 == cut.size(),
-                     raw.get() + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k]);
+                     raw.get() + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k], budget);
     };
     std::vector<std::thread> workers;
     for (size_t k = 1; k < cut.size(); ++k) {
@@ -212,6 +263,9 @@ std::vector<uint8_t> CompressScanlines(const Bitmap& picture, int level, int par
             std::rethrow_exception(p.error);
         }
         total += p.deflated.size();
+    }
+    if (budget.Exceeded()) {
+        return std::nullopt;
     }
     std::vector<uint8_t> out;
     out.reserve(total);

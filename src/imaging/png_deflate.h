@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "support/bitmap.h"
@@ -21,5 +22,11 @@ int DeflatePartsFor(const Bitmap& picture);
 // noise-like data (photos) with zlib's Huffman-only mode, runs of drawn content with
 // libdeflate at a lower level, the rest with libdeflate at `level`.
 std::vector<uint8_t> CompressScanlines(const Bitmap& picture, int level, int parts);
+
+// The same stream, or nothing once the compressed pieces together pass `stopAbove` bytes:
+// the pieces stop as soon as that is known (noise-like ones within about a megabyte of
+// input, the others before they start), and a stream that stays within is the same.
+std::optional<std::vector<uint8_t>> CompressScanlinesWithin(const Bitmap& picture, int level,
+                                                            int parts, size_t stopAbove);
 
 }  // namespace quill::detail

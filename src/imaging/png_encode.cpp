@@ -33,15 +33,18 @@ void PutChunk(std::string& out, const char* type, const uint8_t* data, size_t si
     PutU32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
 }
 
-}  // namespace
-
-std::string EncodePng(const Bitmap& picture) {
+// The file, or nothing once its compressed data passes `stopAbove` bytes.
+std::optional<std::string> Encode(const Bitmap& picture, size_t stopAbove) {
     CheckPictureSize(picture.width, picture.height, picture.channels);
     if (picture.channels != 3 && picture.channels != 4) {
         throw QuillError("PNG error: unsupported channel count");
     }
-    const std::vector<uint8_t> idat =
-        detail::CompressScanlines(picture, kDeflateLevel, detail::DeflatePartsFor(picture));
+    const std::optional<std::vector<uint8_t>> compressed = detail::CompressScanlinesWithin(
+        picture, kDeflateLevel, detail::DeflatePartsFor(picture), stopAbove);
+    if (!compressed) {
+        return std::nullopt;
+    }
+    const std::vector<uint8_t>& idat = *compressed;
     const size_t packed = idat.size();
 
     std::string out;
@@ -64,6 +67,24 @@ std::string EncodePng(const Bitmap& picture) {
     }
     PutChunk(out, "IEND", nullptr, 0);
     return out;
+}
+
+}  // namespace
+
+std::string EncodePng(const Bitmap& picture) {
+    return *Encode(picture, SIZE_MAX);
+}
+
+std::optional<std::string> EncodePngWithin(const Bitmap& picture, int64_t maxBytes) {
+    if (maxBytes < 0) {
+        return std::nullopt;
+    }
+    // The file is longer than its compressed data, so passing it already settles it.
+    std::optional<std::string> png = Encode(picture, static_cast<size_t>(maxBytes));
+    if (png && png->size() > static_cast<uint64_t>(maxBytes)) {
+        return std::nullopt;
+    }
+    return png;
 }
 
 }  // namespace quill

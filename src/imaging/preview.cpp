@@ -20,7 +20,8 @@ PreviewPicture::Kind PreviewKindFor(const std::string& path) {
 
 Bitmap DecodePictureFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    const std::string bytes = ReadFileBytes(path);
+    const FileContents file(path);
+    const std::string_view bytes = file.bytes();
     if (ext == ".jpg") {
         return DecodeJpeg(bytes);
     }
@@ -34,8 +35,18 @@ Bitmap DecodePictureFile(const std::string& path) {
 }
 
 std::shared_ptr<const Bitmap> PreviewModel::Decode(const std::string& path) {
-    return waiter_.RunOffThread(
+    if (decoded_ != nullptr) {
+        if (std::shared_ptr<const Bitmap> picture = decoded_->Find(path)) {
+            return picture;
+        }
+    }
+    const std::optional<FileIdentity> identity = FileIdentity::Of(path);
+    std::shared_ptr<const Bitmap> picture = waiter_.RunOffThread(
         [&] { return std::make_shared<const Bitmap>(DecodePictureFile(path)); });
+    if (decoded_ != nullptr && identity) {
+        decoded_->Keep(path, *identity, picture);
+    }
+    return picture;
 }
 
 PreviewPicture PreviewModel::LoadPic(const std::string& path, int boxWidth, int boxHeight) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/decoded_picture_cache.h"
 #include "imaging/picture_preview.h"
 #include "platform/waiter.h"
 #include "support/bitmap.h"
@@ -28,7 +29,10 @@ PreviewPicture::Kind PreviewKindFor(const std::string& path);
 // the clipboard) and whether the copy-image command is enabled.
 class PreviewModel {
 public:
-    explicit PreviewModel(Waiter& waiter) : waiter_(waiter) {}
+    // With `decoded`, a picture found there for the file is taken as it is, and each picture
+    // decoded is left there for the steps after.
+    explicit PreviewModel(Waiter& waiter, DecodedPictureCache* decoded = nullptr)
+        : waiter_(waiter), decoded_(decoded) {}
 
     // Decodes `path` by its extension and fits it into the box (boxWidth x boxHeight).
     // A file that cannot be read or decoded throws before any state changes. Decoding and
@@ -45,6 +49,7 @@ private:
     std::shared_ptr<const Bitmap> Decode(const std::string& path);
 
     Waiter& waiter_;
+    DecodedPictureCache* decoded_;
     std::shared_ptr<const Bitmap> lastImageClip_;
     bool copyImageEnabled_ = false;
 };
@@ -53,7 +58,8 @@ private:
 // window) and keeps it as the last picture, showing nothing.
 class HeadlessPreview : public PicturePreview {
 public:
-    explicit HeadlessPreview(Waiter& waiter) : model_(waiter) {}
+    explicit HeadlessPreview(Waiter& waiter, DecodedPictureCache* decoded = nullptr)
+        : model_(waiter, decoded) {}
     void LoadPic(const std::string& path) override { model_.LoadPicHeadless(path); }
     const PreviewModel& Model() const { return model_; }
 

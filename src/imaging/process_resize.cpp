@@ -74,48 +74,68 @@ public:
     Run(const std::string& f, const ResizeOptions& o, const ResizeEnvironment& env)
         : f_(f), o_(o), env_(env) {}
 
-    // Empty when a message box has reported the failure.
-    std::optional<Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
+    // Null when a message box has reported the failure.
+    std::shared_ptr<const Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
         env_.setStatus("Optimizing image size for upload...");
         env_.waiter.Pump(std::chrono::milliseconds(0));
+        if (env_.decoded != nullptr) {
+            if (std::shared_ptr<const Bitmap> picture = env_.decoded->Find(f_)) {
+                return picture;
+            }
+        }
+        const auto shared = [](Bitmap picture) {
+            return std::make_shared<const Bitmap>(std::move(picture));
+        };
         // Raw captures in the program's own temporary folder are large and read once:
         // decoded straight from the page cache.
         if (ext == ".bmp" && f_.starts_with(tempFolder)) {
-            return env_.waiter.RunOffThread([&] { return DecodeBmp(MappedFile(f_).bytes()); });
+            return env_.waiter.RunOffThread(
+                [&] { return shared(DecodeBmp(MappedFile(f_).bytes())); });
         }
-        const std::string bytes = env_.waiter.RunOffThread([&] { return ReadFileBytes(f_); });
-        if (ext == ".bmp") {
-            return env_.waiter.RunOffThread([&] { return DecodeBmp(bytes); });
-        }
-        if (ext == ".png") {
-            return env_.waiter.RunOffThread([&] { return DecodePng(bytes); });
-        }
-        try {
-            return env_.waiter.RunOffThread([&] { return DecodeJpeg(bytes); });
-        } catch (const QuillError& e) {
-            env_.prompts.ShowMessage(e.what());
-            return std::nullopt;
-        }
+        return env_.waiter.RunOffThread([&]() -> std::shared_ptr<const Bitmap> {
+            const FileContents file(f_);
+            const std::string_view bytes = file.bytes();
+            if (ext == ".bmp") {
+                return shared(DecodeBmp(bytes));
+            }
+            if (ext == ".png") {
+                return shared(DecodePng(bytes));
+            }
+            try {
+                return shared(DecodeJpeg(bytes));
+            } catch (const QuillError& e) {
+                jpegError_ = e.what();
+                return nullptr;
+            }
+        });
     }
 
-    Bitmap Resize(Bitmap picture) {
-        const int target = TargetWidth(o_.width, picture.width);
-        if (target >= picture.width) {
+    // After Load gave nothing: says why the JPEG could not be decoded.
+    void ReportJpegError() { env_.prompts.ShowMessage(jpegError_); }
+
+    std::shared_ptr<const Bitmap> Resize(const std::shared_ptr<const Bitmap>& picture) {
+        const int target = TargetWidth(o_.width, picture->width);
+        if (target >= picture->width) {
             return picture;
         }
-        return env_.waiter.RunOffThread([&] { return FitAndResample(picture, target, kTallBox); });
+        return env_.waiter.RunOffThread([&] {
+            return std::make_shared<const Bitmap>(FitAndResample(*picture, target, kTallBox));
+        });
     }
 
     // The written file's path; empty when a message box has reported the failure.
     std::string Encode(const Bitmap& picture, const std::string& base) {
         Encoding encoding = o_.encoding;
         for (;;) {
-            std::string bytes;
+            const std::optional<int64_t> limit = FallBackLimit(encoding);
+            std::optional<std::string> bytes;
             try {
-                bytes = env_.waiter.RunOffThread([&] {
-                    return encoding == Encoding::Png
-                               ? EncodePng(picture)
-                               : EncodeJpeg(picture, encoding == Encoding::Jpeg100 ? 100 : 85);
+                bytes = env_.waiter.RunOffThread([&]() -> std::optional<std::string> {
+                    if (encoding != Encoding::Png) {
+                        return EncodeJpeg(picture, encoding == Encoding::Jpeg100 ? 100 : 85);
+                    }
+                    // A PNG that will be thrown away is not finished.
+                    return limit ? EncodePngWithin(picture, *limit) : EncodePng(picture);
                 });
             } catch (const QuillError& e) {
                 env_.prompts.ShowMessage(e.what());
@@ -124,21 +144,38 @@ public:
                 }
                 return {};
             }
-            std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
-            WriteFileAtomic(result, bytes);
-            if (!o_.qLower || encoding == Encoding::Jpeg85 ||
-                SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
-                return result;
+            if (bytes) {
+                std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
+                WriteFileAtomic(result, *bytes);
+                if (!o_.qLower || encoding == Encoding::Jpeg85 ||
+                    SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
+                    return result;
+                }
+                std::remove(result.c_str());
             }
-            std::remove(result.c_str());
             encoding = Encoding::Jpeg85;
         }
     }
 
 private:
+    // The size above which a picture in `encoding` falls back to JPEG 85, when that test is
+    // reached and its text is a number; an invalid text is reported where it always was,
+    // after the file is written.
+    std::optional<int64_t> FallBackLimit(Encoding encoding) const {
+        if (!o_.qLower || encoding == Encoding::Jpeg85) {
+            return std::nullopt;
+        }
+        try {
+            return ParseKilobyteLimit(o_.qSize);
+        } catch (const QuillError&) {
+            return std::nullopt;
+        }
+    }
+
     const std::string& f_;
     const ResizeOptions& o_;
     const ResizeEnvironment& env_;
+    std::string jpegError_;
 };
 
 }  // namespace
@@ -179,15 +216,21 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
     }
     const std::string folder = env.tempFolder.empty() ? TempFolder() : env.tempFolder;
     Run run(f, options, env);
-    std::optional<Bitmap> loaded = run.Load(ext, folder);
-    if (!loaded) {
+    std::shared_ptr<const Bitmap> picture = run.Load(ext, folder);
+    if (!picture) {
+        run.ReportJpegError();
         return {};
     }
-    const Bitmap picture = run.Resize(std::move(*loaded));
-    loaded.reset();
-    std::string result = run.Encode(picture, folder + ProcessedBaseName(f));
+    picture = run.Resize(picture);
+    std::string result = run.Encode(*picture, folder + ProcessedBaseName(f));
     if (result.empty()) {
         return {};
+    }
+    // A PNG decodes to exactly this picture (a JPEG would not).
+    if (env.decoded != nullptr && result.ends_with(".png")) {
+        if (const std::optional<FileIdentity> written = FileIdentity::Of(result)) {
+            env.decoded->Keep(result, *written, picture);
+        }
     }
     if (deleteOriginal && !SamePath(result, f)) {
         std::remove(f.c_str());
@@ -198,15 +241,17 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
 
 PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts,
                                    Waiter& waiter,
-                                   std::function<void(const std::string&)> setStatus)
+                                   std::function<void(const std::string&)> setStatus,
+                                   DecodedPictureCache* decoded)
     : readOptions_(std::move(readOptions)),
       prompts_(prompts),
       waiter_(waiter),
-      setStatus_(std::move(setStatus)) {}
+      setStatus_(std::move(setStatus)),
+      decoded_(decoded) {}
 
 std::string PictureOptimizer::ProcessResize(const std::string& f, bool deleteOriginal,
                                             bool forceConversion) {
-    const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder()};
+    const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder(), decoded_};
     return quill::ProcessResize(f, deleteOriginal, forceConversion, readOptions_(), env);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "imaging/decoded_picture_cache.h"
 #include "imaging/size_optimizer.h"
 #include "platform/prompts.h"
 #include "platform/waiter.h"
@@ -29,6 +30,9 @@ struct ResizeEnvironment {
     Waiter& waiter;
     std::function<void(const std::string&)> setStatus;
     std::string tempFolder;  // ends in "/"; empty: TempFolder()
+    // Where the preview left the picture it decoded, and where a PNG written is left for the
+    // steps after (its pixels are the picture's); null: always decode.
+    DecodedPictureCache* decoded = nullptr;
 };
 
 // Resizes and re-encodes the picture `f` as the options say, into the temporary folder.
@@ -53,8 +57,10 @@ std::string ProcessedBaseName(const std::string& path);
 // the options are read afresh at every call.
 class PictureOptimizer : public SizeOptimizer {
 public:
+    // `decoded`: the pictures the preview decoded (see ResizeEnvironment).
     PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts, Waiter& waiter,
-                     std::function<void(const std::string&)> setStatus);
+                     std::function<void(const std::string&)> setStatus,
+                     DecodedPictureCache* decoded = nullptr);
     std::string ProcessResize(const std::string& f, bool deleteOriginal,
                               bool forceConversion) override;
 
@@ -63,6 +69,7 @@ private:
     Prompts& prompts_;
     Waiter& waiter_;
     std::function<void(const std::string&)> setStatus_;
+    DecodedPictureCache* decoded_;
 };
 
 }  // namespace quill

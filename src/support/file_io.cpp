@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -114,24 +115,31 @@ void SweepLeftovers(const std::string& path) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path) {
+namespace {
+
+// Reads the whole file into the buffer that `grow(size)` gives (keeping what was read), and
+// returns how many bytes it holds. A regular file is read straight into a buffer of its
+// size; the loop still follows a file that grows or shrinks meanwhile.
+template <typename Grow>
+size_t ReadWhole(const std::string& path, Grow grow) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         throw FileError(path, errno);
     }
-    // A regular file is read straight into a buffer of its size (large capture files are
-    // read at memory speed); the loop still follows a file that grows or shrinks meanwhile.
     struct stat info {};
-    std::string bytes;
-    size_t used = 0;
+    size_t size = 0;
+    char* buffer = nullptr;
     if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.resize(static_cast<size_t>(info.st_size) + 1);
+        size = static_cast<size_t>(info.st_size) + 1;
+        buffer = grow(size);
     }
+    size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) {
-            bytes.resize(std::max<size_t>(bytes.size() * 2, 64 * 1024));
+        if (used == size) {
+            size = std::max<size_t>(size * 2, 64 * 1024);
+            buffer = grow(size);
         }
-        ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t n = ::read(fd.get(), buffer + used, size - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -139,11 +147,34 @@ std::string ReadFileBytes(const std::string& path) {
             throw FileError(path, errno);
         }
         if (n == 0) {
-            bytes.resize(used);
-            return bytes;
+            return used;
         }
         used += static_cast<size_t>(n);
     }
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    bytes.resize(ReadWhole(path, [&bytes](size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    }));
+    return bytes;
+}
+
+FileContents::FileContents(const std::string& path) {
+    size_t capacity = 0;
+    size_ = ReadWhole(path, [this, &capacity](size_t size) {
+        std::unique_ptr<char[]> bigger(new char[size]);  // left uncleared: it is read into
+        if (data_) {
+            std::memcpy(bigger.get(), data_.get(), capacity);
+        }
+        data_ = std::move(bigger);
+        capacity = size;
+        return data_.get();
+    });
 }
 
 MappedFile::MappedFile(const std::string& path) {

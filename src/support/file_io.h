@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,20 @@ namespace quill {
 
 // Reads a whole file; throws FileError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& path);
+
+// A whole file read into memory that is not cleared first, for large files read once (a
+// picture to decode): no page is written twice. Unlike MappedFile, safe on any file: a file
+// that shrinks or grows meanwhile is read as it was. Throws FileError when it cannot be
+// opened or read.
+class FileContents {
+public:
+    explicit FileContents(const std::string& path);
+    std::string_view bytes() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
 
 // A whole file mapped read-only into memory: its bytes without a copy (large files are read
 // at memory speed). The file must not shrink while mapped, so use it only for files this

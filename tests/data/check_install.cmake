@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix and compares what was written with the expected
-# list: the two programs, the desktop entry, the uploader-file MIME type, the AppStream
-# metadata, the icons, the manual pages and the systemd units of data/systemd; nothing
-# missing and nothing else.
+# list: the two commands (and the two programs the uploader command starts), the desktop
+# entry, the uploader-file MIME type, the AppStream metadata, the icons,
+# the manual pages and the systemd units of data/systemd; nothing missing and nothing else.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -12,6 +12,8 @@ endif()
 set(expected
     ${BINDIR}/quill-uploader
     ${BINDIR}/quill-imagehost
+    ${LIBEXECDIR}/quill-uploader/quill-uploader-gui
+    ${LIBEXECDIR}/quill-uploader/quill-uploader-headless
     ${DATADIR}/applications/${APP_ID}.desktop
     ${DATADIR}/mime/packages/${APP_ID}.xml
     ${DATADIR}/metainfo/${APP_ID}.metainfo.xml

@@ -154,6 +154,54 @@ INSTANTIATE_TEST_SUITE_P(
             kRgbw}),
     testing::CaseName());
 
+// The common layouts on a picture wide enough for row padding and tall enough to be read in
+// bands on several threads: each stored row must land on its own row.
+TEST(BmpDecodeLayouts, EveryRowLandsInItsPlace) {
+    const int width = 333;
+    const int height = 150;
+    const Bitmap rgba = testing::NoisePicture(width, height, 11, 4);
+    const std::string bgrMasks = Le(0x00FF0000, 4) + Le(0x0000FF00, 4) + Le(0x000000FF, 4);
+    struct Case {
+        const char* name;
+        int bits;
+        std::string masks;  // in a V4 header; empty: a 40-byte header without masks
+        int channels;
+    };
+    for (const Case& c :
+         {Case{"Bgr", 24, "", 3}, Case{"Bgrx", 32, "", 3},
+          Case{"Bgra", 32, bgrMasks + Le(0xFF000000, 4), 4},
+          Case{"Rgbx", 32, Le(0x000000FF, 4) + Le(0x0000FF00, 4) + Le(0x00FF0000, 4) + Le(0, 4),
+               3}}) {
+        const bool rgbOrder = std::string(c.name) == "Rgbx";
+        const auto stride = static_cast<size_t>((width * c.bits + 31) / 32 * 4);
+        for (const bool topDown : {false, true}) {
+            std::string pixels(stride * height, '\x55');
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* src = rgba.Row(topDown ? y : height - 1 - y);
+                char* dst = pixels.data() + static_cast<size_t>(y) * stride;
+                for (int x = 0; x < width; ++x, src += 4, dst += c.bits / 8) {
+                    dst[0] = static_cast<char>(src[rgbOrder ? 0 : 2]);
+                    dst[1] = static_cast<char>(src[1]);
+                    dst[2] = static_cast<char>(src[rgbOrder ? 2 : 0]);
+                    if (c.bits == 32) {
+                        dst[3] = static_cast<char>(c.channels == 4 ? src[3] : 0);
+                    }
+                }
+            }
+            const Bitmap b =
+                DecodeBmp(MakeBmp({c.masks.empty() ? 40u : 108u, width, topDown ? -height : height,
+                                   c.bits, c.masks.empty() ? 0u : 3u, "", c.masks, pixels}));
+            ASSERT_EQ(b.channels, c.channels) << c.name;
+            std::vector<uint8_t> expected;
+            for (size_t i = 0; i < rgba.pixels.size(); i += 4) {
+                expected.insert(expected.end(), rgba.pixels.begin() + static_cast<long>(i),
+                                rgba.pixels.begin() + static_cast<long>(i) + c.channels);
+            }
+            EXPECT_EQ(b.pixels, expected) << c.name << (topDown ? " top-down" : " bottom-up");
+        }
+    }
+}
+
 TEST(BmpCodec, RoundTripsAt24Bits) {
     const Bitmap picture = testing::GradientPicture(37, 11);  // rows need padding
     const std::string file = EncodeBmp(picture);

@@ -150,6 +150,37 @@ TEST(PngDeflate, PartsGiveTheSameScanlinesAsOnePiece) {
     }
 }
 
+// The limit counts the compressed pieces (the stream less its 2-byte header and 4-byte
+// checksum). Noise of over a megabyte a piece is fed to zlib in several steps.
+TEST(PngDeflate, StreamWithinItsLimitIsTheSameAndOnePastItIsNothing) {
+    for (const auto& [name, picture] : {std::pair{"noise", testing::NoisePicture(700, 700, 3)},
+                                        std::pair{"mixed", MixedPicture(640, 131, 3, 9)},
+                                        std::pair{"half noise", HalfNoisePicture(333, 100, 4)}}) {
+        for (int parts : {1, 3}) {
+            const Bytes full = detail::CompressScanlines(picture, 6, parts);
+            const size_t pieces = full.size() - 6;
+            const auto within = detail::CompressScanlinesWithin(picture, 6, parts, pieces);
+            ASSERT_TRUE(within) << name << " in " << parts;
+            EXPECT_EQ(*within, full) << name << " in " << parts;
+            for (size_t limit : {pieces - 1, size_t{0}}) {
+                EXPECT_FALSE(detail::CompressScanlinesWithin(picture, 6, parts, limit))
+                    << name << " in " << parts << " parts, limit " << limit;
+            }
+        }
+    }
+}
+
+TEST(PngDeflate, FileWithinItsLimitIsTheSameFile) {
+    const Bitmap picture = testing::NoisePicture(300, 200, 8);
+    const std::string png = EncodePng(picture);
+    const auto size = static_cast<int64_t>(png.size());
+    EXPECT_EQ(EncodePngWithin(picture, size), png);
+    EXPECT_EQ(EncodePngWithin(picture, size + 1000), png);
+    for (int64_t limit : {size - 1, int64_t{100}, int64_t{-1024}}) {
+        EXPECT_FALSE(EncodePngWithin(picture, limit)) << limit;
+    }
+}
+
 Bytes ReadWithLibpng(const std::string& file, int channels) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -160,6 +160,26 @@ TEST_F(ProcessResizeTest, FallsBackToJpeg85OnceWhenTooLarge) {
     EXPECT_EQ(Run(f, false, true, roomy), Temp("noise.png"));
 }
 
+// Either side of the limit: the PNG kept is the whole encoding, the one over it is never
+// written and JPEG 85 goes instead.
+TEST_F(ProcessResizeTest, PngIsKeptWholeWithinTheLimitAndReplacedAboveIt) {
+    const Bitmap noise = testing::NoisePicture(120, 100, 6);
+    const std::string png = EncodePng(noise);
+    const size_t kb = png.size() / 1024;
+    ASSERT_NE(png.size() % 1024, 0u);
+    for (const auto& [qSize, kept] :
+         {std::pair{std::to_string(kb + 1), true}, std::pair{std::to_string(kb), false}}) {
+        const std::string f = WriteBmp(pics_ + "n.bmp", noise);
+        ResizeOptions o = Opts(Width::Original, false, true);
+        o.qSize = qSize;
+        const std::string out = Run(f, false, true, o);
+        EXPECT_EQ(out, Temp(kept ? "n.png" : "n.jpg")) << qSize;
+        EXPECT_EQ(ReadFileBytes(out), kept ? png : EncodeJpeg(noise, 85)) << qSize;
+        EXPECT_EQ(fs::exists(Temp("n.png")), kept) << qSize;
+        fs::remove(out);
+    }
+}
+
 TEST_F(ProcessResizeTest, TemporaryJpegReencodedAsJpegIsOverwrittenAndKept) {
     const std::string f = Temp("queued.jpg");
     WriteFileAtomic(f, EncodeJpeg(testing::GradientPicture(50, 50), 100));

@@ -1,9 +1,12 @@
 #include "support/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "fixtures/user_dirs.h"
 #include "support/errors.h"
@@ -12,6 +15,18 @@ namespace quill {
 namespace {
 
 using FileIoTest = testing::UserDirsTest;
+
+void WriteToFifo(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    for (size_t done = 0; fd >= 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
 
 TEST_F(FileIoTest, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     std::string path = WriteTempFile("f.txt", "old");
@@ -57,9 +72,32 @@ TEST_F(FileIoTest, AtomicWriteOfTheLongestNames) {
     }
 }
 
+// Both readers: files of every size, and a file whose size says nothing (procfs gives 0),
+// read by growing the buffer and keeping what was read.
+TEST_F(FileIoTest, WholeFileReadersGiveEveryByte) {
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7 + i / 251);
+    }
+    for (const std::string& bytes : {std::string(), std::string("x"), big}) {
+        const std::string path = dirs_.tempDir() + "/f" + std::to_string(bytes.size());
+        WriteFileAtomic(path, bytes);
+        EXPECT_EQ(ReadFileBytes(path), bytes) << bytes.size();
+        EXPECT_EQ(FileContents(path).bytes(), bytes) << bytes.size();
+    }
+    // A pipe has no size to go by: the buffer grows and keeps what was read.
+    const std::string fifo = dirs_.tempDir() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { WriteToFifo(fifo, big); });
+    const FileContents piped(fifo);
+    writer.join();
+    EXPECT_EQ(piped.bytes(), big);
+}
+
 TEST_F(FileIoTest, FailuresThrowFileErrorNamingThePath) {
     const std::string missing = dirs_.tempDir() + "/no/such/file";
     EXPECT_THROW(ReadFileBytes(missing), FileError);
+    EXPECT_THROW(FileContents{missing}, FileError);
     try {
         WriteFileAtomic(missing, "x");
         FAIL() << "no error";

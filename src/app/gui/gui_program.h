@@ -104,6 +104,7 @@ private:
     UploadLogRows logRows_;
     RemovalPages removalPages_;
     LogCommands logCommands_;
+    DecodedPictureCache decoded_;  // the preview's pictures, for the size optimisation
     PictureOptimizer pictures_;
     PreviewPane* previewPane_;  // owned by the main window
     PendingQueue queue_;

@@ -7,7 +7,8 @@
 
 namespace quill {
 
-PreviewPane::PreviewPane(Waiter& waiter, QWidget* parent) : QLabel(parent), model_(waiter) {
+PreviewPane::PreviewPane(Waiter& waiter, DecodedPictureCache* decoded, QWidget* parent)
+    : QLabel(parent), model_(waiter, decoded) {
     setObjectName(QStringLiteral("Image1"));
     setFixedSize(kWidth, kHeight);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -18,7 +18,8 @@ public:
     static constexpr int kWidth = 428;
     static constexpr int kHeight = 306;
 
-    explicit PreviewPane(Waiter& waiter, QWidget* parent = nullptr);
+    explicit PreviewPane(Waiter& waiter, DecodedPictureCache* decoded = nullptr,
+                         QWidget* parent = nullptr);
 
     // Shows the picture file; throws QuillError (nothing changed) when it cannot be read.
     void LoadPic(const std::string& path) override;

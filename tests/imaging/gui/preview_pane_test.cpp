@@ -13,7 +13,7 @@ class PreviewPaneTest : public testing::GuiTest {
 protected:
     SleepingWaiter waiter_;
     QWidget window_;
-    PreviewPane* pane_ = new PreviewPane(waiter_, &window_);
+    PreviewPane* pane_ = new PreviewPane(waiter_, nullptr, &window_);
 };
 
 TEST_F(PreviewPaneTest, ShowsTheScaledPictureTopLeftAndOffersTheFullOneForCopying) {
