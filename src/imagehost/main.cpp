@@ -1,11 +1,14 @@
 // quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... [--key-file FILE]...
-//                 [--public-url URL]
-//                 [--latest-version N] [--max-bytes N]
+//                 [--public-url URL] [--latest-version N] [--max-bytes N]
+//                 [--database URL] [--database-pool N] [--store s3://BUCKET/PREFIX] [S3 options]
+// quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [storage options]
 // quill-imagehost --help | --version
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 
 #include "imagehost/image_host.h"
 #include "imagehost/public_url.h"
+#include "imagehost/storage.h"
 #include "support/errors.h"
 #include "support/file_io.h"
 #include "support/text_search.h"
@@ -22,7 +26,8 @@ namespace {
 constexpr const char* kHelp =
     R"(Usage: quill-imagehost --data FOLDER [--listen ADDRESS:PORT] [--key KEY]...
                        [--key-file FILE]... [--public-url URL] [--latest-version N]
-                       [--max-bytes N]
+                       [--max-bytes N] [storage options]
+       quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [storage options]
        quill-imagehost --help | --version
 
 A small image host that speaks the Imgur and ImageShack upload interfaces, serves the
@@ -30,7 +35,14 @@ pictures it stored and their pages, offers their removal pages and answers the v
 check of quill-uploader. GET /uploader.sxcu hands out an uploader file (.sxcu) for
 this host; where keys are required, only to a request that shows one (X-Api-Key
 header or ?key=KEY), and the file holds that key. The first line on standard
-output is "listening on http://ADDRESS:PORT".
+output is "listening on http://ADDRESS:PORT". GET /healthz answers while the host
+runs, GET /readyz only while its records and pictures can be reached. Each request
+is logged to standard error as one line of JSON (method, path, status, bytes,
+duration_ms).
+
+By default the records are an SQLite file and the pictures files in FOLDER. Several
+host processes can share records in PostgreSQL and pictures in an S3-compatible
+bucket; FOLDER then only holds uploads while they arrive.
 
 Options:
   --data FOLDER           keep records (imagehost.sqlite3) and pictures in FOLDER
@@ -47,31 +59,149 @@ Options:
                           address each request was sent to, over http)
   --latest-version N      the version number the version check answers (default 252)
   --max-bytes N           the largest picture taken, in bytes (default 268435456)
+
+Storage options:
+  --database URL          keep the records in PostgreSQL (postgresql://...; libpq's
+                          PGPASSWORD and ~/.pgpass keep a password off the command
+                          line); the schema is brought up to date at start
+  --database-pool N       connections to PostgreSQL per process (default 8)
+  --store s3://BUCKET[/PREFIX]
+                          keep the pictures in an S3-compatible bucket; endpoint,
+                          region and credentials come from AWS_ENDPOINT_URL,
+                          AWS_REGION (or AWS_DEFAULT_REGION), AWS_ACCESS_KEY_ID,
+                          AWS_SECRET_ACCESS_KEY and AWS_SESSION_TOKEN, or from:
+  --s3-endpoint URL       http(s)://HOST[:PORT] (default: AWS S3 in the region)
+  --s3-region REGION      (default us-east-1)
+  --s3-access-key-id ID
+  --s3-secret-file FILE   the secret access key: the first line of FILE
+  --multipart-above N     send pictures larger than N bytes in parts (default 67108864)
+  --multipart-part-size N bytes per part, at least 5242880 (default 16777216)
+  --serve-by stream|redirect
+                          serve pictures by streaming them from the bucket, or by a
+                          redirect to a signed address valid for five minutes
+                          (default stream)
+
+Clean-up:
+  --gc                    remove what interrupted uploads and removals left (objects
+                          without a record, stale incoming files and notes), print
+                          what was removed and exit; safe while hosts run
+  --gc-grace SECONDS      leave what is younger than this: it may belong to an
+                          upload still under way (default 3600)
+
   -h, --help              show this help and exit
   --version               show the version and exit
 
 Exit status:
   0  stopped by SIGINT or SIGTERM
-  1  could not start (the address is taken, the folder cannot be used)
+  1  could not start (the address is taken, the folder, the database or the bucket
+     cannot be used), or the clean-up failed
   2  usage error: an unknown option, a missing or bad value, no --data
 )";
 
 constexpr const char* kVersion = "quill-imagehost 2.52\n";
 
-enum class Request { Run, Help, Version, Usage };
+enum class Request { Run, Collect, Help, Version, Usage };
 
 struct Parsed {
     Request request = Request::Run;
     std::string error;  // Usage: what was wrong
 };
 
+// What the command line says beyond HostConfig.
+struct Extra {
+    bool collect = false;
+    long long graceSeconds = 3600;
+    std::string store;
+    std::string endpoint;
+    std::string region;
+    std::string accessKeyId;
+    std::string secretFile;
+    long long multipartAbove = 64ll << 20;
+    long long partSize = 16ll << 20;
+    bool redirect = false;
+};
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string FirstNonEmpty(std::initializer_list<std::string> values) {
+    for (const std::string& v : values) {
+        if (!v.empty()) {
+            return v;
+        }
+    }
+    return {};
+}
+
+// Fills the bucket's settings from the options and the AWS_* variables; returns what is
+// wrong, or nothing.
+std::string S3FromOptions(const Extra& x, quill::imagehost::HostConfig& c) {
+    const quill::imagehost::S3Location location = quill::imagehost::ParseS3Location(x.store);
+    if (!location.error.empty()) {
+        return "bad value '" + x.store + "' for '--store': " + location.error;
+    }
+    quill::imagehost::S3Settings s3;
+    s3.bucket = location.bucket;
+    s3.prefix = location.prefix;
+    s3.credentials.region = FirstNonEmpty(
+        {x.region, Environment("AWS_REGION"), Environment("AWS_DEFAULT_REGION"), "us-east-1"});
+    std::string endpoint = FirstNonEmpty(
+        {x.endpoint, Environment("AWS_ENDPOINT_URL_S3"), Environment("AWS_ENDPOINT_URL"),
+         "https://s3." + s3.credentials.region + ".amazonaws.com"});
+    while (!endpoint.empty() && endpoint.back() == '/') {
+        endpoint.pop_back();
+    }
+    const size_t scheme = endpoint.find("://");
+    if ((endpoint.rfind("http://", 0) != 0 && endpoint.rfind("https://", 0) != 0) ||
+        endpoint.size() == scheme + 3 ||
+        endpoint.find_first_of("/?#@", scheme + 3) != std::string::npos) {
+        return "bad S3 endpoint '" + endpoint + "': it must be http(s)://HOST[:PORT]";
+    }
+    s3.endpoint = endpoint;
+    s3.credentials.accessKeyId = FirstNonEmpty({x.accessKeyId, Environment("AWS_ACCESS_KEY_ID")});
+    if (!x.secretFile.empty()) {
+        try {
+            std::istringstream lines(quill::ReadFileBytes(x.secretFile));
+            std::getline(lines, s3.credentials.secretAccessKey);
+        } catch (const quill::FileError& e) {
+            return std::string("bad secret file: ") + e.what();
+        }
+        if (!s3.credentials.secretAccessKey.empty() &&
+            s3.credentials.secretAccessKey.back() == '\r') {
+            s3.credentials.secretAccessKey.pop_back();
+        }
+    } else {
+        s3.credentials.secretAccessKey = Environment("AWS_SECRET_ACCESS_KEY");
+        s3.credentials.sessionToken = Environment("AWS_SESSION_TOKEN");
+    }
+    if (s3.credentials.accessKeyId.empty() || s3.credentials.secretAccessKey.empty()) {
+        return "no S3 credentials: set AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY (or "
+               "--s3-access-key-id and --s3-secret-file)";
+    }
+    s3.multipartAbove = static_cast<uint64_t>(x.multipartAbove);
+    s3.partSize = static_cast<uint64_t>(x.partSize);
+    s3.redirect = x.redirect;
+    c.s3 = s3;
+    return {};
+}
+
 Parsed Usage(std::string error) {
     return {Request::Usage, std::move(error)};
 }
 
 bool KnownWithValue(const std::string& arg) {
-    return arg == "--listen" || arg == "--data" || arg == "--key" || arg == "--key-file" ||
-           arg == "--public-url" || arg == "--latest-version" || arg == "--max-bytes";
+    for (const char* known :
+         {"--listen", "--data", "--key", "--key-file", "--public-url", "--latest-version",
+          "--max-bytes", "--database", "--database-pool", "--store", "--s3-endpoint", "--s3-region",
+          "--s3-access-key-id", "--s3-secret-file", "--multipart-above", "--multipart-part-size",
+          "--serve-by", "--gc-grace"}) {
+        if (arg == known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Adds the keys of a key file: one a line, blank lines and lines starting with '#' skipped.
@@ -98,7 +228,7 @@ std::string ReadKeyFile(const std::string& path, std::vector<std::string>& keys)
     return found == 0 ? "it holds no key" : std::string();
 }
 
-Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
+Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -106,6 +236,10 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
         }
         if (arg == "--version") {
             return {Request::Version, {}};
+        }
+        if (arg == "--gc") {
+            x.collect = true;
+            continue;
         }
         if (!KnownWithValue(arg)) {
             return Usage("unknown option '" + arg + "'");
@@ -142,6 +276,31 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
         } else if (arg == "--latest-version") {
             good = quill::ParseWholeInt64(value, number);
             c.latestVersion = number;
+        } else if (arg == "--database") {
+            good = quill::imagehost::IsPostgresAddress(value);
+            c.database = value;
+        } else if (arg == "--database-pool") {
+            good = quill::ParseWholeInt64(value, number) && number > 0 && number <= 1000;
+            c.databasePool = static_cast<size_t>(number);
+        } else if (arg == "--store") {
+            x.store = value;
+        } else if (arg == "--s3-endpoint") {
+            x.endpoint = value;
+        } else if (arg == "--s3-region") {
+            x.region = value;
+        } else if (arg == "--s3-access-key-id") {
+            x.accessKeyId = value;
+        } else if (arg == "--s3-secret-file") {
+            x.secretFile = value;
+        } else if (arg == "--multipart-above") {
+            good = quill::ParseWholeInt64(value, x.multipartAbove) && x.multipartAbove > 0;
+        } else if (arg == "--multipart-part-size") {
+            good = quill::ParseWholeInt64(value, x.partSize) && x.partSize >= (5ll << 20);
+        } else if (arg == "--serve-by") {
+            good = value == "stream" || value == "redirect";
+            x.redirect = value == "redirect";
+        } else if (arg == "--gc-grace") {
+            good = quill::ParseWholeInt64(value, x.graceSeconds) && x.graceSeconds >= 0;
         } else {
             good = quill::ParseWholeInt64(value, number) && number > 0;
             c.maxPictureBytes = static_cast<uint64_t>(number);
@@ -153,14 +312,34 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
     if (c.dataFolder.empty()) {
         return Usage("'--data FOLDER' is required");
     }
-    return {Request::Run, {}};
+    if (!x.store.empty()) {
+        if (const std::string error = S3FromOptions(x, c); !error.empty()) {
+            return Usage(error);
+        }
+    }
+    return {x.collect ? Request::Collect : Request::Run, {}};
+}
+
+int Collect(const quill::imagehost::HostConfig& c, long long graceSeconds) {
+    try {
+        std::unique_ptr<quill::imagehost::PictureStore> store =
+            quill::imagehost::OpenPictureStore({c.dataFolder, c.database, 1, c.s3});
+        const auto collected = store->Collect(graceSeconds, true);
+        std::cout << "removed " << collected.pending << " pictures of interrupted uploads or "
+                  << "removals and " << collected.unknown << " pictures without a record\n";
+    } catch (const std::exception& e) {
+        std::cerr << "quill-imagehost: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     quill::imagehost::HostConfig config;
-    const Parsed parsed = Parse(argc, argv, config);
+    Extra extra;
+    const Parsed parsed = Parse(argc, argv, config, extra);
     switch (parsed.request) {
         case Request::Help:
             std::cout << kHelp;
@@ -172,9 +351,16 @@ int main(int argc, char** argv) {
             std::cerr << "quill-imagehost: " << parsed.error
                       << "\nTry 'quill-imagehost --help' for more information.\n";
             return 2;
+        case Request::Collect:
+            return Collect(config, extra.graceSeconds);
         case Request::Run:
             break;
     }
+    std::mutex logMutex;
+    config.requestLog = [&logMutex](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        std::cerr << line << '\n';
+    };
     // SIGINT and SIGTERM end the host cleanly: a thread waits for them and stops the server.
     sigset_t signals;
     sigemptyset(&signals);
