@@ -59,6 +59,10 @@ Options:
                           address each request was sent to, over http)
   --latest-version N      the version number the version check answers (default 252)
   --max-bytes N           the largest picture taken, in bytes (default 268435456)
+  --connections-per-address N
+                          connections one client address may hold at once (default
+                          8); behind a reverse proxy or load balancer every
+                          connection comes from its address, so raise it there
 
 Storage options:
   --database URL          keep the records in PostgreSQL (postgresql://...; libpq's
@@ -196,7 +200,7 @@ bool KnownWithValue(const std::string& arg) {
          {"--listen", "--data", "--key", "--key-file", "--public-url", "--latest-version",
           "--max-bytes", "--database", "--database-pool", "--store", "--s3-endpoint", "--s3-region",
           "--s3-access-key-id", "--s3-secret-file", "--multipart-above", "--multipart-part-size",
-          "--serve-by", "--gc-grace"}) {
+          "--serve-by", "--gc-grace", "--connections-per-address"}) {
         if (arg == known) {
             return true;
         }
@@ -299,6 +303,9 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
         } else if (arg == "--serve-by") {
             good = value == "stream" || value == "redirect";
             x.redirect = value == "redirect";
+        } else if (arg == "--connections-per-address") {
+            good = quill::ParseWholeInt64(value, number) && number > 0 && number <= 100000;
+            c.connections.maxPerAddress = static_cast<size_t>(number);
         } else if (arg == "--gc-grace") {
             good = quill::ParseWholeInt64(value, x.graceSeconds) && x.graceSeconds >= 0;
         } else {

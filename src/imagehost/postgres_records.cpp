@@ -95,6 +95,9 @@ PostgresRecords::PostgresRecords(const std::string& conninfo, size_t poolSize)
                 PQfinish(c);
                 throw QuillError(error);
             }
+            // The server's notices ("already exists, skipping") are no news to anyone.
+            PQsetNoticeProcessor(
+                c, [](void*, const char*) {}, nullptr);
             all_.push_back(c);
             idle_.push_back(c);
         }
@@ -243,7 +246,7 @@ int64_t PostgresRecords::CountSince(int64_t since) {
 
 std::vector<std::string> PostgresRecords::PendingWithoutRecord(int64_t notedBefore) {
     const Result r =
-        Run("SELECT p.file_name FROM pending_files p WHERE p.noted < $1 AND NOT EXISTS"
+        Run("SELECT p.file_name FROM pending_files p WHERE p.noted <= $1 AND NOT EXISTS"
             " (SELECT 1 FROM pictures WHERE pictures.file_name = p.file_name)",
             {std::to_string(notedBefore)});
     std::vector<std::string> names;

@@ -38,7 +38,7 @@ public:
     // nothing when there was none (also when another caller removed it first).
     virtual std::optional<PictureRecord> Delete(const std::string& deleteHash, int64_t now) = 0;
     virtual int64_t CountSince(int64_t since) = 0;
-    // Pending names without a record, noted before `notedBefore`.
+    // Pending names without a record, noted at `notedBefore` or earlier.
     virtual std::vector<std::string> PendingWithoutRecord(int64_t notedBefore) = 0;
     // Whether a record or a pending note names `fileName`.
     virtual bool Known(const std::string& fileName) = 0;

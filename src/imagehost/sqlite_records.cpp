@@ -246,7 +246,7 @@ int64_t SqliteRecords::CountSince(int64_t since) {
 std::vector<std::string> SqliteRecords::PendingWithoutRecord(int64_t notedBefore) {
     std::lock_guard lock(mutex_);
     Statement s = Prepare(db_,
-                          "SELECT file_name FROM pending_files WHERE noted < ? AND file_name"
+                          "SELECT file_name FROM pending_files WHERE noted <= ? AND file_name"
                           " NOT IN (SELECT file_name FROM pictures)");
     sqlite3_bind_int64(s.get(), 1, notedBefore);
     std::vector<std::string> names;
