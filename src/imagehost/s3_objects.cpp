@@ -203,7 +203,8 @@ long S3Objects::Send(Call& call) {
     const bool streamed = call.file != nullptr;
     const std::string payload = streamed ? "UNSIGNED-PAYLOAD" : Sha256Hex(call.body);
     headers = curl_slist_append(headers, ("x-amz-content-sha256: " + payload).c_str());
-    headers = curl_slist_append(headers, "Expect:");
+    // No "Expect:" to switch off 100-continue: libcurl would sign the header it then
+    // leaves out, and the signature would not match.
     if (!settings_.credentials.sessionToken.empty()) {
         headers = curl_slist_append(
             headers, ("x-amz-security-token: " + settings_.credentials.sessionToken).c_str());

@@ -91,6 +91,8 @@ constexpr const char* kMigrations[] = {
     " size INTEGER NOT NULL, created INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS pending_files (file_name TEXT PRIMARY KEY)",
     "ALTER TABLE pending_files ADD COLUMN noted INTEGER NOT NULL DEFAULT 0",
+    // Every raw-picture upload counts the last hour's uploads.
+    "CREATE INDEX IF NOT EXISTS pictures_created ON pictures (created)",
 };
 
 }  // namespace

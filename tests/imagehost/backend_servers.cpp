@@ -49,7 +49,7 @@ int FreeLocalPort() {
     return port;
 }
 
-PostgresServer::PostgresServer() : bin_(FindPostgresPrograms()) {
+PostgresServer::PostgresServer(bool durable) : bin_(FindPostgresPrograms()), durable_(durable) {
     if (bin_.empty()) {
         skipReason = "PostgreSQL's server programs are not installed (run scripts/setup)";
         return;
@@ -62,8 +62,12 @@ PostgresServer::PostgresServer() : bin_(FindPostgresPrograms()) {
             return;
         }
     }
-    const std::string out = RunAsOwner(bin_ + "/initdb", {"-D", folder_ + "/data", "-U", "quill",
-                                                          "--auth=trust", "-N", "-E", "UTF8"});
+    std::vector<std::string> initdb = {
+        "-D", folder_ + "/data", "-U", "quill", "--auth=trust", "-E", "UTF8"};
+    if (!durable_) {
+        initdb.push_back("-N");
+    }
+    const std::string out = RunAsOwner(bin_ + "/initdb", initdb);
     if (!std::filesystem::exists(folder_ + "/data/PG_VERSION")) {
         skipReason = "initdb failed: " + out;
         return;
@@ -102,7 +106,8 @@ void PostgresServer::Start() {
         RunAsOwner(bin_ + "/pg_ctl",
                    {"start", "-w", "-D", folder_ + "/data", "-l", folder_ + "/log", "-o",
                     "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + folder_ +
-                        " -c fsync=off -c max_connections=200 -p " + std::to_string(port_)});
+                        (durable_ ? "" : " -c fsync=off") + " -c max_connections=200 -p " +
+                        std::to_string(port_)});
         if (std::filesystem::exists(folder_ + "/data/postmaster.pid")) {
             return;
         }

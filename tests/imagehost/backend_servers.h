@@ -16,7 +16,8 @@ int FreeLocalPort();
 // refuses to run as root). `skipReason` says why there is none: its programs are missing.
 class PostgresServer {
 public:
-    PostgresServer();
+    // `durable`: the server syncs its writes to disk as in production (tests skip that).
+    explicit PostgresServer(bool durable = false);
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -33,6 +34,7 @@ private:
     std::string bin_;
     std::string folder_;
     int port_ = 0;
+    bool durable_ = false;
 };
 
 // s3rver from the project's .cache (installed by scripts/setup) on 127.0.0.1 and a free
