@@ -329,6 +329,7 @@ bool S3Objects::PutInParts(std::FILE* file, uint64_t size, const std::string& ur
         Call finish;
         finish.method = "POST";
         finish.url = url + "?" + upload;
+        finish.contentType = "application/xml";
         finish.body = "<CompleteMultipartUpload>" + parts + "</CompleteMultipartUpload>";
         // The answer can be an error even with status 200, when it failed late.
         if (Send(finish) == 200 && finish.answer.find("<Error>") == std::string::npos) {

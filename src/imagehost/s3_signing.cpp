@@ -79,13 +79,17 @@ std::string PresignedQuery(const S3Credentials& c, const std::string& host, cons
         "GET\n" + path + "\n" + query + "\nhost:" + host + "\n\nhost\nUNSIGNED-PAYLOAD";
     const std::string toSign =
         "AWS4-HMAC-SHA256\n" + stamp + "\n" + scope + "\n" + Sha256Hex(canonical);
-    std::string key = Hmac("AWS4" + c.secretAccessKey, date);
+    return query + "&X-Amz-Signature=" + SignatureV4(c, date, toSign);
+}
+
+std::string SignatureV4(const S3Credentials& c, const std::string& day,
+                        const std::string& stringToSign) {
+    std::string key = Hmac("AWS4" + c.secretAccessKey, day);
     key = Hmac(key, c.region);
     key = Hmac(key, "s3");
     key = Hmac(key, "aws4_request");
-    const std::string signature = Hmac(key, toSign);
-    return query + "&X-Amz-Signature=" +
-           Hex(reinterpret_cast<const unsigned char*>(signature.data()), signature.size());
+    const std::string signature = Hmac(key, stringToSign);
+    return Hex(reinterpret_cast<const unsigned char*>(signature.data()), signature.size());
 }
 
 }  // namespace quill::imagehost
