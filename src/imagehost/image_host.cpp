@@ -155,14 +155,8 @@ void ReceiveFailed(httplib::Response& res, const Incoming& incoming,
     }
 }
 
-// When the request being handled on this thread began.
-std::chrono::steady_clock::time_point& RequestStart() {
-    thread_local std::chrono::steady_clock::time_point start;
-    return start;
-}
-
 std::string RequestLogLine(const httplib::Request& req, const httplib::Response& res) {
-    const auto elapsed = std::chrono::steady_clock::now() - RequestStart();
+    const auto elapsed = std::chrono::steady_clock::now() - GuardedServer::RequestStart();
     const size_t bytes = res.body.empty() ? res.content_length_ : res.body.size();
     return nlohmann::json{
         {"method", req.method},
@@ -514,10 +508,6 @@ struct ImageHost::Impl {
                           "text/plain");
         });
         if (config.requestLog) {
-            server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-                RequestStart() = std::chrono::steady_clock::now();
-                return httplib::Server::HandlerResponse::Unhandled;
-            });
             server.set_logger([this](const httplib::Request& q, const httplib::Response& r) {
                 config.requestLog(RequestLogLine(q, r));
             });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -162,7 +163,14 @@ TEST_P(HostBackends, EachRequestIsLoggedOnOneLineWithoutItsQuery) {
         return logLines_.size() == 3;
     }));
     std::lock_guard lock(logMutex_);
-    const std::vector<std::string>& lines = logLines_;
+    // Lines come in the order the answers went out, which the client cannot tell apart.
+    std::map<std::string, nlohmann::json> byPath;
+    for (const std::string& text : logLines_) {
+        EXPECT_EQ(text.find('\n'), std::string::npos);
+        EXPECT_EQ(text.find("secretkey"), std::string::npos);
+        const nlohmann::json line = nlohmann::json::parse(text);
+        byPath[line["path"]] = line;
+    }
     const struct {
         const char* method;
         std::string path;
@@ -170,16 +178,16 @@ TEST_P(HostBackends, EachRequestIsLoggedOnOneLineWithoutItsQuery) {
     } expected[] = {{"POST", "/2/upload.xml", 200},
                     {"GET", sent.picture, 200},
                     {"GET", "/p/00000000000000000000000000000000", 404}};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].find('\n'), std::string::npos);
-        EXPECT_EQ(lines[i].find("secretkey"), std::string::npos);
-        const nlohmann::json line = nlohmann::json::parse(lines[i]);
-        EXPECT_EQ(line["method"], expected[i].method);
-        EXPECT_EQ(line["path"], expected[i].path);
-        EXPECT_EQ(line["status"], expected[i].status);
+    for (const auto& e : expected) {
+        ASSERT_TRUE(byPath.count(e.path)) << e.path;
+        const nlohmann::json& line = byPath[e.path];
+        EXPECT_EQ(line["method"], e.method);
+        EXPECT_EQ(line["status"], e.status);
+        // The request's own time, not the time since some clock's start.
         EXPECT_GE(line["duration_ms"].get<double>(), 0.0);
+        EXPECT_LT(line["duration_ms"].get<double>(), 60000.0);
     }
-    EXPECT_EQ(nlohmann::json::parse(lines[1])["bytes"], bytes.size());
+    EXPECT_EQ(byPath[sent.picture]["bytes"], bytes.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, HostBackends,
