@@ -90,7 +90,8 @@ Clean-up:
                           without a record, stale incoming files and notes), print
                           what was removed and exit; safe while hosts run
   --gc-grace SECONDS      leave what is younger than this: it may belong to an
-                          upload still under way (default 3600)
+                          upload still under way (default 3600; 0 only while no
+                          host runs)
 
   -h, --help              show this help and exit
   --version               show the version and exit

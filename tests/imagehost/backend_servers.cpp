@@ -88,7 +88,9 @@ std::string PostgresServer::RunAsOwner(const std::string& program,
     std::vector<std::string> all = args;
     std::string command = program;
     if (::geteuid() == 0) {
-        all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program};
+        // From the server's own folder: the test's working folder may be closed to nobody.
+        all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", "--chdir=" + folder_,
+               program};
         all.insert(all.end(), args.begin(), args.end());
         command = "setpriv";
     }
