@@ -192,8 +192,13 @@ TEST_F(ScaleOut, AfterAKilledHostAndTheCleanUpRecordsAndObjectsMatch) {
 }
 
 TEST_F(ScaleOut, RemovalsAtOnceRemoveOnceAndNamesStayUnique) {
-    imagehost::PostgresRecords one(postgres_->Url(), 4);
-    imagehost::PostgresRecords two(postgres_->Url(), 4);
+    // Opened at once on an empty database: both migrate it, one after the other.
+    std::unique_ptr<imagehost::PostgresRecords> opened[2];
+    Together(2, 1, [&](int c, int) {
+        opened[c] = std::make_unique<imagehost::PostgresRecords>(postgres_->Url(), 4);
+    });
+    imagehost::PostgresRecords& one = *opened[0];
+    imagehost::PostgresRecords& two = *opened[1];
     imagehost::PictureRecord r;
     r.id = imagehost::RandomHex32();
     r.deleteHash = imagehost::RandomHex32();
