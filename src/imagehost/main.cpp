@@ -16,6 +16,7 @@
 
 #include "imagehost/image_host.h"
 #include "imagehost/public_url.h"
+#include "imagehost/s3_options.h"
 #include "imagehost/storage.h"
 #include "support/errors.h"
 #include "support/file_io.h"
@@ -112,89 +113,16 @@ struct Parsed {
     std::string error;  // Usage: what was wrong
 };
 
+Parsed Usage(std::string error) {
+    return {Request::Usage, std::move(error)};
+}
+
 // What the command line says beyond HostConfig.
 struct Extra {
     bool collect = false;
     long long graceSeconds = 3600;
-    std::string store;
-    std::string endpoint;
-    std::string region;
-    std::string accessKeyId;
-    std::string secretFile;
-    long long multipartAbove = 64ll << 20;
-    long long partSize = 16ll << 20;
-    bool redirect = false;
+    quill::imagehost::S3Options s3;
 };
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::string FirstNonEmpty(std::initializer_list<std::string> values) {
-    for (const std::string& v : values) {
-        if (!v.empty()) {
-            return v;
-        }
-    }
-    return {};
-}
-
-// Fills the bucket's settings from the options and the AWS_* variables; returns what is
-// wrong, or nothing.
-std::string S3FromOptions(const Extra& x, quill::imagehost::HostConfig& c) {
-    const quill::imagehost::S3Location location = quill::imagehost::ParseS3Location(x.store);
-    if (!location.error.empty()) {
-        return "bad value '" + x.store + "' for '--store': " + location.error;
-    }
-    quill::imagehost::S3Settings s3;
-    s3.bucket = location.bucket;
-    s3.prefix = location.prefix;
-    s3.credentials.region = FirstNonEmpty(
-        {x.region, Environment("AWS_REGION"), Environment("AWS_DEFAULT_REGION"), "us-east-1"});
-    std::string endpoint = FirstNonEmpty(
-        {x.endpoint, Environment("AWS_ENDPOINT_URL_S3"), Environment("AWS_ENDPOINT_URL"),
-         "https://s3." + s3.credentials.region + ".amazonaws.com"});
-    while (!endpoint.empty() && endpoint.back() == '/') {
-        endpoint.pop_back();
-    }
-    const size_t scheme = endpoint.find("://");
-    if ((endpoint.rfind("http://", 0) != 0 && endpoint.rfind("https://", 0) != 0) ||
-        endpoint.size() == scheme + 3 ||
-        endpoint.find_first_of("/?#@", scheme + 3) != std::string::npos) {
-        return "bad S3 endpoint '" + endpoint + "': it must be http(s)://HOST[:PORT]";
-    }
-    s3.endpoint = endpoint;
-    s3.credentials.accessKeyId = FirstNonEmpty({x.accessKeyId, Environment("AWS_ACCESS_KEY_ID")});
-    if (!x.secretFile.empty()) {
-        try {
-            std::istringstream lines(quill::ReadFileBytes(x.secretFile));
-            std::getline(lines, s3.credentials.secretAccessKey);
-        } catch (const quill::FileError& e) {
-            return std::string("bad secret file: ") + e.what();
-        }
-        if (!s3.credentials.secretAccessKey.empty() &&
-            s3.credentials.secretAccessKey.back() == '\r') {
-            s3.credentials.secretAccessKey.pop_back();
-        }
-    } else {
-        s3.credentials.secretAccessKey = Environment("AWS_SECRET_ACCESS_KEY");
-        s3.credentials.sessionToken = Environment("AWS_SESSION_TOKEN");
-    }
-    if (s3.credentials.accessKeyId.empty() || s3.credentials.secretAccessKey.empty()) {
-        return "no S3 credentials: set AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY (or "
-               "--s3-access-key-id and --s3-secret-file)";
-    }
-    s3.multipartAbove = static_cast<uint64_t>(x.multipartAbove);
-    s3.partSize = static_cast<uint64_t>(x.partSize);
-    s3.redirect = x.redirect;
-    c.s3 = s3;
-    return {};
-}
-
-Parsed Usage(std::string error) {
-    return {Request::Usage, std::move(error)};
-}
 
 bool KnownWithValue(const std::string& arg) {
     for (const char* known :
@@ -288,22 +216,22 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
             good = quill::ParseWholeInt64(value, number) && number > 0 && number <= 1000;
             c.databasePool = static_cast<size_t>(number);
         } else if (arg == "--store") {
-            x.store = value;
+            x.s3.store = value;
         } else if (arg == "--s3-endpoint") {
-            x.endpoint = value;
+            x.s3.endpoint = value;
         } else if (arg == "--s3-region") {
-            x.region = value;
+            x.s3.region = value;
         } else if (arg == "--s3-access-key-id") {
-            x.accessKeyId = value;
+            x.s3.accessKeyId = value;
         } else if (arg == "--s3-secret-file") {
-            x.secretFile = value;
+            x.s3.secretFile = value;
         } else if (arg == "--multipart-above") {
-            good = quill::ParseWholeInt64(value, x.multipartAbove) && x.multipartAbove > 0;
+            good = quill::ParseWholeInt64(value, x.s3.multipartAbove) && x.s3.multipartAbove > 0;
         } else if (arg == "--multipart-part-size") {
-            good = quill::ParseWholeInt64(value, x.partSize) && x.partSize >= (5ll << 20);
+            good = quill::ParseWholeInt64(value, x.s3.partSize) && x.s3.partSize >= (5ll << 20);
         } else if (arg == "--serve-by") {
             good = value == "stream" || value == "redirect";
-            x.redirect = value == "redirect";
+            x.s3.redirect = value == "redirect";
         } else if (arg == "--connections-per-address") {
             good = quill::ParseWholeInt64(value, number) && number > 0 && number <= 100000;
             c.connections.maxPerAddress = static_cast<size_t>(number);
@@ -320,10 +248,19 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
     if (c.dataFolder.empty()) {
         return Usage("'--data FOLDER' is required");
     }
-    if (!x.store.empty()) {
-        if (const std::string error = S3FromOptions(x, c); !error.empty()) {
+    if (!x.s3.store.empty()) {
+        quill::imagehost::S3Settings s3;
+        const std::string error = quill::imagehost::S3SettingsFrom(
+            x.s3,
+            [](const char* name) {
+                const char* value = std::getenv(name);
+                return std::string(value != nullptr ? value : "");
+            },
+            s3);
+        if (!error.empty()) {
             return Usage(error);
         }
+        c.s3 = s3;
     }
     return {x.collect ? Request::Collect : Request::Run, {}};
 }
