@@ -191,6 +191,38 @@ TEST_F(ScaleOut, AfterAKilledHostAndTheCleanUpRecordsAndObjectsMatch) {
                  !std::filesystem::is_empty(dirs_.dataHome() + "/killed/incoming"));
 }
 
+TEST_F(ScaleOut, CleanUpWhileUploadsRunTakesNothingStillWanted) {
+    auto host = StartProcess("busy");
+    const int port = PortOf(*host);
+    ASSERT_GT(port, 0) << host->Errors();
+    std::atomic<bool> uploading{true};
+    int runs = 0;
+    std::thread cleaner([&] {
+        // At least one clean-up runs while uploads are under way.
+        while (uploading || runs == 0) {
+            testing::ChildProcess gc(
+                QUILL_IMAGEHOST_PATH,
+                {"--gc", "--data", dirs_.dataHome() + "/gc", "--database", postgres_->Url(),
+                 "--store", std::string("s3://pictures/") + kPrefix});
+            EXPECT_EQ(gc.WaitForExit(std::chrono::seconds(60)), 0) << gc.Errors();
+            ++runs;
+        }
+    });
+    constexpr int kClients = 6;
+    constexpr int kRounds = 15;
+    std::vector<testing::Sent> sent(kClients * kRounds);
+    Together(kClients, kRounds, [&](int c, int r) {
+        sent[c * kRounds + r] = testing::UploadRaw(port, "k", Png(2000 + c * kRounds + r), "a.png");
+    });
+    uploading = false;
+    cleaner.join();
+    EXPECT_GE(runs, 1);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(sent[i].status, 200) << i;
+        EXPECT_EQ(testing::Get(port, sent[i].picture).body, Png(2000 + i)) << i;
+    }
+}
+
 TEST_F(ScaleOut, RemovalsAtOnceRemoveOnceAndNamesStayUnique) {
     // Opened at once on an empty database: both migrate it, one after the other.
     std::unique_ptr<imagehost::PostgresRecords> opened[2];
