@@ -61,6 +61,11 @@ std::vector<std::string> FolderObjects::List() {
     return names;
 }
 
+bool FolderObjects::Has(const std::string& name) {
+    std::error_code ignored;
+    return PlainObjectName(name) && std::filesystem::is_regular_file(folder_ + "/" + name, ignored);
+}
+
 bool FolderObjects::Read(const std::string& name, uint64_t offset, const ObjectSink& sink) {
     if (!PlainObjectName(name)) {
         return false;

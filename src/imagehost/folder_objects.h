@@ -17,6 +17,7 @@ public:
              const std::string& contentType) override;
     bool Remove(const std::string& name) override;
     std::vector<std::string> List() override;
+    bool Has(const std::string& name) override;
     bool Read(const std::string& name, uint64_t offset, const ObjectSink& sink) override;
     std::optional<std::string> DirectAddress(const std::string&) override { return {}; }
     void SweepIncoming(int64_t seconds) override;

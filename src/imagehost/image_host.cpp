@@ -411,6 +411,10 @@ struct ImageHost::Impl {
             res.set_header("Cache-Control", "no-store");
             return;
         }
+        if (!store->objects().Has(r->fileName)) {
+            res.status = 404;
+            return;
+        }
         res.set_content_provider(
             r->size, r->contentType,
             [this, name = r->fileName](size_t offset, size_t, httplib::DataSink& sink) {

@@ -27,6 +27,8 @@ public:
     virtual bool Remove(const std::string& name) = 0;
     // Every object's name; throws QuillError when the store cannot be listed.
     virtual std::vector<std::string> List() = 0;
+    // Whether the object is there (a picture is answered 404 rather than broken off).
+    virtual bool Has(const std::string& name) = 0;
     // Streams the object from `offset` on; false when it could not be read whole.
     virtual bool Read(const std::string& name, uint64_t offset, const ObjectSink& sink) = 0;
     // An address a client can fetch the object from directly for a while, where the store

@@ -389,6 +389,16 @@ std::vector<std::string> S3Objects::List() {
     }
 }
 
+bool S3Objects::Has(const std::string& name) {
+    if (!PlainObjectName(name)) {
+        return false;
+    }
+    Call call;
+    call.method = "HEAD";
+    call.url = ObjectUrl(name);
+    return Send(call) == 200;
+}
+
 bool S3Objects::Read(const std::string& name, uint64_t offset, const ObjectSink& sink) {
     if (!PlainObjectName(name)) {
         return false;

@@ -97,6 +97,20 @@ TEST_P(HostBackends, BothInterfacesStoreServeAndRemove) {
     EXPECT_THAT(Stored(), ::testing::IsEmpty());
 }
 
+TEST_P(HostBackends, APictureWhoseObjectWentMissingIsNotFoundAndCanBeRemoved) {
+    Start();
+    const testing::Sent sent = testing::UploadRaw(port_, "k", Png(100), "a.png");
+    ASSERT_EQ(sent.status, 200);
+    const std::string name = sent.picture.substr(3);
+    if (GetParam().shared) {
+        ASSERT_TRUE(imagehost::S3Objects(s3_->Settings("pics/", Spool())).Remove(name));
+    } else {
+        ASSERT_TRUE(std::filesystem::remove(Spool() + "/" + name));
+    }
+    EXPECT_EQ(testing::Get(port_, sent.picture).status, 404);
+    EXPECT_EQ(testing::ConfirmRemoval(port_, sent.removal), 200);
+}
+
 TEST_P(HostBackends, RefusedUploadsStoreNothing) {
     imagehost::HostConfig config;
     config.keys = {"goodkey"};
