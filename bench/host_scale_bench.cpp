@@ -105,6 +105,7 @@ void Uploads(benchmark::State& state, bool shared, int processes) {
     for (auto _ : state) {
         std::atomic<int> next{0};
         std::vector<std::thread> clients;
+        clients.reserve(kClients);
         for (int c = 0; c < kClients; ++c) {
             clients.emplace_back([&] {
                 for (int n; (n = next++) < kUploadsPerIteration;) {

@@ -181,6 +181,7 @@ PostgresRecords::Result PostgresRecords::Run(const char* sql,
         }
     }
     std::vector<const char*> params;
+    params.reserve(values.size());
     for (const std::string& v : values) {
         params.push_back(v.c_str());
     }
@@ -250,6 +251,7 @@ std::vector<std::string> PostgresRecords::PendingWithoutRecord(int64_t notedBefo
             " (SELECT 1 FROM pictures WHERE pictures.file_name = p.file_name)",
             {std::to_string(notedBefore)});
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) {
         names.push_back(r.Text(i, 0));
     }

@@ -138,6 +138,7 @@ TEST_P(HostBackends, UploadsUnderOneNameAtOnceEachKeepTheirOwnPicture) {
     constexpr int kClients = 8;
     std::vector<testing::Sent> sent(kClients);
     std::vector<std::thread> clients;
+    clients.reserve(kClients);
     for (int i = 0; i < kClients; ++i) {
         clients.emplace_back(
             [&, i] { sent[i] = kInterfaces[i % 2](port_, "k", Png(3000 + i), "same.png"); });

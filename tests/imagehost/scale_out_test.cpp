@@ -67,6 +67,7 @@ protected:
     // Runs `work(client, round)` on `clients` threads, `rounds` times each.
     static void Together(int clients, int rounds, const std::function<void(int, int)>& work) {
         std::vector<std::thread> threads;
+        threads.reserve(static_cast<size_t>(clients));
         for (int c = 0; c < clients; ++c) {
             threads.emplace_back([&, c] {
                 for (int r = 0; r < rounds; ++r) {
@@ -142,6 +143,7 @@ TEST_F(ScaleOut, AfterAKilledHostAndTheCleanUpRecordsAndObjectsMatch) {
     std::mutex mutex;
     std::vector<std::string> acknowledged;
     std::vector<std::thread> clients;
+    clients.reserve(6);
     for (int c = 0; c < 6; ++c) {
         clients.emplace_back([&, c] {
             for (int r = 0; !stop; ++r) {
