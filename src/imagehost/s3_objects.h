@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "imagehost/object_store.h"
+#include "imagehost/s3_request.h"
 #include "imagehost/s3_signing.h"
 
 namespace quill::imagehost {
@@ -32,13 +32,11 @@ struct S3Location {
 // . _ - / (no empty or dot segments), so it never needs escaping in an object's address.
 S3Location ParseS3Location(const std::string& address);
 
-// The pictures in an S3-compatible bucket. libcurl sends every request and signs it
-// (AWS signature version 4); bodies are streamed from and to the incoming files and the
-// clients, never held whole. Secrets go into no message.
+// The pictures in an S3-compatible bucket, addressed path-style. Bodies are streamed from
+// the incoming files and to the clients, never held whole; large ones go up in parts.
 class S3Objects : public ObjectStore {
 public:
     explicit S3Objects(S3Settings settings);
-    ~S3Objects() override;
     S3Objects(const S3Objects&) = delete;
     S3Objects& operator=(const S3Objects&) = delete;
 
@@ -53,23 +51,16 @@ public:
     void SweepIncoming(int64_t seconds) override;
     bool Reachable() override;
 
-    struct Call;
-
 private:
-    long Send(Call& call);
     bool PutWhole(std::FILE* file, uint64_t size, const std::string& url,
                   const std::string& contentType);
     bool PutInParts(std::FILE* file, uint64_t size, const std::string& url,
                     const std::string& contentType);
     std::string BucketUrl() const { return settings_.endpoint + "/" + settings_.bucket; }
     std::string ObjectUrl(const std::string& name) const;
-    void* TakeHandle();
-    void GiveBack(void* handle);
 
     S3Settings settings_;
-    std::string sigv4_;
-    std::mutex mutex_;
-    std::vector<void*> idle_;
+    S3Sender sender_;
 };
 
 }  // namespace quill::imagehost

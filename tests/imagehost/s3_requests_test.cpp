@@ -112,7 +112,7 @@ TEST_F(S3Requests, EveryRequestIsSignedAsS3ChecksIt) {
                        "<InitiateMultipartUploadResult><UploadId>id/with+signs</UploadId>"
                        "</InitiateMultipartUploadResult>"));
     server.Enqueue(Server::Answer("200 OK", "", "ETag: \"e1\"\r\n"));
-    server.Enqueue(Server::Answer("200 OK", "", "ETag: \"e2\"\r\n"));
+    server.Enqueue(Server::Answer("200 OK", "", "etag:   \"e2\"  \r\n"));  // any spelling
     server.Enqueue(Server::Answer("200 OK", "<CompleteMultipartUploadResult/>"));
     server.Enqueue(Server::Answer("204 No Content", ""));
     server.Enqueue(
@@ -192,27 +192,34 @@ TEST_F(S3Requests, EveryRequestIsSignedAsS3ChecksIt) {
     EXPECT_EQ(Parse(requests[8]).headers.at("range"), "bytes=2-");
 }
 
-TEST_F(S3Requests, AFailedPartAbandonsTheUploadAndKeepsTheIncomingFile) {
-    Server server;
-    server.Enqueue(Server::Answer("200 OK",
-                                  "<InitiateMultipartUploadResult><UploadId>u1</UploadId>"
-                                  "</InitiateMultipartUploadResult>"));
-    server.Enqueue(Server::Answer("500 Internal Server Error", "<Error/>"));
-    server.Enqueue(Server::Answer("204 No Content", ""));
-    imagehost::S3Settings settings;
-    settings.endpoint = "http://" + server.hostPort();
-    settings.bucket = "pictures";
-    settings.credentials = {"AKID", "secret", "", "us-east-1"};
-    settings.multipartAbove = 1;
-    settings.spoolFolder = dirs_.dataHome() + "/spool";
-    imagehost::S3Objects bucket(settings);
-    const std::string file = WriteTempFile("large.png", std::string((5u << 20) + 1, 'x'));
-    EXPECT_FALSE(bucket.Put(file, "b.png", "image/png"));
-    EXPECT_TRUE(std::ifstream(file).good());
-    const std::vector<std::string> requests = server.Requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[2].substr(0, requests[2].find(" HTTP/")),
-              "DELETE /pictures/b.png?uploadId=u1");
+TEST_F(S3Requests, APartThatFailsOrComesWithoutItsTagAbandonsTheUpload) {
+    const std::string failedParts[] = {
+        Server::Answer("500 Internal Server Error", "<Error/>"),
+        Server::Answer("200 OK", "", "ETag:\r\n"),
+        Server::Answer("200 OK", ""),
+    };
+    for (const std::string& failed : failedParts) {
+        Server server;
+        server.Enqueue(Server::Answer("200 OK",
+                                      "<InitiateMultipartUploadResult><UploadId>u1</UploadId>"
+                                      "</InitiateMultipartUploadResult>"));
+        server.Enqueue(failed);
+        server.Enqueue(Server::Answer("204 No Content", ""));
+        imagehost::S3Settings settings;
+        settings.endpoint = "http://" + server.hostPort();
+        settings.bucket = "pictures";
+        settings.credentials = {"AKID", "secret", "", "us-east-1"};
+        settings.multipartAbove = 1;
+        settings.spoolFolder = dirs_.dataHome() + "/spool";
+        imagehost::S3Objects bucket(settings);
+        const std::string file = WriteTempFile("large.png", std::string((5u << 20) + 1, 'x'));
+        EXPECT_FALSE(bucket.Put(file, "b.png", "image/png")) << failed;
+        EXPECT_TRUE(std::ifstream(file).good());
+        const std::vector<std::string> requests = server.Requests();
+        ASSERT_EQ(requests.size(), 3u) << failed;
+        EXPECT_EQ(requests[2].substr(0, requests[2].find(" HTTP/")),
+                  "DELETE /pictures/b.png?uploadId=u1");
+    }
 }
 
 }  // namespace
