@@ -275,6 +275,7 @@ namespace {
 // What the handlers of the request being served may ask of its connection.
 struct ConnectionState {
     bool closeAfterAnswer = false;
+    std::chrono::steady_clock::time_point requestStart = std::chrono::steady_clock::now();
 };
 thread_local ConnectionState* tState = nullptr;
 
@@ -302,6 +303,10 @@ int GuardedServer::BindWithBacklog(const std::string& host, int port) {
     return port;
 }
 
+std::chrono::steady_clock::time_point GuardedServer::RequestStart() {
+    return tState != nullptr ? tState->requestStart : std::chrono::steady_clock::now();
+}
+
 void GuardedServer::CloseAfterAnswer() {
     if (tState != nullptr) {
         tState->closeAfterAnswer = true;
@@ -322,7 +327,11 @@ bool GuardedServer::ServeRequests(httplib::Stream& stream, SocketStream* socket)
             socket->StartHeaders();
         }
         bool closed = false;
-        const bool ok = process_request(stream, left == 1, closed, [socket](httplib::Request&) {
+        state.requestStart = std::chrono::steady_clock::now();
+        const bool ok = process_request(stream, left == 1, closed, [&](httplib::Request&) {
+            // The request's headers are in: its time starts now, not while the connection
+            // waited idle for it.
+            state.requestStart = std::chrono::steady_clock::now();
             if (socket != nullptr) {
                 socket->StartBody();
             }

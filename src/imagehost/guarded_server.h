@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,8 @@ public:
     // For handlers: the connection ends after the current answer, without reading the rest
     // of the request (a refused upload). Does nothing outside a handler.
     static void CloseAfterAnswer();
+    // For handlers and the logger: when the current request's headers had arrived.
+    static std::chrono::steady_clock::time_point RequestStart();
 
 protected:
     bool process_and_close_socket(socket_t sock) override;

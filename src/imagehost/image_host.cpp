@@ -46,10 +46,9 @@ public:
         if (file_ != nullptr) {
             std::fclose(file_);
         }
-        if (!kept_) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
+        // Gone already when the store took it.
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
     }
     Incoming(const Incoming&) = delete;
     Incoming& operator=(const Incoming&) = delete;
@@ -69,17 +68,13 @@ public:
         size_ += length;
         return true;
     }
-    // Writes out what is buffered and moves the file to `target`; false when any write
-    // failed on the way (the file then stays where it was, to be removed).
-    bool Keep(const std::string& target) {
+    // Writes out what is buffered; false when any write failed on the way.
+    bool Finish() {
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
-        if (writeFailed_ || !closed || std::rename(path_.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        kept_ = true;
-        return true;
+        return !writeFailed_ && closed;
     }
+    const std::string& path() const { return path_; }
     bool tooLarge() const { return tooLarge_; }
     bool writeFailed() const { return writeFailed_; }
     uint64_t size() const { return size_; }
@@ -92,7 +87,6 @@ private:
     uint64_t size_ = 0;
     bool tooLarge_ = false;
     bool writeFailed_ = false;
-    bool kept_ = false;
     std::string head_;
 };
 
@@ -161,13 +155,27 @@ void ReceiveFailed(httplib::Response& res, const Incoming& incoming,
     }
 }
 
+std::string RequestLogLine(const httplib::Request& req, const httplib::Response& res) {
+    const auto elapsed = std::chrono::steady_clock::now() - GuardedServer::RequestStart();
+    const size_t bytes = res.body.empty() ? res.content_length_ : res.body.size();
+    return nlohmann::json{
+        {"method", req.method},
+        {"path", req.path},
+        {"status", res.status},
+        {"bytes", bytes},
+        {"duration_ms", std::chrono::duration<double, std::milli>(elapsed).count()},
+    }
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 struct ImageHost::Impl {
     explicit Impl(HostConfig c)
         : config(std::move(c)),
           server(config.connections),
-          store(std::make_unique<PictureStore>(config.dataFolder)) {}
+          store(OpenPictureStore(
+              {config.dataFolder, config.database, config.databasePool, config.s3})) {}
 
     HostConfig config;
     GuardedServer server;
@@ -218,20 +226,7 @@ struct ImageHost::Impl {
         r.originalName = name.substr(0, 255);
         r.size = incoming.size();
         r.created = Now();
-        const std::string target = store->PicturesFolder() + "/" + r.fileName;
-        // From here until the record is filed, a crash leaves a name the sweep removes.
-        store->Reserve(r.fileName);
-        if (!incoming.Keep(target)) {
-            store->Release(r.fileName);
-            Error(res, 500, "The picture could not be stored", form);
-            return std::nullopt;
-        }
-        try {
-            store->Insert(r);
-        } catch (const QuillError&) {
-            std::error_code ignored;
-            std::filesystem::remove(target, ignored);
-            store->Release(r.fileName);
+        if (!incoming.Finish() || !store->Place(incoming.path(), r)) {
             Error(res, 500, "The picture could not be stored", form);
             return std::nullopt;
         }
@@ -410,24 +405,23 @@ struct ImageHost::Impl {
             res.status = 404;
             return;
         }
-        auto file = std::make_shared<std::ifstream>(store->PicturesFolder() + "/" + r->fileName,
-                                                    std::ios::binary);
-        if (!*file) {
+        res.set_header("X-Content-Type-Options", "nosniff");
+        if (std::optional<std::string> direct = store->objects().DirectAddress(r->fileName)) {
+            res.set_redirect(*direct, 302);
+            res.set_header("Cache-Control", "no-store");
+            return;
+        }
+        if (!store->objects().Has(r->fileName)) {
             res.status = 404;
             return;
         }
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content_provider(r->size, r->contentType,
-                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     char buffer[65536];
-                                     file->seekg(static_cast<std::streamoff>(offset));
-                                     size_t n = std::min(length, sizeof buffer);
-                                     file->read(buffer, static_cast<std::streamsize>(n));
-                                     if (static_cast<size_t>(file->gcount()) != n) {
-                                         return false;
-                                     }
-                                     return sink.write(buffer, n);
-                                 });
+        res.set_content_provider(
+            r->size, r->contentType,
+            [this, name = r->fileName](size_t offset, size_t, httplib::DataSink& sink) {
+                return store->objects().Read(name, offset, [&](const char* data, size_t length) {
+                    return sink.write(data, length);
+                });
+            });
     }
 
     static void Page(httplib::Response& res, const std::string& title, const std::string& body) {
@@ -508,6 +502,20 @@ struct ImageHost::Impl {
         });
         server.Get("/apps/versioncheck.php",
                    [this](const httplib::Request& q, httplib::Response& r) { Version(q, r); });
+        server.Get("/healthz", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("ok\n", "text/plain");
+        });
+        server.Get("/readyz", [this](const httplib::Request&, httplib::Response& r) {
+            const bool ready = store->Ready();
+            r.status = ready ? 200 : 503;
+            r.set_content(ready ? "ready\n" : "the records or the pictures cannot be reached\n",
+                          "text/plain");
+        });
+        if (config.requestLog) {
+            server.set_logger([this](const httplib::Request& q, const httplib::Response& r) {
+                config.requestLog(RequestLogLine(q, r));
+            });
+        }
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
                 Refuse(res, 500, "Internal error");

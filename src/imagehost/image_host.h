@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "imagehost/connection_rules.h"
+#include "imagehost/storage.h"
 
 namespace httplib {
 class Stream;
@@ -13,12 +15,16 @@ class Stream;
 
 namespace quill::imagehost {
 
-class PictureStore;
-
 struct HostConfig {
     std::string address = "127.0.0.1";
     int port = 0;  // 0: any free port
     std::string dataFolder;
+    std::string database;  // empty: SQLite in the data folder; else a postgresql:// address
+    size_t databasePool = 8;
+    std::optional<S3Settings> s3;  // none: pictures in the data folder
+    // Receives one line per answered request (JSON: method, path, status, bytes,
+    // duration); none when empty. The query is never logged: it can carry a key.
+    std::function<void(const std::string&)> requestLog;
     std::vector<std::string> keys;  // empty: any key is taken
     // Where links point: a base checked by CheckPublicUrl ("https://pics.example.org").
     // Empty: at the address the request was sent to, over plain HTTP.
@@ -31,7 +37,9 @@ struct HostConfig {
 // A small image host that speaks both upload interfaces the clients use, serves what it
 // stored, offers removal pages and answers the version check. The form interface also
 // answers in JSON when asked to (format=json in the query), and the host hands out an
-// uploader file for itself in the common .sxcu format (GET /uploader.sxcu).
+// uploader file for itself in the common .sxcu format (GET /uploader.sxcu). GET /healthz
+// answers while the process serves; GET /readyz only while the records and the pictures'
+// store answer too.
 class ImageHost {
 public:
     explicit ImageHost(HostConfig config);

@@ -1,11 +1,14 @@
 // quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... [--key-file FILE]...
-//                 [--public-url URL]
-//                 [--latest-version N] [--max-bytes N]
+//                 [--public-url URL] [--latest-version N] [--max-bytes N]
+//                 [--database URL] [--database-pool N] [--store s3://BUCKET/PREFIX] [S3 options]
+// quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [storage options]
 // quill-imagehost --help | --version
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +16,8 @@
 
 #include "imagehost/image_host.h"
 #include "imagehost/public_url.h"
+#include "imagehost/s3_options.h"
+#include "imagehost/storage.h"
 #include "support/errors.h"
 #include "support/file_io.h"
 #include "support/text_search.h"
@@ -22,7 +27,8 @@ namespace {
 constexpr const char* kHelp =
     R"(Usage: quill-imagehost --data FOLDER [--listen ADDRESS:PORT] [--key KEY]...
                        [--key-file FILE]... [--public-url URL] [--latest-version N]
-                       [--max-bytes N]
+                       [--max-bytes N] [storage options]
+       quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [storage options]
        quill-imagehost --help | --version
 
 A small image host that speaks the Imgur and ImageShack upload interfaces, serves the
@@ -30,7 +36,14 @@ pictures it stored and their pages, offers their removal pages and answers the v
 check of quill-uploader. GET /uploader.sxcu hands out an uploader file (.sxcu) for
 this host; where keys are required, only to a request that shows one (X-Api-Key
 header or ?key=KEY), and the file holds that key. The first line on standard
-output is "listening on http://ADDRESS:PORT".
+output is "listening on http://ADDRESS:PORT". GET /healthz answers while the host
+runs, GET /readyz only while its records and pictures can be reached. Each request
+is logged to standard error as one line of JSON (method, path, status, bytes,
+duration_ms).
+
+By default the records are an SQLite file and the pictures files in FOLDER. Several
+host processes can share records in PostgreSQL and pictures in an S3-compatible
+bucket; FOLDER then only holds uploads while they arrive.
 
 Options:
   --data FOLDER           keep records (imagehost.sqlite3) and pictures in FOLDER
@@ -47,18 +60,53 @@ Options:
                           address each request was sent to, over http)
   --latest-version N      the version number the version check answers (default 252)
   --max-bytes N           the largest picture taken, in bytes (default 268435456)
+  --connections-per-address N
+                          connections one client address may hold at once (default
+                          8); behind a reverse proxy or load balancer every
+                          connection comes from its address, so raise it there
+
+Storage options:
+  --database URL          keep the records in PostgreSQL (postgresql://...; libpq's
+                          PGPASSWORD and ~/.pgpass keep a password off the command
+                          line); the schema is brought up to date at start
+  --database-pool N       connections to PostgreSQL per process (default 8)
+  --store s3://BUCKET[/PREFIX]
+                          keep the pictures in an S3-compatible bucket; endpoint,
+                          region and credentials come from AWS_ENDPOINT_URL,
+                          AWS_REGION (or AWS_DEFAULT_REGION), AWS_ACCESS_KEY_ID,
+                          AWS_SECRET_ACCESS_KEY and AWS_SESSION_TOKEN, or from:
+  --s3-endpoint URL       http(s)://HOST[:PORT] (default: AWS S3 in the region)
+  --s3-region REGION      (default us-east-1)
+  --s3-access-key-id ID
+  --s3-secret-file FILE   the secret access key: the first line of FILE
+  --multipart-above N     send pictures larger than N bytes in parts (default 67108864)
+  --multipart-part-size N bytes per part, at least 5242880 (default 16777216)
+  --serve-by stream|redirect
+                          serve pictures by streaming them from the bucket, or by a
+                          redirect to a signed address valid for five minutes
+                          (default stream)
+
+Clean-up:
+  --gc                    remove what interrupted uploads and removals left (objects
+                          without a record, stale incoming files and notes), print
+                          what was removed and exit; safe while hosts run
+  --gc-grace SECONDS      leave what is younger than this: it may belong to an
+                          upload still under way (default 3600; 0 only while no
+                          host runs)
+
   -h, --help              show this help and exit
   --version               show the version and exit
 
 Exit status:
   0  stopped by SIGINT or SIGTERM
-  1  could not start (the address is taken, the folder cannot be used)
+  1  could not start (the address is taken, the folder, the database or the bucket
+     cannot be used), or the clean-up failed
   2  usage error: an unknown option, a missing or bad value, no --data
 )";
 
 constexpr const char* kVersion = "quill-imagehost 2.52\n";
 
-enum class Request { Run, Help, Version, Usage };
+enum class Request { Run, Collect, Help, Version, Usage };
 
 struct Parsed {
     Request request = Request::Run;
@@ -69,9 +117,24 @@ Parsed Usage(std::string error) {
     return {Request::Usage, std::move(error)};
 }
 
+// What the command line says beyond HostConfig.
+struct Extra {
+    bool collect = false;
+    long long graceSeconds = 3600;
+    quill::imagehost::S3Options s3;
+};
+
 bool KnownWithValue(const std::string& arg) {
-    return arg == "--listen" || arg == "--data" || arg == "--key" || arg == "--key-file" ||
-           arg == "--public-url" || arg == "--latest-version" || arg == "--max-bytes";
+    for (const char* known :
+         {"--listen", "--data", "--key", "--key-file", "--public-url", "--latest-version",
+          "--max-bytes", "--database", "--database-pool", "--store", "--s3-endpoint", "--s3-region",
+          "--s3-access-key-id", "--s3-secret-file", "--multipart-above", "--multipart-part-size",
+          "--serve-by", "--gc-grace", "--connections-per-address"}) {
+        if (arg == known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Adds the keys of a key file: one a line, blank lines and lines starting with '#' skipped.
@@ -98,7 +161,7 @@ std::string ReadKeyFile(const std::string& path, std::vector<std::string>& keys)
     return found == 0 ? "it holds no key" : std::string();
 }
 
-Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
+Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -106,6 +169,10 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
         }
         if (arg == "--version") {
             return {Request::Version, {}};
+        }
+        if (arg == "--gc") {
+            x.collect = true;
+            continue;
         }
         if (!KnownWithValue(arg)) {
             return Usage("unknown option '" + arg + "'");
@@ -142,6 +209,34 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
         } else if (arg == "--latest-version") {
             good = quill::ParseWholeInt64(value, number);
             c.latestVersion = number;
+        } else if (arg == "--database") {
+            good = quill::imagehost::IsPostgresAddress(value);
+            c.database = value;
+        } else if (arg == "--database-pool") {
+            good = quill::ParseWholeInt64(value, number) && number > 0 && number <= 1000;
+            c.databasePool = static_cast<size_t>(number);
+        } else if (arg == "--store") {
+            x.s3.store = value;
+        } else if (arg == "--s3-endpoint") {
+            x.s3.endpoint = value;
+        } else if (arg == "--s3-region") {
+            x.s3.region = value;
+        } else if (arg == "--s3-access-key-id") {
+            x.s3.accessKeyId = value;
+        } else if (arg == "--s3-secret-file") {
+            x.s3.secretFile = value;
+        } else if (arg == "--multipart-above") {
+            good = quill::ParseWholeInt64(value, x.s3.multipartAbove) && x.s3.multipartAbove > 0;
+        } else if (arg == "--multipart-part-size") {
+            good = quill::ParseWholeInt64(value, x.s3.partSize) && x.s3.partSize >= (5ll << 20);
+        } else if (arg == "--serve-by") {
+            good = value == "stream" || value == "redirect";
+            x.s3.redirect = value == "redirect";
+        } else if (arg == "--connections-per-address") {
+            good = quill::ParseWholeInt64(value, number) && number > 0 && number <= 100000;
+            c.connections.maxPerAddress = static_cast<size_t>(number);
+        } else if (arg == "--gc-grace") {
+            good = quill::ParseWholeInt64(value, x.graceSeconds) && x.graceSeconds >= 0;
         } else {
             good = quill::ParseWholeInt64(value, number) && number > 0;
             c.maxPictureBytes = static_cast<uint64_t>(number);
@@ -153,14 +248,43 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c) {
     if (c.dataFolder.empty()) {
         return Usage("'--data FOLDER' is required");
     }
-    return {Request::Run, {}};
+    if (!x.s3.store.empty()) {
+        quill::imagehost::S3Settings s3;
+        const std::string error = quill::imagehost::S3SettingsFrom(
+            x.s3,
+            [](const char* name) {
+                const char* value = std::getenv(name);
+                return std::string(value != nullptr ? value : "");
+            },
+            s3);
+        if (!error.empty()) {
+            return Usage(error);
+        }
+        c.s3 = s3;
+    }
+    return {x.collect ? Request::Collect : Request::Run, {}};
+}
+
+int Collect(const quill::imagehost::HostConfig& c, long long graceSeconds) {
+    try {
+        std::unique_ptr<quill::imagehost::PictureStore> store =
+            quill::imagehost::OpenPictureStore({c.dataFolder, c.database, 1, c.s3});
+        const auto collected = store->Collect(graceSeconds, true);
+        std::cout << "removed " << collected.pending << " pictures of interrupted uploads or "
+                  << "removals and " << collected.unknown << " pictures without a record\n";
+    } catch (const std::exception& e) {
+        std::cerr << "quill-imagehost: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     quill::imagehost::HostConfig config;
-    const Parsed parsed = Parse(argc, argv, config);
+    Extra extra;
+    const Parsed parsed = Parse(argc, argv, config, extra);
     switch (parsed.request) {
         case Request::Help:
             std::cout << kHelp;
@@ -172,9 +296,16 @@ int main(int argc, char** argv) {
             std::cerr << "quill-imagehost: " << parsed.error
                       << "\nTry 'quill-imagehost --help' for more information.\n";
             return 2;
+        case Request::Collect:
+            return Collect(config, extra.graceSeconds);
         case Request::Run:
             break;
     }
+    std::mutex logMutex;
+    config.requestLog = [&logMutex](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        std::cerr << line << '\n';
+    };
     // SIGINT and SIGTERM end the host cleanly: a thread waits for them and stops the server.
     sigset_t signals;
     sigemptyset(&signals);

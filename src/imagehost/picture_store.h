@@ -1,67 +1,53 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 
-struct sqlite3;
+#include "imagehost/object_store.h"
+#include "imagehost/record_store.h"
 
 namespace quill::imagehost {
 
-struct PictureRecord {
-    std::string id;          // 32 hex digits, generated
-    std::string deleteHash;  // 32 hex digits, generated
-    std::string fileName;    // id + extension, inside the pictures folder
-    std::string contentType;
-    std::string service;       // "imgur" or "imageshack"
-    std::string originalName;  // as the client named it; shown escaped, never used as a path
-    uint64_t size = 0;
-    int64_t created = 0;  // seconds since 1970
-};
-
-// The host's records in SQLite (data folder/imagehost.sqlite3) and the pictures as files
-// in data folder/pictures/. Every statement binds its values. Safe across threads.
-//
-// A picture arrives in a hidden incoming file. Before it is renamed to its own name, that
-// name is noted as pending; the record and the end of the pending note are one
-// transaction. Removal notes the name as pending in the transaction that deletes the
-// record. So after a crash at any point, the start-up sweep knows every file that has no
-// record: incoming files, and pending names without a record.
+// The host's pictures: records in a RecordStore, bytes in an ObjectStore, and the order of
+// steps between the two that keeps them in step across crashes. An object exists without a
+// record only while a pending note names it: the note is taken before the object is placed
+// and ends with the record's filing (one transaction); removal deletes the record and takes
+// the note together, then removes the object, then ends the note. So whatever a crash
+// leaves is an incoming file, a pending note without a record, or (when the records were
+// lost) an object nobody knows; Collect finds all three.
 class PictureStore {
 public:
-    // Opens or creates the store and sweeps what an interrupted run left behind.
-    explicit PictureStore(const std::string& dataFolder);
-    ~PictureStore();
-    PictureStore(const PictureStore&) = delete;
-    PictureStore& operator=(const PictureStore&) = delete;
+    PictureStore(std::unique_ptr<RecordStore> records, std::unique_ptr<ObjectStore> objects);
 
-    std::string PicturesFolder() const { return picturesFolder_; }
-    // A new hidden path in the pictures folder for an upload being received.
-    std::string IncomingPath() const;
-    // Notes that `fileName` is about to be placed in the pictures folder.
-    void Reserve(const std::string& fileName);
-    // Ends a reservation whose file was not placed.
-    void Release(const std::string& fileName);
-    // Files the record of a placed picture and ends its reservation.
-    void Insert(const PictureRecord& record);
+    std::string IncomingPath() { return objects_->IncomingPath(); }
+    // Places the received file as `record`'s object and files the record; false when either
+    // failed (nothing is left behind then but the incoming file, which the caller removes).
+    bool Place(const std::string& incomingPath, const PictureRecord& record);
     std::optional<PictureRecord> FindById(const std::string& id);
     std::optional<PictureRecord> FindByDeleteHash(const std::string& hash);
-    // Removes the record and its file; false when there was none.
+    // Removes the record and its object; false when there was no record.
     bool Remove(const std::string& deleteHash);
-    int64_t CountSince(int64_t since);
+    int64_t CountSince(int64_t since) { return records_->CountSince(since); }
+    ObjectStore& objects() { return *objects_; }
+    RecordStore& records() { return *records_; }
+
+    struct Collected {
+        size_t pending = 0;  // objects of pending notes without a record
+        size_t unknown = 0;  // objects no record or note names
+    };
+    // Removes what interrupted uploads and removals left: incoming files and pending notes
+    // older than `graceSeconds` (younger ones may belong to a host still at work), and,
+    // with `unknownObjects`, every object that no record or note names.
+    Collected Collect(int64_t graceSeconds, bool unknownObjects);
+    bool Ready() { return records_->Reachable() && objects_->Reachable(); }
 
 private:
-    std::optional<PictureRecord> FindBy(const char* column, const std::string& value);
-    void Sweep();
-    void Execute(const char* sql);
-
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
-    std::string picturesFolder_;
+    std::unique_ptr<RecordStore> records_;
+    std::unique_ptr<ObjectStore> objects_;
 };
 
-// 32 random hex digits from the system's random source.
-std::string RandomHex32();
+int64_t NowSeconds();
 
 }  // namespace quill::imagehost

@@ -11,7 +11,7 @@
 #include "fixtures/image_host_fixture.h"
 #include "fixtures/user_dirs.h"
 #include "fixtures/wait.h"
-#include "imagehost/picture_store.h"
+#include "imagehost/storage.h"
 #include "raw_client.h"
 
 namespace quill {
@@ -64,9 +64,11 @@ TEST_F(CrashSweep, PendingNamesWithoutARecordGoAndRecordedPicturesStay) {
     const std::string pictures = data + "/pictures";
     imagehost::PictureRecord kept;
     {
-        imagehost::PictureStore store(data);
+        std::unique_ptr<imagehost::PictureStore> store =
+            imagehost::OpenPictureStore({data, "", 1, std::nullopt});
+        imagehost::RecordStore& records = store->records();
         // Stopped between placing a file and filing its record.
-        store.Reserve("a.png");
+        records.NotePending("a.png", 0);
         std::ofstream(pictures + "/a.png") << "a";
         // Filed completely.
         kept.id = imagehost::RandomHex32();
@@ -74,15 +76,18 @@ TEST_F(CrashSweep, PendingNamesWithoutARecordGoAndRecordedPicturesStay) {
         kept.fileName = kept.id + ".png";
         kept.contentType = "image/png";
         kept.service = "imgur";
-        store.Reserve(kept.fileName);
+        records.NotePending(kept.fileName, 0);
         std::ofstream(pictures + "/" + kept.fileName) << "b";
-        store.Insert(kept);
+        records.Insert(kept);
         // Stopped while receiving.
-        std::ofstream(store.IncomingPath()) << "c";
+        std::ofstream(store->IncomingPath()) << "c";
+        // Written by hand, or left by a lost database: not the host's to remove at start.
+        std::ofstream(pictures + "/unknown.png") << "d";
     }
-    imagehost::PictureStore again(data);
-    EXPECT_THAT(FilesIn(pictures), ::testing::ElementsAre(kept.fileName));
-    EXPECT_TRUE(again.FindById(kept.id));
+    std::unique_ptr<imagehost::PictureStore> again =
+        imagehost::OpenPictureStore({data, "", 1, std::nullopt});
+    EXPECT_THAT(FilesIn(pictures), ::testing::UnorderedElementsAre(kept.fileName, "unknown.png"));
+    EXPECT_TRUE(again->FindById(kept.id));
 }
 
 }  // namespace

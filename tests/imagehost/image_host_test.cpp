@@ -169,6 +169,38 @@ TEST_F(ImageHostProgram, PublicUrlIsCheckedBeforeTheHostStarts) {
     host.Terminate();
 }
 
+TEST_F(ImageHostProgram, StorageThatCannotBeUsedStopsTheStartWithoutShowingSecrets) {
+    const std::string data = dirs_.dataHome() + "/h";
+    const std::string secret = WriteTempFile("secret", "very-secret-key\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* error;
+    } cases[] = {
+        {{"--database", "mysql://db/x"}, 2, "bad value 'mysql://db/x' for '--database'"},
+        {{"--store", "s3://Bad_Bucket"}, 2, "for '--store'"},
+        {{"--store", "s3://pictures", "--s3-endpoint", "http://127.0.0.1:1/x", "--s3-access-key-id",
+          "AKID", "--s3-secret-file", secret},
+         2,
+         "bad S3 endpoint"},
+        {{"--multipart-part-size", "1000"}, 2, "bad value '1000' for '--multipart-part-size'"},
+        {{"--serve-by", "magic"}, 2, "bad value 'magic' for '--serve-by'"},
+        // Nothing listens on port 1: the start fails and names no password.
+        {{"--database", "postgresql://quill:pass-word-9@127.0.0.1:1/quill"},
+         1,
+         "quill-imagehost: database: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--data", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::ChildProcess host(QUILL_IMAGEHOST_PATH, args);
+        EXPECT_EQ(host.WaitForExit(), c.status) << c.error;
+        EXPECT_THAT(host.Errors(), ::testing::HasSubstr(c.error));
+        EXPECT_THAT(host.Errors(), ::testing::Not(::testing::HasSubstr("pass-word-9")));
+        EXPECT_THAT(host.Errors(), ::testing::Not(::testing::HasSubstr("very-secret-key")));
+    }
+}
+
 TEST_F(ImageHostProgram, KeysComeFromAKeyFileAndOneWithoutKeysIsRefused) {
     const std::string data = dirs_.dataHome() + "/h";
     const std::string empty = WriteTempFile("empty-keys", "# no key yet\n\n");

@@ -1,0 +1,104 @@
+#include "imagehost/folder_objects.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "imagehost/record_store.h"
+#include "support/errors.h"
+
+namespace quill::imagehost {
+
+namespace {
+
+constexpr std::string_view kIncomingPrefix = ".incoming-";
+
+}  // namespace
+
+bool PlainObjectName(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos;
+}
+
+FolderObjects::FolderObjects(std::string folder) : folder_(std::move(folder)) {
+    std::filesystem::create_directories(folder_);
+}
+
+std::string FolderObjects::IncomingPath() {
+    return folder_ + "/" + std::string(kIncomingPrefix) + RandomHex32();
+}
+
+bool FolderObjects::Put(const std::string& incomingPath, const std::string& name,
+                        const std::string&) {
+    return PlainObjectName(name) &&
+           std::rename(incomingPath.c_str(), (folder_ + "/" + name).c_str()) == 0;
+}
+
+bool FolderObjects::Remove(const std::string& name) {
+    if (!PlainObjectName(name)) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::remove(folder_ + "/" + name, error);
+    return !error;
+}
+
+std::vector<std::string> FolderObjects::List() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+        std::string name = entry.path().filename().string();
+        if (PlainObjectName(name)) {
+            names.push_back(std::move(name));
+        }
+    }
+    if (error) {
+        throw FileError(folder_, error.message());
+    }
+    return names;
+}
+
+bool FolderObjects::Has(const std::string& name) {
+    std::error_code ignored;
+    return PlainObjectName(name) && std::filesystem::is_regular_file(folder_ + "/" + name, ignored);
+}
+
+bool FolderObjects::Read(const std::string& name, uint64_t offset, const ObjectSink& sink) {
+    if (!PlainObjectName(name)) {
+        return false;
+    }
+    std::ifstream file(folder_ + "/" + name, std::ios::binary);
+    if (!file || !file.seekg(static_cast<std::streamoff>(offset))) {
+        return false;
+    }
+    char buffer[65536];
+    while (file) {
+        file.read(buffer, sizeof buffer);
+        const auto n = static_cast<size_t>(file.gcount());
+        if (n > 0 && !sink(buffer, n)) {
+            return false;
+        }
+    }
+    return file.eof();
+}
+
+void FolderObjects::SweepIncoming(int64_t seconds) {
+    const auto limit =
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored)) {
+        if (entry.path().filename().string().starts_with(kIncomingPrefix) &&
+            entry.last_write_time(ignored) <= limit) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+bool FolderObjects::Reachable() {
+    return ::access(folder_.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace quill::imagehost
