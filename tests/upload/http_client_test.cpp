@@ -22,16 +22,17 @@ public:
     explicit StringBody(std::string bytes) { AddText(std::move(bytes)); }
 };
 
-// Runs a callback on every pump, so a test can act "while the request waits".
+// Runs a callback on every wait, so a test can act "while the request waits".
 class HookWaiter : public Waiter {
 public:
     std::function<void()> onPump;
     int pumps = 0;
-    void Pump(std::chrono::milliseconds) override {
+    bool WaitFor(Bell& bell, std::chrono::milliseconds) override {
         ++pumps;
         if (onPump) {
             onPump();
         }
+        return bell.TakeRing();
     }
 };
 

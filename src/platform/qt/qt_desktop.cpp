@@ -77,10 +77,21 @@ void QtClipboard::OnChanged(std::function<void()> changed) {
     }
 }
 
-void QtWaiter::Pump(std::chrono::milliseconds slice) {
+bool QtWaiter::WaitFor(Bell& bell, std::chrono::milliseconds atMost) {
     QEventLoop loop;
-    QTimer::singleShot(slice, &loop, &QEventLoop::quit);
+    // The ring comes from another thread: it posts the quit to the loop's thread.
+    bell.OnRing(
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    struct Unhook {
+        Bell& bell;
+        ~Unhook() { bell.OnRing(nullptr); }
+    } unhook{bell};
+    if (bell.TakeRing()) {
+        return true;
+    }
+    QTimer::singleShot(atMost, &loop, &QEventLoop::quit);
     loop.exec();
+    return bell.TakeRing();
 }
 
 }  // namespace quill
