@@ -44,6 +44,11 @@ public:
     // `atMost` has passed (false).
     virtual bool WaitFor(Bell& bell, std::chrono::milliseconds atMost) = 0;
 
+    // Called first on every worker thread that a wait is for (RunOffThread's, the HTTP
+    // transfer's). The GUI lowers the thread's priority there, so that on a busy machine the
+    // window's thread gets the processor before the work it waits for.
+    virtual void OnWorkerThread() {}
+
     // Lets the rest of the program run for `slice` (0: what is pending now).
     void Pump(std::chrono::milliseconds slice) {
         Bell never;
@@ -60,6 +65,7 @@ public:
         std::future<Result> future = promise.get_future();
         {
             std::jthread worker([&] {
+                OnWorkerThread();
                 try {
                     if constexpr (std::is_void_v<Result>) {
                         work();

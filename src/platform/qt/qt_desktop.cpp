@@ -1,5 +1,8 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -75,6 +78,12 @@ void QtClipboard::OnChanged(std::function<void()> changed) {
         QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, connections_.get(),
                          std::move(changed));
     }
+}
+
+void QtWaiter::OnWorkerThread() {
+    // Per thread on Linux; threads the work starts inherit it. Nice 10 leaves the work most
+    // of the processor whenever the window's thread sleeps, which is nearly always.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 }
 
 bool QtWaiter::WaitFor(Bell& bell, std::chrono::milliseconds atMost) {

@@ -38,6 +38,7 @@ private:
 class QtWaiter : public Waiter {
 public:
     bool WaitFor(Bell& bell, std::chrono::milliseconds atMost) override;
+    void OnWorkerThread() override;
 };
 
 }  // namespace quill

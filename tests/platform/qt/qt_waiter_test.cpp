@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,13 @@ TEST(QtWaiter, RunOffThreadIsWokenByTheWorksEnd) {
     });
     EXPECT_EQ(result, 7);
     EXPECT_THAT(waiter.Ends(), ::testing::ElementsAre(true));
+}
+
+// The window's thread comes first: the work it waits for runs at a lower priority.
+TEST(QtWaiter, WorkRunsBelowTheWindowsPriority) {
+    QtWaiter waiter;
+    const auto priority = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    EXPECT_GT(waiter.RunOffThread(priority), priority());
 }
 
 // A wait started by an event inside another wait ends first; the outer one still ends on
