@@ -1,5 +1,9 @@
 #include "stall_probe.h"
 
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +41,19 @@ std::vector<double> StallProbe::Stop() {
 }
 
 void StallProbe::Run() {
+    // The probe's own wake-ups must not be what it measures: like the window's thread, it
+    // asks for a short slice (kernels without slices ignore it).
+    struct {  // the kernel's struct sched_attr
+        uint32_t size;
+        uint32_t policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime;
+        uint64_t deadline;
+        uint64_t period;
+    } attributes{sizeof attributes, SCHED_OTHER, 0, 0, 0, 500'000, 0, 0};
+    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
     const HandOverMessage request = BringForwardMessage("");
     auto next = Clock::now();
     while (!stop_) {

@@ -37,6 +37,8 @@ private:
 // stays alive. Waits nest: one started meanwhile (by an event) ends first.
 class QtWaiter : public Waiter {
 public:
+    // Made on the window's thread.
+    QtWaiter();
     bool WaitFor(Bell& bell, std::chrono::milliseconds atMost) override;
     void OnWorkerThread() override;
 };

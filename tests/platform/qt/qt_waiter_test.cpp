@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -61,6 +62,37 @@ TEST(QtWaiter, WorkRunsBelowTheWindowsPriority) {
     QtWaiter waiter;
     const auto priority = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
     EXPECT_GT(waiter.RunOffThread(priority), priority());
+}
+
+// The kernel's struct sched_attr, read back for the calling thread; its slice is 0 on
+// kernels without slices.
+uint64_t SliceOfThisThread() {
+    struct {
+        uint32_t size;
+        uint32_t policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime;
+        uint64_t deadline;
+        uint64_t period;
+    } attributes{};
+    if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0) {
+        return 0;
+    }
+    return attributes.runtime;
+}
+
+// The window's thread asks for a short slice, so it runs soon after it wakes; the work it
+// waits for keeps the usual one.
+TEST(QtWaiter, TheWindowsThreadRunsInShortSlices) {
+    QtWaiter waiter;
+    const uint64_t windows = SliceOfThisThread();
+    if (windows == 0) {
+        GTEST_SKIP() << "this kernel takes no slice for ordinary threads";
+    }
+    EXPECT_EQ(windows, 500'000u);
+    EXPECT_GT(waiter.RunOffThread(SliceOfThisThread), windows);
 }
 
 // A wait started by an event inside another wait ends first; the outer one still ends on
