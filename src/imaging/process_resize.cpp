@@ -146,12 +146,21 @@ public:
             }
             if (bytes) {
                 std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
-                WriteFileAtomic(result, *bytes);
-                if (!o_.qLower || encoding == Encoding::Jpeg85 ||
-                    SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
+                // Writing, syncing and removing a large file take longer than a frame: off
+                // the window's thread, like the bytes' release.
+                const bool kept = env_.waiter.RunOffThread([&] {
+                    WriteFileAtomic(result, *bytes);
+                    bytes.reset();
+                    if (!o_.qLower || encoding == Encoding::Jpeg85 ||
+                        SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
+                        return true;
+                    }
+                    std::remove(result.c_str());
+                    return false;
+                });
+                if (kept) {
                     return result;
                 }
-                std::remove(result.c_str());
             }
             encoding = Encoding::Jpeg85;
         }

@@ -35,11 +35,13 @@ bool FolderExists(const std::string& path) {
 
 }  // namespace
 
-RemovalPages::RemovalPages(std::string appDataFolder, bool extraInstance, Prompts& prompts)
+RemovalPages::RemovalPages(std::string appDataFolder, bool extraInstance, Prompts& prompts,
+                           Waiter* waiter)
     : folder_(std::move(appDataFolder)),
       file_(folder_ + kFileName),
       extraInstance_(extraInstance),
-      prompts_(prompts) {}
+      prompts_(prompts),
+      saver_(waiter) {}
 
 void RemovalPages::Load() {
     if (extraInstance_ || !PathExists(file_)) {
@@ -116,7 +118,7 @@ void RemovalPages::Save() {
         bytes += page;
         bytes += '\n';
     }
-    WriteFileAtomic(file_, bytes, 0600);
+    saver_.Save(file_, std::move(bytes), 0600);
 }
 
 }  // namespace quill

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_saver.h"
+
 namespace quill {
 
 class Prompts;
@@ -19,8 +21,10 @@ class Prompts;
 // folder and tells the user once where it went.
 class RemovalPages {
 public:
-    // `appDataFolder` ends in '/'.
-    RemovalPages(std::string appDataFolder, bool extraInstance, Prompts& prompts);
+    // `appDataFolder` ends in '/'. With a `waiter`, the file is written on a worker thread
+    // while the program runs.
+    RemovalPages(std::string appDataFolder, bool extraInstance, Prompts& prompts,
+                 Waiter* waiter = nullptr);
 
     const std::string& FilePath() const { return file_; }
     // Reads the file, once at start-up. Does nothing in an extra instance.
@@ -42,6 +46,7 @@ private:
     std::string file_;
     bool extraInstance_;
     Prompts& prompts_;
+    FileSaver saver_;
     std::map<std::string, std::string> pages_;
     bool damaged_ = false;
     std::string damageReason_;

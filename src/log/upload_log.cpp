@@ -35,13 +35,14 @@ std::string LogDateText(const Locale& locale, const LocalDateTime& t) {
 }
 
 UploadLog::UploadLog(std::string appDataFolder, bool extraInstance, const Locale& locale,
-                     Prompts& prompts, Clock clock)
+                     Prompts& prompts, Waiter* waiter, Clock clock)
     : appDataFolder_(std::move(appDataFolder)),
       uploadLogFile_(appDataFolder_ + kLogFileName),
       extraInstance_(extraInstance),
       locale_(locale),
       prompts_(prompts),
-      clock_(std::move(clock)) {
+      clock_(std::move(clock)),
+      saver_(waiter) {
     list_.columns = {"Date", "Filename", "Comment", "URL"};
 }
 
@@ -80,7 +81,7 @@ void UploadLog::SaveLoggingLog() {
     if (damaged_) {
         MoveDamagedFileAside();
     }
-    ListViewSaveXml(list_, uploadLogFile_);
+    saver_.Save(uploadLogFile_, ListViewXmlBytes(list_));
 }
 
 void UploadLog::MoveDamagedFileAside() {

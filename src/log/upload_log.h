@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "log/report_list.h"
+#include "platform/file_saver.h"
 #include "support/date_time.h"
 
 namespace quill {
@@ -36,9 +37,10 @@ public:
     using Row = std::vector<std::string>;
     using Clock = std::function<LocalDateTime()>;
 
-    // `appDataFolder` ends in '/'.
+    // `appDataFolder` ends in '/'. With a `waiter`, the file is written on a worker thread
+    // while the program runs.
     UploadLog(std::string appDataFolder, bool extraInstance, const Locale& locale, Prompts& prompts,
-              Clock clock = NowLocal);
+              Waiter* waiter = nullptr, Clock clock = NowLocal);
 
     const std::string& UploadLogFile() const { return uploadLogFile_; }
     bool ExtraInstance() const { return extraInstance_; }
@@ -73,6 +75,7 @@ private:
     const Locale& locale_;
     Prompts& prompts_;
     Clock clock_;
+    FileSaver saver_;
     ReportList list_;
     UploadLogListener* listener_ = nullptr;
     bool damaged_ = false;

@@ -91,7 +91,8 @@ std::string Trim(const std::string& text) {
 }
 }  // namespace
 
-IniFileStore::IniFileStore(std::string path) : path_(std::move(path)) {
+IniFileStore::IniFileStore(std::string path, Waiter* waiter)
+    : path_(std::move(path)), saver_(waiter) {
     sections_.push_back({"", {}});
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) {
@@ -204,7 +205,7 @@ void IniFileStore::Flush() {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.insert(0, "\xEF\xBB\xBF");
     }
-    WriteFileAtomic(path_, text, 0600);
+    saver_.Save(path_, std::move(text), 0600);
 }
 
 }  // namespace quill

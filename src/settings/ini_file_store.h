@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_saver.h"
 #include "platform/key_value_store.h"
 
 namespace quill {
@@ -18,8 +19,9 @@ class IniFileStore : public KeyValueStore {
 public:
     // Loads `path`; a missing file is an empty store. A file that exists but cannot be read
     // (or is larger than 1 MiB) leaves the store empty and is never overwritten: loadError()
-    // tells why, and Flush throws.
-    explicit IniFileStore(std::string path);
+    // tells why, and Flush throws. With a `waiter`, Flush writes on a worker thread while the
+    // program runs.
+    explicit IniFileStore(std::string path, Waiter* waiter = nullptr);
 
     // $XDG_CONFIG_HOME/QuilletUploader/QuilletUploader.ini
     static std::string DefaultPath();
@@ -48,6 +50,7 @@ private:
     std::string Serialize() const;
 
     std::string path_;
+    FileSaver saver_;
     std::string loadError_;
     std::vector<Section> sections_;  // the first one, unnamed, holds lines before any header
     std::unordered_map<std::string, size_t> sectionIndex_;  // named sections by name

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "support/text_search.h"
 #include "upload/answer_head.h"
@@ -14,6 +16,11 @@ namespace quill {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Only guards: the caller's wait ends when the transfer rings, and the transfer's poll ends
+// on socket activity or a wake-up.
+constexpr std::chrono::milliseconds kLongestWait{1000};
+constexpr int kPollMs = 100;
 
 CURLM* Multi(void* handle) {
     return static_cast<CURLM*>(handle);
@@ -52,8 +59,12 @@ namespace detail {
 struct HttpAttempt {
     size_t pieceBytes = 8192;
     size_t maxAnswerBytes = 0;
-    const std::function<void(size_t)>* onSendData = nullptr;
     const std::function<void(const std::string&, bool&)>* onCookie = nullptr;
+    // Pieces of the body sent by the transfer thread, not yet reported to the caller's.
+    std::mutex sentMutex;
+    std::vector<size_t> sentPieces;
+    Bell* wake = nullptr;              // rung by the transfer thread on progress and at its end
+    std::atomic<bool> stopped{false};  // the caller gave up (its progress handler threw)
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     BodySource* body = nullptr;
@@ -99,8 +110,12 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
         size_t max = std::min(size * count, a->pieceBytes);
         size_t n = a->body->Read(buffer, max);
         a->lastActivity = Clock::now();
-        if (n > 0 && *a->onSendData) {
-            (*a->onSendData)(n);
+        if (n > 0) {
+            {
+                std::lock_guard lock(a->sentMutex);
+                a->sentPieces.push_back(n);
+            }
+            a->wake->Ring();
         }
         return n;
     } catch (...) {
@@ -198,7 +213,6 @@ void HttpClient::Run(const std::string& method, const std::vector<std::string>& 
         HttpAttempt attempt;
         attempt.pieceBytes = limits_.sendPieceBytes;
         attempt.maxAnswerBytes = limits_.maxAnswerBytes;
-        attempt.onSendData = &OnSendData;
         attempt.onCookie = &OnCookie;
         attempt.url = target;
         attempt.body = body;
@@ -287,43 +301,90 @@ void HttpClient::Perform(HttpAttempt& a) {
 }
 
 void HttpClient::DriveUntilDone(HttpAttempt& a) {
-    CURLM* m = Multi(multi_);
+    Bell wake;
+    a.wake = &wake;
     a.lastActivity = Clock::now();
+    std::atomic<bool> finished{false};
+    std::exception_ptr failure;
+    {
+        std::jthread transfer([&] {
+            waiter_.OnWorkerThread();
+            try {
+                Transfer(a);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            finished = true;
+            wake.Ring();
+        });
+        // Destroyed before the thread is joined: leaving early (a progress handler threw)
+        // ends the transfer instead of waiting for it.
+        struct StopOnLeave {
+            HttpAttempt& a;
+            void* multi;
+            ~StopOnLeave() {
+                a.stopped = true;
+                curl_multi_wakeup(Multi(multi));
+            }
+        } stopOnLeave{a, multi_};
+        while (!finished && !aborted_) {
+            waiter_.WaitFor(wake, kLongestWait);
+            ReportSent(a);
+        }
+    }
+    ReportSent(a);
+    if (aborted_) {
+        throw HttpError("Connection aborted on request");
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void HttpClient::ReportSent(HttpAttempt& a) {
+    std::vector<size_t> pieces;
+    {
+        std::lock_guard lock(a.sentMutex);
+        pieces.swap(a.sentPieces);
+    }
+    for (const size_t piece : pieces) {
+        if (OnSendData) {
+            OnSendData(piece);
+        }
+    }
+}
+
+void HttpClient::Transfer(HttpAttempt& a) {
+    CURLM* m = Multi(multi_);
     for (;;) {
-        const auto sliceEnd = Clock::now() + limits_.networkSlice;
-        do {
-            int running = 0;
-            curl_multi_perform(m, &running);
-            int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
-                if (msg->msg != CURLMSG_DONE || msg->easy_handle != a.easy) {
-                    continue;
-                }
-                if (a.error) {
-                    std::rethrow_exception(a.error);
-                }
-                if (!a.refusal.empty() || !a.head.refusal().empty()) {
-                    throw HttpError(!a.refusal.empty() ? a.refusal : a.head.refusal());
-                }
-                if (msg->data.result != CURLE_OK) {
-                    throw HttpError(a.errorText[0] != '\0'
-                                        ? std::string(a.errorText)
-                                        : std::string(curl_easy_strerror(msg->data.result)));
-                }
-                return;
+        int running = 0;
+        curl_multi_perform(m, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+            if (msg->msg != CURLMSG_DONE || msg->easy_handle != a.easy) {
+                continue;
             }
-            if (aborted_) {
-                throw HttpError("Connection aborted on request");
+            if (a.error) {
+                std::rethrow_exception(a.error);
             }
-            if (Clock::now() - a.lastActivity > limits_.inactivityTimeout) {
-                throw HttpError("Request aborted on timeout");
+            if (!a.refusal.empty() || !a.head.refusal().empty()) {
+                throw HttpError(!a.refusal.empty() ? a.refusal : a.head.refusal());
             }
-            curl_multi_poll(m, nullptr, 0, 5, nullptr);
-        } while (Clock::now() < sliceEnd);
-        waiter_.Pump(std::chrono::milliseconds(1));
-        if (aborted_) {
+            if (msg->data.result != CURLE_OK) {
+                throw HttpError(a.errorText[0] != '\0'
+                                    ? std::string(a.errorText)
+                                    : std::string(curl_easy_strerror(msg->data.result)));
+            }
+            return;
+        }
+        if (aborted_ || a.stopped) {
             throw HttpError("Connection aborted on request");
         }
+        if (Clock::now() - a.lastActivity > limits_.inactivityTimeout) {
+            throw HttpError("Request aborted on timeout");
+        }
+        // Returns on socket activity, libcurl's own timers, or curl_multi_wakeup (Abort).
+        curl_multi_poll(m, nullptr, 0, kPollMs, nullptr);
     }
 }
 

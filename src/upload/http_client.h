@@ -32,8 +32,6 @@ struct HttpProfile {
 
 struct HttpLimits {
     std::chrono::milliseconds inactivityTimeout{30000};
-    // How long libcurl is driven before the rest of the program gets a turn.
-    std::chrono::milliseconds networkSlice{20};
     size_t maxAnswerBytes = 8u << 20;
     int maxRedirects = 5;
     size_t sendPieceBytes = 8192;
@@ -41,8 +39,10 @@ struct HttpLimits {
 
 // One HTTP/1.0 client on libcurl's multi interface. Post and Get are synchronous for the
 // caller but wait through the Waiter, so the program keeps running (and may call Abort)
-// while a request is under way. Redirects are followed here rather than by libcurl, so a
-// redirected POST becomes a GET and only http and https targets are taken.
+// while a request is under way: the transfer itself (libcurl, reading the body) runs on a
+// thread of its own, and OnSendData is called on the caller's thread as pieces go out.
+// Redirects are followed here rather than by libcurl, so a redirected POST becomes a GET
+// and only http and https targets are taken.
 class HttpClient {
 public:
     HttpClient(HttpProfile profile, Waiter& waiter, HttpLimits limits = {});
@@ -63,6 +63,7 @@ public:
     std::string FinalURL;  // the address that gave the final answer, after redirects
 
     std::function<void(size_t length)> OnSendData;
+    // Called on the transfer's thread, while the answer's header is read.
     std::function<void(const std::string& cookie, bool& accept)> OnCookie;
 
     // Return normally for a final status below 400, or 401 or 407; throw HttpError else.
@@ -82,6 +83,9 @@ private:
     void Run(const std::string& method, const std::vector<std::string>& extraHeaders);
     void Perform(detail::HttpAttempt& attempt);
     void DriveUntilDone(detail::HttpAttempt& attempt);
+    void ReportSent(detail::HttpAttempt& attempt);
+    // On the transfer thread: drives libcurl until the attempt ends; throws its failure.
+    void Transfer(detail::HttpAttempt& attempt);
 
     HttpProfile profile_;
     Waiter& waiter_;

@@ -26,7 +26,8 @@ protected:
 
     UploadLogTest() { fs::create_directories(folder_); }
     UploadLog MakeLog(bool extraInstance = false) {
-        return UploadLog(folder_, extraInstance, locale_, prompts_, [this] { return now_; });
+        return UploadLog(folder_, extraInstance, locale_, prompts_, nullptr,
+                         [this] { return now_; });
     }
     std::string LogFile() const { return folder_ + "SendLog.log"; }
     void WriteLogFile(const std::string& bytes) { WriteFileAtomic(LogFile(), bytes); }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <thread>
 
 #include "fixtures/case_name.h"
 #include "http/scripted_http_server.h"
@@ -22,16 +24,17 @@ public:
     explicit StringBody(std::string bytes) { AddText(std::move(bytes)); }
 };
 
-// Runs a callback on every pump, so a test can act "while the request waits".
+// Runs a callback on every wait, so a test can act "while the request waits".
 class HookWaiter : public Waiter {
 public:
     std::function<void()> onPump;
     int pumps = 0;
-    void Pump(std::chrono::milliseconds) override {
+    bool WaitFor(Bell& bell, std::chrono::milliseconds) override {
         ++pumps;
         if (onPump) {
             onPump();
         }
+        return bell.TakeRing();
     }
 };
 
@@ -284,6 +287,51 @@ TEST(HttpClient, AbortEndsTheRequestWithinOneSlice) {
         EXPECT_STREQ(e.what(), "Connection aborted on request");
     }
     EXPECT_EQ(waiter.pumps, pumpsAtAbort);
+    EXPECT_FALSE(client.Busy());
+}
+
+// The body is read on the transfer's own thread, so the caller's thread only waits; the
+// progress comes back to the caller's thread.
+TEST(HttpClient, TransferRunsOffTheCallersThreadAndProgressComesBackToIt) {
+    class ThreadRecordingBody : public ComposedBody {
+    public:
+        std::vector<std::thread::id> readers;
+        ThreadRecordingBody() { AddText(std::string(20000, 'b')); }
+        size_t Read(char* out, size_t max) override {
+            readers.push_back(std::this_thread::get_id());
+            return ComposedBody::Read(out, max);
+        }
+    };
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", "ok"));
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter);
+    ThreadRecordingBody body;
+    std::vector<std::thread::id> reporters;
+    client.OnSendData = [&](size_t) { reporters.push_back(std::this_thread::get_id()); };
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    client.Post();
+    const auto caller = std::this_thread::get_id();
+    ASSERT_FALSE(body.readers.empty());
+    EXPECT_THAT(body.readers, ::testing::Each(::testing::Ne(caller)));
+    EXPECT_THAT(reporters, ::testing::ElementsAre(caller, caller, caller));
+}
+
+// A progress handler that throws ends the request with its error at once, without waiting
+// for the server (which never answers here) or the inactivity timeout.
+TEST(HttpClient, ProgressHandlersErrorEndsTheRequest) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Reply{"", true});
+    HttpLimits patient;
+    patient.inactivityTimeout = std::chrono::hours(1);
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter, patient);
+    client.OnSendData = [](size_t) { throw std::runtime_error("handler failed"); };
+    StringBody body("x");
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    EXPECT_THROW(client.Post(), std::runtime_error);
     EXPECT_FALSE(client.Busy());
 }
 

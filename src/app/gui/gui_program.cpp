@@ -42,7 +42,7 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                        std::optional<CaptureKind> startupCapture)
     : prompts_(kApplicationTitle),
-      store_(IniFileStore::DefaultPath()),
+      store_(IniFileStore::DefaultPath(), &waiter_),
       uploaders_(UploadersFolderFor(UserConfigPath())),
       folders_(StartUpFolders(store_, prompts_)),
       settings_(store_, prompts_, folders_.appDataFolder),
@@ -50,9 +50,9 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
       launcherEntry_(LauncherEntryProgress::SessionBusAvailable()
                          ? std::make_unique<LauncherEntryProgress>(QDBusConnection::sessionBus())
                          : nullptr),
-      log_(folders_.appDataFolder, extraInstance, locale_, prompts_),
+      log_(folders_.appDataFolder, extraInstance, locale_, prompts_, &waiter_),
       logRows_(log_),
-      removalPages_(folders_.appDataFolder, extraInstance, prompts_),
+      removalPages_(folders_.appDataFolder, extraInstance, prompts_, &waiter_),
       logCommands_(log_, prompts_, shell_, clipboard_, extraInstance ? nullptr : &removalPages_),
       pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
                 [this](const std::string& text) { form_->SetStatusText(text); }, &decoded_),

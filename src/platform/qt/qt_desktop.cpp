@@ -1,5 +1,10 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -77,10 +82,55 @@ void QtClipboard::OnChanged(std::function<void()> changed) {
     }
 }
 
-void QtWaiter::Pump(std::chrono::milliseconds slice) {
+namespace {
+// The calling thread's slice; 0 asks for the kernel's usual one. Kernels that do not know
+// slices ignore it. The thread's nice value stays as it is.
+void SetSliceOfThisThread(uint64_t nanoseconds) {
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    struct {  // the kernel's struct sched_attr (glibc 2.36 has no declaration of it)
+        uint32_t size;
+        uint32_t policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime;
+        uint64_t deadline;
+        uint64_t period;
+    } attributes{sizeof attributes, SCHED_OTHER, 0, nice, 0, nanoseconds, 0, 0};
+    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
+}  // namespace
+
+QtWaiter::QtWaiter() {
+    // The window's thread runs in short bursts and must run soon after it wakes: a short
+    // slice gives it an early deadline, so the scheduler switches to it ahead of threads
+    // that run long (ours and other programs').
+    SetSliceOfThisThread(500'000);
+}
+
+void QtWaiter::OnWorkerThread() {
+    // Both are per thread on Linux and inherited by the threads the work starts. The work
+    // takes the usual slice back and nice 10, which still leaves it most of the processor
+    // whenever the window's thread sleeps, which is nearly always.
+    SetSliceOfThisThread(0);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+}
+
+bool QtWaiter::WaitFor(Bell& bell, std::chrono::milliseconds atMost) {
     QEventLoop loop;
-    QTimer::singleShot(slice, &loop, &QEventLoop::quit);
+    // The ring comes from another thread: it posts the quit to the loop's thread.
+    bell.OnRing(
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    struct Unhook {
+        Bell& bell;
+        ~Unhook() { bell.OnRing(nullptr); }
+    } unhook{bell};
+    if (bell.TakeRing()) {
+        return true;
+    }
+    QTimer::singleShot(atMost, &loop, &QEventLoop::quit);
     loop.exec();
+    return bell.TakeRing();
 }
 
 }  // namespace quill

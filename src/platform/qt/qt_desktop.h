@@ -33,10 +33,14 @@ private:
     std::unique_ptr<QObject> connections_;  // scopes the change connection to this object
 };
 
-// Waits by running the Qt event loop for the slice, so the window stays alive.
+// Waits by running the Qt event loop until the bell rings or the time is up, so the window
+// stays alive. Waits nest: one started meanwhile (by an event) ends first.
 class QtWaiter : public Waiter {
 public:
-    void Pump(std::chrono::milliseconds slice) override;
+    // Made on the window's thread.
+    QtWaiter();
+    bool WaitFor(Bell& bell, std::chrono::milliseconds atMost) override;
+    void OnWorkerThread() override;
 };
 
 }  // namespace quill

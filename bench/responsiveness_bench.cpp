@@ -1,0 +1,248 @@
+// The window's answers while 4K pictures are processed and sent, under a real X server
+// ($DISPLAY, with a window manager). The program runs with fresh user folders and the
+// default options, the bundled host on loopback takes the uploads, and a probe asks the GUI
+// thread for a bring-forward every 10 ms while `--hand-over` gives it three 4K photo-like
+// bitmaps. Baseline in the same run: the same probe while the program is idle. The goal is
+// no round trip over 16 ms (one frame). QUILL_BENCH_UPLOADER names another quill-uploader to
+// measure instead of this build's (an older build, for a before and after).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/bmp_codec.h"
+#include "platform/hand_over_protocol.h"
+#include "screenshot_picture.h"
+#include "stall_probe.h"
+
+extern char** environ;
+
+namespace quill::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kPictures = 3;
+constexpr const char* kHostKey = "stall-bench-key";
+
+pid_t Spawn(std::vector<std::string> args, const std::string& output = "/dev/null") {
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void End(pid_t pid) {
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds deadline) {
+    const auto end = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t StoredPictures(const std::string& folder) {
+    std::error_code ec;
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        n += entry.path().filename().string().starts_with('.') ? 0 : 1;
+    }
+    return n;
+}
+
+std::string Uploader() {
+    const char* other = std::getenv("QUILL_BENCH_UPLOADER");
+    return other != nullptr && *other != '\0' ? other : QUILL_UPLOADER_PATH;
+}
+
+// Fresh user folders, the bundled host and the program, gone with the object.
+class Session {
+public:
+    Session() {
+        char pattern[] = "/tmp/quill-stall-XXXXXX";
+        root_ = ::mkdtemp(pattern);
+        for (const char* name : {"config/QuilletUploader", "data", "runtime", "tmp", "host"}) {
+            fs::create_directories(root_ + "/" + name);
+        }
+        ::chmod((root_ + "/runtime").c_str(), 0700);
+        ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
+        ::setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
+        std::ofstream(root_ + "/config/QuilletUploader/QuilletUploader.ini")
+            << "[QuilletUploader]\nOptCheckNewVersion_Checked=FALSE\n";
+    }
+    ~Session() {
+        End(program_);
+        End(host_);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Empty when all came up, else what did not.
+    std::string Start() {
+        const std::string hostOut = root_ + "/host.out";
+        host_ = Spawn({QUILL_IMAGEHOST_PATH, "--listen", "127.0.0.1:0", "--data", root_ + "/host",
+                       "--key", kHostKey},
+                      hostOut);
+        const std::string prefix = "listening on http://";
+        std::string address;
+        WaitUntil(
+            [&] {
+                const std::string out = ReadText(hostOut);
+                const size_t end = out.find('\n');
+                if (out.starts_with(prefix) && end != std::string::npos) {
+                    address = out.substr(prefix.size(), end - prefix.size());
+                }
+                return !address.empty();
+            },
+            10s);
+        if (address.empty()) {
+            return "the image host did not start";
+        }
+        for (const char* name : {"QUILL_IMGUR_API_HOST", "QUILL_IMAGESHACK_HOST"}) {
+            ::setenv(name, address.c_str(), 1);
+        }
+        for (const char* name : {"QUILL_IMGUR_API_KEY", "QUILL_IMAGESHACK_API_KEY"}) {
+            ::setenv(name, kHostKey, 1);
+        }
+        program_ = Spawn({Uploader()});
+        const HandOverMessage ping = BringForwardMessage("");
+        if (!WaitUntil([&] { return SendHandOverMessage(SocketPath(), ping, 200).has_value(); },
+                       30s)) {
+            return "the program did not answer on its socket";
+        }
+        for (int i = 0; i < kPictures; ++i) {
+            const std::string path = root_ + "/photo " + std::to_string(i) + ".bmp";
+            std::ofstream(path, std::ios::binary)
+                << EncodeBmp(ScreenshotPicture(3840, 2160, Content::Photo));
+            pictures_.push_back(path);
+        }
+        return {};
+    }
+
+    std::string SocketPath() const { return HandOverSocketPath(root_ + "/runtime"); }
+    std::string PicturesFolder() const { return root_ + "/host/pictures"; }
+
+    // Hands every picture to the program, as a file manager would.
+    bool HandOver() {
+        std::vector<std::string> args = {Uploader(), "--hand-over"};
+        args.insert(args.end(), pictures_.begin(), pictures_.end());
+        const pid_t sender = Spawn(args);
+        int status = -1;
+        return sender > 0 && ::waitpid(sender, &status, 0) == sender && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
+private:
+    std::string root_;
+    pid_t host_ = -1;
+    pid_t program_ = -1;
+    std::vector<std::string> pictures_;
+};
+
+void Report(benchmark::State& state, const char* prefix, const std::vector<double>& trips) {
+    const StallFigures f = Summarise(trips);
+    state.counters[std::string(prefix) + "_worst_ms"] = f.worstMs;
+    state.counters[std::string(prefix) + "_p99_ms"] = f.p99Ms;
+    state.counters[std::string(prefix) + "_median_ms"] = f.medianMs;
+    state.counters[std::string(prefix) + "_samples"] = static_cast<double>(f.samples);
+}
+
+void WindowStallsWhileSending4kPictures(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X server ($DISPLAY) with a window manager");
+        return;
+    }
+    Session session;
+    if (const std::string failure = session.Start(); !failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    StallProbe probe(session.SocketPath());
+    std::vector<double> idle;
+    std::vector<double> busy;
+    int unanswered = 0;
+    size_t sent = 0;
+    for (auto _ : state) {
+        probe.Start();
+        std::this_thread::sleep_for(2s);
+        unanswered += probe.Unanswered();
+        const std::vector<double> idleTrips = probe.Stop();
+        idle.insert(idle.end(), idleTrips.begin(), idleTrips.end());
+
+        const auto start = Clock::now();
+        probe.Start();
+        if (!session.HandOver()) {
+            state.SkipWithError("the hand-over failed");
+            break;
+        }
+        sent += kPictures;
+        const bool arrived =
+            WaitUntil([&] { return StoredPictures(session.PicturesFolder()) >= sent; }, 120s);
+        std::this_thread::sleep_for(500ms);  // the program's follow-up after the last answer
+        unanswered += probe.Unanswered();
+        const std::vector<double> busyTrips = probe.Stop();
+        busy.insert(busy.end(), busyTrips.begin(), busyTrips.end());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!arrived) {
+            state.SkipWithError("the pictures did not all arrive");
+            break;
+        }
+    }
+    Report(state, "idle", idle);
+    Report(state, "busy", busy);
+    state.counters["unanswered"] = unanswered;
+}
+BENCHMARK(WindowStallsWhileSending4kPictures)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quill::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "stall_probe.h"
+
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/hand_over_protocol.h"
+
+namespace quill::bench {
+
+using Clock = std::chrono::steady_clock;
+
+StallProbe::StallProbe(std::string socketPath, std::chrono::milliseconds period)
+    : socketPath_(std::move(socketPath)), period_(period) {}
+
+StallProbe::~StallProbe() {
+    Stop();
+}
+
+void StallProbe::Start() {
+    Stop();
+    {
+        std::lock_guard lock(mutex_);
+        roundTrips_.clear();
+    }
+    unanswered_ = 0;
+    stop_ = false;
+    thread_ = std::jthread([this] { Run(); });
+}
+
+std::vector<double> StallProbe::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    std::lock_guard lock(mutex_);
+    return roundTrips_;
+}
+
+void StallProbe::Run() {
+    // The probe's own wake-ups must not be what it measures: like the window's thread, it
+    // asks for a short slice (kernels without slices ignore it).
+    struct {  // the kernel's struct sched_attr
+        uint32_t size;
+        uint32_t policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime;
+        uint64_t deadline;
+        uint64_t period;
+    } attributes{sizeof attributes, SCHED_OTHER, 0, 0, 0, 500'000, 0, 0};
+    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
+    const HandOverMessage request = BringForwardMessage("");
+    auto next = Clock::now();
+    while (!stop_) {
+        const auto sent = Clock::now();
+        const bool answered = SendHandOverMessage(socketPath_, request, kTimeoutMs).has_value();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+        if (!answered) {
+            ++unanswered_;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            roundTrips_.push_back(ms);
+        }
+        // A late answer does not shift the schedule: the next request goes out at once.
+        next = std::max(next + period_, Clock::now());
+        std::this_thread::sleep_until(next);
+    }
+}
+
+StallFigures Summarise(std::vector<double> roundTripsMs) {
+    StallFigures figures;
+    figures.samples = roundTripsMs.size();
+    if (roundTripsMs.empty()) {
+        return figures;
+    }
+    std::sort(roundTripsMs.begin(), roundTripsMs.end());
+    const auto at = [&](double q) {
+        const auto i = static_cast<size_t>(std::ceil(q * static_cast<double>(roundTripsMs.size())));
+        return roundTripsMs[std::min(roundTripsMs.size() - 1, i == 0 ? 0 : i - 1)];
+    };
+    figures.worstMs = roundTripsMs.back();
+    figures.p99Ms = at(0.99);
+    figures.medianMs = at(0.5);
+    return figures;
+}
+
+}  // namespace quill::bench

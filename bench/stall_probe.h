@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quill::bench {
+
+// How long a running program's GUI thread takes to answer: a bring-forward request on the
+// hand-over socket every `period`, each answer's round trip recorded. The program answers
+// on its GUI thread, so a round trip is at least as long as any stall it falls into.
+class StallProbe {
+public:
+    explicit StallProbe(std::string socketPath,
+                        std::chrono::milliseconds period = std::chrono::milliseconds(10));
+    ~StallProbe();
+    StallProbe(const StallProbe&) = delete;
+    StallProbe& operator=(const StallProbe&) = delete;
+
+    void Start();
+    // Stops the requests; returns every round trip in milliseconds, in order. A request
+    // that got no answer within the timeout counts with the time it waited.
+    std::vector<double> Stop();
+    // Requests that got no answer (refused, closed, or timed out) since Start.
+    int Unanswered() const { return unanswered_; }
+
+    static constexpr int kTimeoutMs = 5000;
+
+private:
+    void Run();
+
+    std::string socketPath_;
+    std::chrono::milliseconds period_;
+    std::jthread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> unanswered_{0};
+    std::mutex mutex_;
+    std::vector<double> roundTrips_;
+};
+
+struct StallFigures {
+    double worstMs = 0;
+    double p99Ms = 0;
+    double medianMs = 0;
+    size_t samples = 0;
+};
+StallFigures Summarise(std::vector<double> roundTripsMs);
+
+}  // namespace quill::bench

@@ -1,0 +1,75 @@
+#include "platform/file_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "fixtures/user_dirs.h"
+#include "support/errors.h"
+#include "support/file_io.h"
+
+namespace quill {
+namespace {
+
+// A plain waiter whose first wait runs `duringFirstWait` (as an event would), while the
+// first worker is held back until that is done: the first save reaches its worker last.
+class NestingWaiter : public Waiter {
+public:
+    std::function<void()> duringFirstWait;
+
+    void OnWorkerThread() override {
+        if (workers_++ == 0) {
+            while (!nestedDone_) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    bool WaitFor(Bell& bell, std::chrono::milliseconds atMost) override {
+        if (duringFirstWait) {
+            std::function<void()> nested = std::move(duringFirstWait);
+            duringFirstWait = nullptr;
+            nested();
+            nestedDone_ = true;
+        }
+        return inner_.WaitFor(bell, atMost);
+    }
+
+private:
+    SleepingWaiter inner_;
+    std::atomic<int> workers_{0};
+    std::atomic<bool> nestedDone_{false};
+};
+
+class FileSaverTest : public testing::UserDirsTest {};
+
+TEST_F(FileSaverTest, TheSaveStartedLastWinsWhenSavesOverlap) {
+    NestingWaiter waiter;
+    FileSaver saver(&waiter);
+    const std::string path = dirs_.root() + "/log";
+    waiter.duringFirstWait = [&] { saver.Save(path, "newer"); };
+    saver.Save(path, "older");
+    EXPECT_EQ(ReadFileBytes(path), "newer");
+    saver.Save(path, "newest");  // later saves are written again
+    EXPECT_EQ(ReadFileBytes(path), "newest");
+}
+
+TEST_F(FileSaverTest, WritesOffTheCallersThreadAndReportsFailureOnIt) {
+    class ThreadRecordingWaiter : public SleepingWaiter {
+    public:
+        std::thread::id worker;
+        void OnWorkerThread() override { worker = std::this_thread::get_id(); }
+    };
+    ThreadRecordingWaiter waiter;
+    FileSaver saver(&waiter);
+    const std::string path = dirs_.root() + "/pages";
+    saver.Save(path, "a\tb\n", 0600);
+    EXPECT_EQ(ReadFileBytes(path), "a\tb\n");
+    EXPECT_NE(waiter.worker, std::thread::id());
+    EXPECT_NE(waiter.worker, std::this_thread::get_id());
+    EXPECT_THROW(saver.Save(dirs_.root() + "/missing/folder/log", "x"), FileError);
+}
+
+}  // namespace
+}  // namespace quill
