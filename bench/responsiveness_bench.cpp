@@ -40,6 +40,7 @@ constexpr const char* kHostKey = "stall-bench-key";
 
 pid_t Spawn(std::vector<std::string> args, const std::string& output = "/dev/null") {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }
