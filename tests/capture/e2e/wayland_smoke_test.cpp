@@ -145,6 +145,7 @@ protected:
         ASSERT_TRUE(AddOutputs(desktop, scales.size()));
         const std::string pointer = desktop.Install(QUILL_VIRTUAL_POINTER_PATH);
         const std::string program = desktop.Install(QUILL_UPLOADER_PATH);
+        desktop.Install(QUILL_UPLOADER_GUI_PATH);  // the command runs it from beside itself
         int layoutWidth = 0;
         for (const int scale : scales) {
             layoutWidth += kWidth / scale;
