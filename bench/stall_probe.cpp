@@ -1,13 +1,12 @@
 #include "stall_probe.h"
 
-#include <sched.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/hand_over_protocol.h"
+#include "platform/thread_slice.h"
 
 namespace quill::bench {
 
@@ -43,17 +42,7 @@ std::vector<double> StallProbe::Stop() {
 void StallProbe::Run() {
     // The probe's own wake-ups must not be what it measures: like the window's thread, it
     // asks for a short slice (kernels without slices ignore it).
-    struct {  // the kernel's struct sched_attr
-        uint32_t size;
-        uint32_t policy;
-        uint64_t flags;
-        int32_t nice;
-        uint32_t priority;
-        uint64_t runtime;
-        uint64_t deadline;
-        uint64_t period;
-    } attributes{sizeof attributes, SCHED_OTHER, 0, 0, 0, 500'000, 0, 0};
-    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
+    SetSliceOfThisThread(500'000);
     const HandOverMessage request = BringForwardMessage("");
     auto next = Clock::now();
     while (!stop_) {

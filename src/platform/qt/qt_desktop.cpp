@@ -1,8 +1,6 @@
 #include "platform/qt/qt_desktop.h"
 
-#include <sched.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -14,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstring>
+
+#include "platform/thread_slice.h"
 
 namespace quill {
 
@@ -81,25 +81,6 @@ void QtClipboard::OnChanged(std::function<void()> changed) {
                          std::move(changed));
     }
 }
-
-namespace {
-// The calling thread's slice; 0 asks for the kernel's usual one. Kernels that do not know
-// slices ignore it. The thread's nice value stays as it is.
-void SetSliceOfThisThread(uint64_t nanoseconds) {
-    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
-    struct {  // the kernel's struct sched_attr (glibc 2.36 has no declaration of it)
-        uint32_t size;
-        uint32_t policy;
-        uint64_t flags;
-        int32_t nice;
-        uint32_t priority;
-        uint64_t runtime;
-        uint64_t deadline;
-        uint64_t period;
-    } attributes{sizeof attributes, SCHED_OTHER, 0, nice, 0, nanoseconds, 0, 0};
-    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
-}
-}  // namespace
 
 QtWaiter::QtWaiter() {
     // The window's thread runs in short bursts and must run soon after it wakes: a short

@@ -1,5 +1,4 @@
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -11,6 +10,7 @@
 
 #include "fakes/recording_waiter.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/thread_slice.h"
 
 namespace quill {
 namespace {
@@ -62,25 +62,6 @@ TEST(QtWaiter, WorkRunsBelowTheWindowsPriority) {
     QtWaiter waiter;
     const auto priority = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
     EXPECT_GT(waiter.RunOffThread(priority), priority());
-}
-
-// The kernel's struct sched_attr, read back for the calling thread; its slice is 0 on
-// kernels without slices.
-uint64_t SliceOfThisThread() {
-    struct {
-        uint32_t size;
-        uint32_t policy;
-        uint64_t flags;
-        int32_t nice;
-        uint32_t priority;
-        uint64_t runtime;
-        uint64_t deadline;
-        uint64_t period;
-    } attributes{};
-    if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0) {
-        return 0;
-    }
-    return attributes.runtime;
 }
 
 // The window's thread asks for a short slice, so it runs soon after it wakes; the work it
