@@ -30,6 +30,11 @@ public:
         if (duringFirstWait) {
             std::function<void()> nested = std::move(duringFirstWait);
             duringFirstWait = nullptr;
+            // The first save's worker is the one held back only once it has arrived; a
+            // nested save's worker that came first would be held instead, and never freed.
+            while (workers_ == 0) {
+                std::this_thread::yield();
+            }
             nested();
             nestedDone_ = true;
         }
