@@ -2,7 +2,9 @@
 
 namespace quill {
 
-std::string HtmlEscape(std::string_view text) {
+namespace {
+
+std::string Escape(std::string_view text, bool apostrophe) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -19,11 +21,24 @@ std::string HtmlEscape(std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
+            case '\'':
+                out += apostrophe ? "&apos;" : "'";
+                break;
             default:
                 out += c;
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string HtmlEscape(std::string_view text) {
+    return Escape(text, false);
+}
+
+std::string XmlEscape(std::string_view text) {
+    return Escape(text, true);
 }
 
 }  // namespace quill

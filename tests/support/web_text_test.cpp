@@ -7,6 +7,7 @@ namespace {
 
 TEST(HtmlEscape, EscapesMarkupCharacters) {
     EXPECT_EQ(HtmlEscape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
+    EXPECT_EQ(XmlEscape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "support/paths.h"
 #include "support/text_search.h"
+#include "support/web_text.h"
 
 namespace quill {
 
@@ -40,32 +41,6 @@ std::string JsonEscaped(const std::string& text) {
     const std::string quoted =
         nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return quoted.substr(1, quoted.size() - 2);
-}
-
-std::string XmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // A quoted-string parameter of Content-Disposition: quotes and line breaks may not appear
@@ -174,7 +149,11 @@ CustomRequest BuildCustomRequest(const CustomUploader& u, const std::string& pat
         case UploaderBody::Xml: {
             const bool json = u.body == UploaderBody::Json;
             TemplateContext escaped = ctx;
-            escaped.escape = json ? JsonEscaped : XmlEscaped;
+            if (json) {
+                escaped.escape = JsonEscaped;
+            } else {
+                escaped.escape = [](const std::string& text) { return XmlEscape(text); };
+            }
             r.contentType = json ? "application/json" : "application/xml";
             r.bodyPrefix = ExpandTemplate(u.data, escaped);
             break;
