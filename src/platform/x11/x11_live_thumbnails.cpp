@@ -67,13 +67,6 @@ X11LiveThumbnails::~X11LiveThumbnails() {
 }
 
 void X11LiveThumbnails::Begin() {
-    if (active_) {
-        return;
-    }
-    // Automatic mode: the server still draws every window on the screen itself, so nothing
-    // changes for the user, and a compositing manager's own (manual) redirection stays.
-    xcb_composite_redirect_subwindows(x_.get(), x_.Root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    x_.Flush();
     active_ = true;
 }
 
@@ -83,13 +76,38 @@ LiveThumbnails::Id X11LiveThumbnails::Add(WindowId window, int maxWidth, int max
     thumb.maxWidth = maxWidth;
     thumb.maxHeight = maxHeight;
     thumb.source = window == x_.Root() ? x_.Root() : TopLevelAncestor(x_, window).value_or(window);
-    if (thumb.source != x_.Root() && !damages_.contains(thumb.source)) {
-        const uint32_t damage = xcb_generate_id(x_.get());
-        xcb_damage_create(x_.get(), damage, thumb.source, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_connection_t* c = x_.get();
+    const bool frame = thumb.source != x_.Root();
+    const bool known = damages_.contains(thumb.source);
+    if (frame && !known) {
+        const uint32_t damage = xcb_generate_id(c);
+        xcb_damage_create(c, damage, thumb.source, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         damages_.emplace(thumb.source, damage);
     }
+    // Automatic mode: the server still draws every window on the screen itself, so nothing
+    // changes for the user, and a compositing manager's own (manual) redirection stays.
+    // Until the session's redirection starts, a frame is redirected only while it is read.
+    if (frame && (!redirected_ || !known)) {
+        xcb_composite_redirect_window(c, thumb.source, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
     Refresh(id);
+    if (frame && !redirected_) {
+        xcb_composite_unredirect_window(c, thumb.source, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    if (active_ && !redirected_ && !redirectCall_) {
+        redirectCall_ = x_.CallAt(X11Connection::Clock::now(), [this] { StayRedirected(); });
+    }
+    x_.Flush();
     return id;
+}
+
+void X11LiveThumbnails::StayRedirected() {
+    redirectCall_.reset();
+    for (const auto& [frame, damage] : damages_) {
+        xcb_composite_redirect_window(x_.get(), frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    redirected_ = true;
+    x_.Flush();
 }
 
 const ThumbnailImage& X11LiveThumbnails::Picture(Id thumbnail) const {
@@ -104,14 +122,20 @@ void X11LiveThumbnails::End() {
         }
     }
     thumbs_.clear();
-    for (const auto& [window, damage] : damages_) {
+    if (redirectCall_) {
+        x_.CancelCall(*redirectCall_);
+        redirectCall_.reset();
+    }
+    // A frame gone meanwhile answers with an error event, which nobody needs.
+    for (const auto& [frame, damage] : damages_) {
         xcb_damage_destroy(x_.get(), damage);
+        if (redirected_) {
+            xcb_composite_unredirect_window(x_.get(), frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        }
     }
     damages_.clear();
-    if (active_) {
-        xcb_composite_unredirect_subwindows(x_.get(), x_.Root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-        active_ = false;
-    }
+    redirected_ = false;
+    active_ = false;
     x_.Flush();
 }
 

@@ -14,12 +14,20 @@
 
 namespace quill {
 
-// Thumbnails read from the windows' own pictures: while a session runs, the top-level
-// windows are redirected off-screen (Composite, automatic mode, so the screen looks the
+// Thumbnails read from the windows' own pictures: while a session runs, the windows'
+// frames are redirected off-screen (Composite, automatic mode, so the screen looks the
 // same), each frame's picture is named, scaled on the server (Render) and read back; Damage
 // reports changes, and each thumbnail follows them at most every `kMinRefreshInterval`.
 // Without a compositing manager this is what makes covered windows readable; with one it
 // works the same.
+//
+// A redirected window costs the server a full-size picture of it. Allocating twelve
+// full-screen pictures at once takes a bare server (no compositing manager) several hundred
+// milliseconds, nearly all of it in fresh memory, so the first picture of each window is
+// read with that window alone redirected and then let go: the server reuses one window's
+// memory for the next. The session's lasting redirection, which live changes of covered
+// windows need, starts on the next dispatch, one request per window so that the server
+// still answers other clients, the picker among them, in between.
 class X11LiveThumbnails : public LiveThumbnails {
 public:
     static constexpr std::chrono::milliseconds kMinRefreshInterval{200};
@@ -46,6 +54,8 @@ private:
         std::optional<X11Connection::HandlerId> pendingCall;
     };
     void Refresh(Id id);
+    // Redirects every frame added so far for the rest of the session.
+    void StayRedirected();
     void HandleEvent(const xcb_generic_event_t& event);
     // The picture of `source` at full size, or none when it shows nothing (unmapped).
     struct Source {
@@ -64,9 +74,11 @@ private:
     xcb_render_pictformat_t rgb24_ = XCB_NONE;
     X11Connection::HandlerId handler_;
     bool active_ = false;
+    bool redirected_ = false;  // the frames stay redirected until End
+    std::optional<X11Connection::HandlerId> redirectCall_;
     Id nextId_ = 1;
     std::map<Id, Thumb> thumbs_;
-    std::map<xcb_window_t, uint32_t> damages_;  // frame window -> its Damage object
+    std::map<xcb_window_t, uint32_t> damages_;  // each frame added -> its Damage object
     std::function<void(Id)> changed_;
     ThumbnailImage none_;
 };

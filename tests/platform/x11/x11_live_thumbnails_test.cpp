@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <xcb/composite.h>
 
+#include <algorithm>
+
 #include "fixtures/x_session.h"
 #include "platform/x11/x11_queries.h"
 #include "x11_test_support.h"
@@ -46,45 +48,63 @@ protected:
     std::vector<LiveThumbnails::Id> changed_;
 };
 
-TEST_F(X11LiveThumbnailsTest, CoveredWindowShowsItsOwnColourWithItsFrame) {
+TEST_F(X11LiveThumbnailsTest, CoveredWindowsShowTheirOwnColoursWithTheirFramesAtOnce) {
     SessionWindow red({"--geometry", "400x300+100+100", "--color", "ff0000", "--title", "Red"});
+    SessionWindow green({"--geometry", "400x300+110+115", "--color", "00ff00", "--title", "Green"});
     SessionWindow blue({"--geometry", "400x300+120+130", "--color", "0000ff", "--title", "Blue"});
     ASSERT_NE(red.id(), 0u);
+    ASSERT_NE(green.id(), 0u);
     ASSERT_NE(blue.id(), 0u);
     thumbnails_->Begin();
-    const LiveThumbnails::Id id = thumbnails_->Add(red.id(), 200, 200);
-    ASSERT_TRUE(DispatchUntil(*x_,
-                              [&] {
-                                  const ThumbnailImage& image = thumbnails_->Picture(id);
-                                  return !image.Empty() && Centre(image) == 0xff0000;
-                              }))
-        << std::hex << Centre(thumbnails_->Picture(id));
-    const ThumbnailImage& image = thumbnails_->Picture(id);
-    // The frame is wider than tall: it fills the width, keeps its shape, and its title bar
-    // (not the window's colour) is on top.
-    EXPECT_EQ(image.width, 200);
-    EXPECT_LT(image.height, 200);
-    EXPECT_GT(image.height, 150);
-    EXPECT_NE(PixelAt(image, 100, 2), 0xff0000u);
-    EXPECT_EQ(image.bgrx.size(), static_cast<size_t>(image.width) * image.height * 4);
+    // Each picture is right as soon as it is added, before anything is dispatched.
+    const struct {
+        uint32_t window;
+        uint32_t colour;
+    } cases[] = {{red.id(), 0xff0000}, {green.id(), 0x00ff00}, {blue.id(), 0x0000ff}};
+    for (const auto& [window, colour] : cases) {
+        const ThumbnailImage& image = thumbnails_->Picture(thumbnails_->Add(window, 200, 200));
+        ASSERT_FALSE(image.Empty());
+        EXPECT_EQ(Centre(image), colour) << std::hex << Centre(image);
+        // The frame is wider than tall: it fills the width, keeps its shape, and its title
+        // bar (not the window's colour) is on top.
+        EXPECT_EQ(image.width, 200);
+        EXPECT_LT(image.height, 200);
+        EXPECT_GT(image.height, 150);
+        EXPECT_NE(PixelAt(image, 100, 2), colour);
+        EXPECT_EQ(image.bgrx.size(), static_cast<size_t>(image.width) * image.height * 4);
+    }
 }
 
+// Changes of a window on top and of one covered by another.
 TEST_F(X11LiveThumbnailsTest, FollowsTheWindowsChanges) {
     SessionWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "W"});
+    SessionWindow cover({"--geometry", "300x200+100+100", "--color", "0000ff", "--title", "C"});
     ASSERT_NE(window.id(), 0u);
+    ASSERT_NE(cover.id(), 0u);
     thumbnails_->Begin();
-    const LiveThumbnails::Id id = thumbnails_->Add(window.id(), 150, 150);
-    ASSERT_TRUE(DispatchUntil(*x_, [&] { return Centre(thumbnails_->Picture(id)) == 0xff0000; }));
+    const LiveThumbnails::Id covered = thumbnails_->Add(window.id(), 150, 150);
+    const LiveThumbnails::Id top = thumbnails_->Add(cover.id(), 150, 150);
+    ASSERT_EQ(Centre(thumbnails_->Picture(covered)), 0xff0000u);
+    ASSERT_EQ(Centre(thumbnails_->Picture(top)), 0x0000ffu);
     changed_.clear();
-    // Another client repaints the window green.
+    // Another client repaints both windows.
     X11Connection painter;
-    const uint32_t green = 0x00ff00;
-    xcb_change_window_attributes(painter.get(), window.id(), XCB_CW_BACK_PIXEL, &green);
-    xcb_clear_area(painter.get(), 0, window.id(), 0, 0, 0, 0);
+    const struct {
+        uint32_t window;
+        uint32_t colour;
+        LiveThumbnails::Id thumbnail;
+    } cases[] = {{window.id(), 0x00ff00, covered}, {cover.id(), 0xffff00, top}};
+    for (const auto& [id, colour, thumbnail] : cases) {
+        xcb_change_window_attributes(painter.get(), id, XCB_CW_BACK_PIXEL, &colour);
+        xcb_clear_area(painter.get(), 0, id, 0, 0, 0, 0);
+    }
     painter.Flush();
-    EXPECT_TRUE(DispatchUntil(*x_, [&] { return Centre(thumbnails_->Picture(id)) == 0x00ff00; }));
-    EXPECT_FALSE(changed_.empty());
-    EXPECT_EQ(changed_.back(), id);
+    for (const auto& [id, colour, thumbnail] : cases) {
+        EXPECT_TRUE(
+            DispatchUntil(*x_, [&] { return Centre(thumbnails_->Picture(thumbnail)) == colour; }))
+            << std::hex << colour;
+        EXPECT_NE(std::find(changed_.begin(), changed_.end(), thumbnail), changed_.end());
+    }
 }
 
 TEST_F(X11LiveThumbnailsTest, MinimisedWindowShowsNothing) {
@@ -107,15 +127,25 @@ TEST_F(X11LiveThumbnailsTest, RootGivesTheScreenScaledToFit) {
     EXPECT_EQ(PixelAt(image, 290, 185), 0x00ff00u);
 }
 
-TEST_F(X11LiveThumbnailsTest, EndUndoesTheRedirection) {
+// While pictures are first read, each frame is redirected only for its own reading; the
+// session's redirection starts on the next dispatch and ends with the session.
+TEST_F(X11LiveThumbnailsTest, RedirectsForTheSessionOnlyAndEndUndoesIt) {
     SessionWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "R"});
+    SessionWindow other({"--geometry", "300x200+400+100", "--color", "00ff00", "--title", "O"});
     ASSERT_NE(window.id(), 0u);
+    ASSERT_NE(other.id(), 0u);
     EXPECT_FALSE(Redirected(window.id()));
     thumbnails_->Begin();
     thumbnails_->Add(window.id(), 100, 100);
-    EXPECT_TRUE(Redirected(window.id()));
+    thumbnails_->Add(window.id(), 50, 50);  // the same frame twice
+    EXPECT_FALSE(Redirected(window.id()));
+    EXPECT_TRUE(DispatchUntil(*x_, [&] { return Redirected(window.id()); }));
+    // A frame added once the session's redirection runs stays redirected too.
+    EXPECT_FALSE(thumbnails_->Picture(thumbnails_->Add(other.id(), 100, 100)).Empty());
+    EXPECT_TRUE(Redirected(other.id()));
     thumbnails_->End();
     EXPECT_FALSE(Redirected(window.id()));
+    EXPECT_FALSE(Redirected(other.id()));
     EXPECT_TRUE(thumbnails_->Picture(1).Empty());
 }
 
