@@ -1,12 +1,15 @@
 // The window picker under a real X server ($DISPLAY, for example Xvfb with openbox) with
 // twelve full-screen 1920 x 1080 windows, each covering the others.
 //
-// PickerFirstPaint: from opening the picker (redirecting the windows, reading and scaling
-// all twelve thumbnails and the desktop on the server) to its first full paint. Its
-// baseline in the same iteration is one plain grab of the whole screen (xcb GetImage of the
-// root window), the cost of a single screenshot. Measured on the bare server, where opening
-// the picker makes the server allocate and fill a pixmap for every window, and under a
-// compositing manager (xcompmgr), as most X11 desktops run, where those pixmaps exist.
+// PickerFirstPaint: from opening the picker (reading and scaling all twelve thumbnails and
+// the desktop on the server) to its first full paint. Its baseline in the same iteration is
+// one plain grab of the whole screen (xcb GetImage of the root window), the cost of a single
+// screenshot. Measured on the bare server, where a redirected window makes the server
+// allocate and fill a pixmap for it, and under a compositing manager (xcompmgr), as most
+// X11 desktops run, where those pixmaps exist. Counters for what follows the first paint:
+// the server's time to redirect every window for the rest of the session
+// (`lasting_redirect_ms`), and the longest another client waits meanwhile for a round trip
+// (`other_client_worst_ms`), which is how long a hover could wait then.
 // PickerHoverFeedback: from a pointer move onto another cell to that cell painted lit.
 // Baseline in the same iteration: repainting the whole picker.
 // PickerIdleCpu: CPU time the program spends in one second of its event loop with the picker
@@ -25,6 +28,8 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -112,6 +117,11 @@ Desktop& TheDesktop() {
 
 const QRect kScreen(0, 0, 1920, 1080);
 
+// Waits until the server has handled everything sent on `x` so far.
+void RoundTrip(X11Connection& x) {
+    std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+}
+
 // A compositing manager on $DISPLAY for as long as it lives.
 class CompositingManager {
 public:
@@ -149,19 +159,38 @@ void PickerFirstPaint(benchmark::State& state, bool underCompositor) {
     X11Connection& x = TheDesktop().Connection();
     X11WindowSystem windows(x);
     X11LiveThumbnails thumbnails(x);
+    X11Connection other;
     double ours = 0.0;
     double baseline = 0.0;
+    double lasting = 0.0;
+    double otherWorst = 0.0;
     size_t cells = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        double t = 0.0;
         {
             TDwmWindows picker(windows, thumbnails, kScreen);
             picker.Start();
             const QImage painted = picker.grab().toImage();
             benchmark::DoNotOptimize(painted.constBits());
             cells = picker.Picker().Cells().size();
+            t = Seconds(start);
+            const auto lastingStart = Clock::now();
+            std::atomic<bool> done{false};
+            std::thread pinger([&] {
+                while (!done.load()) {
+                    const auto pingStart = Clock::now();
+                    RoundTrip(other);
+                    otherWorst = std::max(otherWorst, Seconds(pingStart));
+                }
+            });
+            do {
+                x.WaitAndDispatch(std::chrono::milliseconds(2));
+            } while (thumbnails.Redirecting());
+            lasting += Seconds(lastingStart);
+            done = true;
+            pinger.join();
         }
-        const double t = Seconds(start);
         const auto grabStart = Clock::now();
         XcbReply<xcb_get_image_reply_t> screen(xcb_get_image_reply(
             x.get(),
@@ -174,6 +203,9 @@ void PickerFirstPaint(benchmark::State& state, bool underCompositor) {
     state.counters["cells"] = static_cast<double>(cells);
     state.counters["screen_grab_ms"] = 1000.0 * baseline / static_cast<double>(state.iterations());
     state.counters["ratio_to_grab"] = ours / baseline;
+    state.counters["lasting_redirect_ms"] =
+        1000.0 * lasting / static_cast<double>(state.iterations());
+    state.counters["other_client_worst_ms"] = 1000.0 * otherWorst;
 }
 BENCHMARK_CAPTURE(PickerFirstPaint, BareServer, false)
     ->Iterations(20)

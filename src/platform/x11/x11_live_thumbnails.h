@@ -1,15 +1,16 @@
 #pragma once
 
-#include <xcb/render.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
-#include <vector>
+#include <set>
 
 #include "platform/live_thumbnails.h"
 #include "platform/refresh_throttle.h"
+#include "platform/x11/window_picture_reader.h"
 #include "platform/x11/x11_connection.h"
 
 namespace quill {
@@ -21,16 +22,19 @@ namespace quill {
 // Without a compositing manager this is what makes covered windows readable; with one it
 // works the same.
 //
-// A redirected window costs the server a full-size picture of it. Allocating twelve
-// full-screen pictures at once takes a bare server (no compositing manager) several hundred
-// milliseconds, nearly all of it in fresh memory, so the first picture of each window is
-// read with that window alone redirected and then let go: the server reuses one window's
-// memory for the next. The session's lasting redirection, which live changes of covered
-// windows need, starts on the next dispatch, one request per window so that the server
-// still answers other clients, the picker among them, in between.
+// A redirected window costs the server a full-size picture of it, and a bare server
+// (without a compositing manager) takes tens of milliseconds to allocate one in fresh
+// memory: twelve full-screen windows redirected at once kept it busy for half a second. So
+// a frame that is not redirected for the session yet is redirected only while it is read,
+// and the server reuses one window's memory for the next; the first pictures of twelve
+// windows take it about 16 ms. The redirection for the session, which changes of covered
+// windows need, then follows one frame at a time, each after the server has handled the
+// one before, so that other clients (the picker among them) wait for one frame at most.
 class X11LiveThumbnails : public LiveThumbnails {
 public:
     static constexpr std::chrono::milliseconds kMinRefreshInterval{200};
+    // How often the session's redirection looks whether the server is done with a frame.
+    static constexpr std::chrono::milliseconds kRedirectPoll{2};
 
     // Throws QuillError when the server lacks Composite, Damage or Render.
     explicit X11LiveThumbnails(X11Connection& x);
@@ -43,6 +47,9 @@ public:
     const ThumbnailImage& Picture(Id thumbnail) const override;
     void OnChanged(std::function<void(Id)> changed) override { changed_ = std::move(changed); }
     void End() override;
+    // Whether frames are still waiting for the session's redirection, or the server has not
+    // handled the last one yet.
+    bool Redirecting() const { return !toRedirect_.empty() || lastRedirect_.has_value(); }
 
 private:
     struct Thumb {
@@ -54,31 +61,22 @@ private:
         std::optional<X11Connection::HandlerId> pendingCall;
     };
     void Refresh(Id id);
-    // Redirects every frame added so far for the rest of the session.
-    void StayRedirected();
+    // Redirects the next waiting frame for the session once the server is done with the last.
+    void RedirectNext();
+    void ScheduleRedirect(X11Connection::Clock::time_point when);
     void HandleEvent(const xcb_generic_event_t& event);
-    // The picture of `source` at full size, or none when it shows nothing (unmapped).
-    struct Source {
-        xcb_render_picture_t picture = XCB_NONE;
-        xcb_pixmap_t pixmap = XCB_NONE;  // named window pixmap, freed with the picture
-        int width = 0;
-        int height = 0;
-    };
-    std::optional<Source> OpenSource(xcb_window_t source);
-    void CloseSource(const Source& source);
-    ThumbnailImage Scale(const Source& source, int maxWidth, int maxHeight);
-    ThumbnailImage ReadPixmap(xcb_pixmap_t pixmap, int width, int height);
 
     X11Connection& x_;
     uint8_t damageEvent_ = 0;
-    xcb_render_pictformat_t rgb24_ = XCB_NONE;
+    std::optional<WindowPictureReader> reader_;
     X11Connection::HandlerId handler_;
-    bool active_ = false;
-    bool redirected_ = false;  // the frames stay redirected until End
-    std::optional<X11Connection::HandlerId> redirectCall_;
     Id nextId_ = 1;
     std::map<Id, Thumb> thumbs_;
     std::map<xcb_window_t, uint32_t> damages_;  // each frame added -> its Damage object
+    std::set<xcb_window_t> redirected_;         // frames redirected for the session
+    std::deque<xcb_window_t> toRedirect_;       // frames waiting for it
+    std::optional<unsigned int> lastRedirect_;  // sequence of the round trip behind the last
+    std::optional<X11Connection::HandlerId> redirectCall_;
     std::function<void(Id)> changed_;
     ThumbnailImage none_;
 };

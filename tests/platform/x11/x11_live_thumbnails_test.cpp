@@ -128,7 +128,7 @@ TEST_F(X11LiveThumbnailsTest, RootGivesTheScreenScaledToFit) {
 }
 
 // While pictures are first read, each frame is redirected only for its own reading; the
-// session's redirection starts on the next dispatch and ends with the session.
+// session's redirection follows from the dispatches after and ends with the session.
 TEST_F(X11LiveThumbnailsTest, RedirectsForTheSessionOnlyAndEndUndoesIt) {
     SessionWindow window({"--geometry", "300x200+100+100", "--color", "ff0000", "--title", "R"});
     SessionWindow other({"--geometry", "300x200+400+100", "--color", "00ff00", "--title", "O"});
@@ -140,9 +140,9 @@ TEST_F(X11LiveThumbnailsTest, RedirectsForTheSessionOnlyAndEndUndoesIt) {
     thumbnails_->Add(window.id(), 50, 50);  // the same frame twice
     EXPECT_FALSE(Redirected(window.id()));
     EXPECT_TRUE(DispatchUntil(*x_, [&] { return Redirected(window.id()); }));
-    // A frame added once the session's redirection runs stays redirected too.
+    // So is a frame added later.
     EXPECT_FALSE(thumbnails_->Picture(thumbnails_->Add(other.id(), 100, 100)).Empty());
-    EXPECT_TRUE(Redirected(other.id()));
+    EXPECT_TRUE(DispatchUntil(*x_, [&] { return Redirected(other.id()); }));
     thumbnails_->End();
     EXPECT_FALSE(Redirected(window.id()));
     EXPECT_FALSE(Redirected(other.id()));
