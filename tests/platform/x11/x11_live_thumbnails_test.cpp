@@ -86,6 +86,8 @@ TEST_F(X11LiveThumbnailsTest, FollowsTheWindowsChanges) {
     const LiveThumbnails::Id top = thumbnails_->Add(cover.id(), 150, 150);
     ASSERT_EQ(Centre(thumbnails_->Picture(covered)), 0xff0000u);
     ASSERT_EQ(Centre(thumbnails_->Picture(top)), 0x0000ffu);
+    ASSERT_TRUE(
+        DispatchUntil(*x_, [&] { return Redirected(window.id()) && Redirected(cover.id()); }));
     changed_.clear();
     // Another client repaints both windows.
     X11Connection painter;
@@ -99,11 +101,11 @@ TEST_F(X11LiveThumbnailsTest, FollowsTheWindowsChanges) {
         xcb_clear_area(painter.get(), 0, id, 0, 0, 0, 0);
     }
     painter.Flush();
-    for (const auto& [id, colour, thumbnail] : cases) {
-        EXPECT_TRUE(
-            DispatchUntil(*x_, [&] { return Centre(thumbnails_->Picture(thumbnail)) == colour; }))
-            << std::hex << colour;
-        EXPECT_NE(std::find(changed_.begin(), changed_.end(), thumbnail), changed_.end());
+    for (const auto& repaint : cases) {
+        EXPECT_TRUE(DispatchUntil(
+            *x_, [&] { return Centre(thumbnails_->Picture(repaint.thumbnail)) == repaint.colour; }))
+            << std::hex << repaint.colour;
+        EXPECT_NE(std::find(changed_.begin(), changed_.end(), repaint.thumbnail), changed_.end());
     }
 }
 
