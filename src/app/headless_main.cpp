@@ -1,8 +1,10 @@
 // quill-uploader-headless: the commands of quill-uploader that show no window (--upload,
-// --import-uploader, --help, --version and usage errors). Links QtCore only (for the
-// regional formats), never Qt Gui or Widgets. See main.cpp for the command line.
-#include <QCoreApplication>
+// --import-uploader, --help, --version and usage errors). See main.cpp for the command line.
+// It links neither Qt nor libcurl: an upload loads the locale module (QtCore, for the
+// regional formats) and the HTTP module (libcurl) on threads of their own while it reads
+// and prepares the picture, which needs neither.
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -12,10 +14,12 @@
 #include "app/headless_program.h"
 #include "app/instance_lock.h"
 #include "app/invocation.h"
+#include "app/loaded_modules.h"
 #include "app/program_route.h"
 #include "app/uploader_import.h"
-#include "platform/qt/qt_locale.h"
+#include "platform/qt/locale_module.h"
 #include "settings/folders.h"
+#include "upload/curl/http_module.h"
 #include "upload/custom/uploader_store.h"
 
 int main(int argc, char** argv) {
@@ -44,20 +48,20 @@ int main(int argc, char** argv) {
             quill::ExecCompanionProgram(quill::kWindowProgram, argv);
             return quill::kExitFailure;
     }
+    quill::LoadedLocale locale(quill::BesideThisProgram(quill::kLocaleModuleFile));
+    quill::LoadedHttpTransports http(quill::BesideThisProgram(quill::kHttpModuleFile));
     std::optional<quill::InstanceLock> lock;
     try {
         lock.emplace(quill::RuntimeFolder() + "/QuilletUploader.lock");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
-    // Qt sees only the program's name: every argument is ours. No display needed: a core
-    // application gives the locale its regional formats.
-    int qtArgc = 1;
-    QCoreApplication app(qtArgc, argv);
-    quill::QtLocale locale;
+    // The C library follows the user's locale, as it does in the window program.
+    std::setlocale(LC_ALL, "");
     try {
         return quill::RunHeadlessProgram(invocation.arguments,
                                          {.locale = locale,
+                                          .http = http,
                                           .extraInstance = lock && lock->extraInstance(),
                                           .out = std::cout,
                                           .err = std::cerr});

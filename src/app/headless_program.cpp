@@ -61,6 +61,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        env.extraInstance ? nullptr : &logRows,
                        env.locale,
                        waiter,
+                       env.http,
                        TempFolder(),
                        env.out,
                        env.err};

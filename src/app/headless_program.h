@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/locale.h"
+#include "upload/http_transport.h"
 
 namespace quill {
 
@@ -14,6 +15,7 @@ namespace quill {
 // OptEnableLogging is on and this is not an extra instance. Needs no display.
 struct HeadlessProgramEnv {
     const Locale& locale;
+    HttpTransportMaker& http;
     bool extraInstance;  // another instance holds the lock: the upload log is left alone
     std::ostream& out;   // links
     std::ostream& err;   // messages and status texts
