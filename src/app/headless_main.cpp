@@ -1,8 +1,8 @@
 // quill-uploader-headless: the commands of quill-uploader that show no window (--upload,
 // --import-uploader, --help, --version and usage errors). See main.cpp for the command line.
-// It links neither Qt nor libcurl: an upload loads the locale module (QtCore, for the
-// regional formats) and the HTTP module (libcurl) on threads of their own while it reads
-// and prepares the picture, which needs neither.
+// It links neither Qt nor libcurl: an upload loads the HTTP module (libcurl) and the locale
+// module (QtCore, for the regional formats) while worker threads read and prepare the
+// picture, which needs neither (see IdleWorkWaiter).
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -59,12 +59,14 @@ int main(int argc, char** argv) {
     // The C library follows the user's locale, as it does in the window program.
     std::setlocale(LC_ALL, "");
     try {
-        return quill::RunHeadlessProgram(invocation.arguments,
-                                         {.locale = locale,
-                                          .http = http,
-                                          .extraInstance = lock && lock->extraInstance(),
-                                          .out = std::cout,
-                                          .err = std::cerr});
+        return quill::RunHeadlessProgram(
+            invocation.arguments,
+            {.locale = locale,
+             .http = http,
+             .extraInstance = lock && lock->extraInstance(),
+             .out = std::cout,
+             .err = std::cerr,
+             .idleWork = {[&http] { http.Load(); }, [&locale] { locale.Load(); }}});
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return quill::kExitFailure;

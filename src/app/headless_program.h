@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ struct HeadlessProgramEnv {
     bool extraInstance;  // another instance holds the lock: the upload log is left alone
     std::ostream& out;   // links
     std::ostream& err;   // messages and status texts
+    // Done on the main thread in its first waits for the picture work (loading modules).
+    std::deque<std::function<void()>> idleWork = {};
 };
 
 // Returns the exit status (0 all sent, 1 any skipped or failed, 2 a usage error).

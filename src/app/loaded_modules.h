@@ -10,25 +10,27 @@
 
 namespace quill {
 
-// HTTP transports from the HTTP module (upload/curl/http_module.h), which starts loading
-// when this is made; the first transport is made on the loading thread.
+// HTTP transports from the HTTP module (upload/curl/http_module.h), loaded by Load or the
+// first MakeTransport; the load makes the first transport (libcurl's global set-up).
 class LoadedHttpTransports : public HttpTransportMaker {
 public:
     explicit LoadedHttpTransports(const std::string& modulePath);
-    // Waits for the module; throws HttpError when it could not be loaded.
+    void Load() { load_.Load(); }
+    // Throws HttpError when the module could not be loaded.
     std::unique_ptr<HttpTransport> MakeTransport() override;
 
 private:
-    std::unique_ptr<HttpTransport> first_;  // outlives the loading thread
+    std::unique_ptr<HttpTransport> first_;
     ModuleLoad load_;
 };
 
 // The system's regional formats from the locale module (platform/qt/locale_module.h),
-// which starts loading when this is made. Each call waits for the module; a module that
-// could not be loaded makes each call throw QuillError.
+// loaded by Load or the first call. A module that could not be loaded makes each call throw
+// QuillError.
 class LoadedLocale : public Locale {
 public:
     explicit LoadedLocale(const std::string& modulePath);
+    void Load() { load_.Load(); }
     std::optional<std::string> DecimalSeparator() const override;
     std::string ShortDate(const LocalDateTime& t) const override;
     std::string LongTime(const LocalDateTime& t) const override;
@@ -42,8 +44,8 @@ public:
 private:
     const Locale& Loaded() const;
 
-    std::unique_ptr<Locale> locale_;  // outlives the loading thread
-    ModuleLoad load_;
+    std::unique_ptr<Locale> locale_;
+    mutable ModuleLoad load_;
 };
 
 }  // namespace quill

@@ -12,43 +12,44 @@ namespace quill {
 
 ModuleLoad::ModuleLoad(std::string path, std::string entryName,
                        std::function<void(void* entry)> prepare)
-    : path_(std::move(path)),
-      entryName_(std::move(entryName)),
-      prepare_(std::move(prepare)),
-      done_(loaded_.get_future().share()),
-      thread_([this] { Load(); }) {}
-
-ModuleLoad::~ModuleLoad() {
-    thread_.join();
-}
+    : path_(std::move(path)), entryName_(std::move(entryName)), prepare_(std::move(prepare)) {}
 
 void ModuleLoad::Load() {
-    // RTLD_NOW: every symbol is bound here, on this thread, not on first use by the caller.
-    void* handle = path_.empty() ? nullptr : ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = path_.empty() ? "the program's own folder is unknown" : ::dlerror();
-        error_ = "Cannot load " + (path_.empty() ? entryName_ : path_) + ": " + why;
-    } else if (void* entry = ::dlsym(handle, entryName_.c_str()); entry == nullptr) {
-        error_ = "Cannot load " + path_ + ": it has no " + entryName_;
-    } else {
-        try {
-            if (prepare_) {
-                prepare_(entry);
-            }
-            entry_ = entry;
-        } catch (const std::exception& e) {
-            error_ = "Cannot load " + path_ + ": " + e.what();
-        }
-    }
-    loaded_.set_value();
+    std::call_once(once_, [this] { LoadOnce(); });
 }
 
-void* ModuleLoad::Entry() const {
-    done_.wait();
+void* ModuleLoad::Entry() {
+    Load();
     if (entry_ == nullptr) {
         throw QuillError(error_);
     }
     return entry_;
+}
+
+void ModuleLoad::LoadOnce() {
+    if (path_.empty()) {
+        error_ = "Cannot load the module with " + entryName_ + ": the program's folder is unknown";
+        return;
+    }
+    // RTLD_NOW: every symbol is bound during the load, not on first use.
+    void* handle = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        error_ = "Cannot load " + path_ + ": " + ::dlerror();
+        return;
+    }
+    void* entry = ::dlsym(handle, entryName_.c_str());
+    if (entry == nullptr) {
+        error_ = "Cannot load " + path_ + ": it has no " + entryName_;
+        return;
+    }
+    try {
+        if (prepare_) {
+            prepare_(entry);
+        }
+        entry_ = entry;
+    } catch (const std::exception& e) {
+        error_ = "Cannot load " + path_ + ": " + e.what();
+    }
 }
 
 std::string BesideThisProgram(const std::string& file) {
