@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "support/errors.h"
 
@@ -50,12 +48,6 @@ void ModuleLoad::LoadOnce() {
     } catch (const std::exception& e) {
         error_ = "Cannot load " + path_ + ": " + e.what();
     }
-}
-
-std::string BesideThisProgram(const std::string& file) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (self.parent_path() / file).string();
 }
 
 }  // namespace quill

@@ -34,9 +34,4 @@ private:
     std::string error_;
 };
 
-// The path of `file` in the folder of the running program (its installed folder, or the
-// build tree): never looked up through a search path. Empty when the program's own path
-// cannot be read.
-std::string BesideThisProgram(const std::string& file);
-
 }  // namespace quill
