@@ -18,7 +18,7 @@ namespace {
 
 class ImageHostClients : public testing::ImageHostTest {
 protected:
-    ImageHostClients() : fetch_(HttpProfile::VersionCheck(), harness_.waiter) {}
+    ImageHostClients() : fetch_(HttpProfile::VersionCheck(), harness_.waiter, harness_.curl) {}
     void Configure() {
         endpoints_.imgurApiHost = HostPort();
         endpoints_.imageShackHost = "http://" + HostPort() + "/";
