@@ -32,7 +32,7 @@ void ModuleLoad::LoadOnce() {
     // RTLD_NOW: every symbol is bound during the load, not on first use.
     void* handle = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        error_ = "Cannot load " + path_ + ": " + ::dlerror();
+        error_ = std::string("Cannot load ") + ::dlerror();  // which names the file
         return;
     }
     void* entry = ::dlsym(handle, entryName_.c_str());

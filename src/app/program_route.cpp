@@ -55,8 +55,14 @@ std::string CompanionProgramPath(const std::string& self, const std::string& nam
 std::string CommandModulePath(const std::string& file) {
     std::error_code ec;
     const std::filesystem::path self = ThisExecutable(ec);
-    return ec ? std::string()
-              : CompanionProgramPath(self.string(), file, QUILL_PROGRAM_FOLDER, R_OK);
+    if (ec) {
+        return {};
+    }
+    const std::string found = CompanionProgramPath(self.string(), file, QUILL_PROGRAM_FOLDER, R_OK);
+    // Where it should be, so that the load's error names it.
+    return !found.empty()
+               ? found
+               : (self.parent_path() / QUILL_PROGRAM_FOLDER / file).lexically_normal().string();
 }
 
 void ExecCompanionProgram(const char* name, char** argv) {

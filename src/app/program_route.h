@@ -22,7 +22,8 @@ std::string CompanionProgramPath(const std::string& self, const std::string& nam
                                  const std::string& installedFolder, int access);
 
 // The path of the command's module `file`, found as above from this executable (never
-// through a search path); empty when there is none.
+// through a search path); its installed path when it is nowhere, empty when this
+// executable's own path cannot be read.
 std::string CommandModulePath(const std::string& file);
 
 // Replaces this process with `name` (found as above from this executable), with the same
