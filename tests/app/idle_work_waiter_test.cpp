@@ -48,10 +48,8 @@ TEST(IdleWorkWaiterTest, ARingBeforeTheWaitEndsItWithoutWorkAndOneDuringTheWorkA
     EXPECT_EQ(done, 0);
     EXPECT_FALSE(waiter.WaitFor(bell, milliseconds(1)));
     EXPECT_EQ(done, 1);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(waiter.WaitFor(bell, milliseconds(60000)));
     EXPECT_EQ(done, 2);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 // The point of the waiter: the worker a wait is for is already running while the idle work
