@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "upload/body_source.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/http_client.h"
 
 extern char** environ;
@@ -90,7 +91,8 @@ std::string Picture(std::mt19937& rng) {
 // GET of `url`; the body, or nothing when the request failed.
 std::optional<std::string> Fetch(const std::string& url) {
     quill::SleepingWaiter waiter;
-    quill::HttpClient client(quill::HttpProfile::VersionCheck(), waiter);
+    quill::CurlTransportMaker curl;
+    quill::HttpClient client(quill::HttpProfile::VersionCheck(), waiter, curl);
     client.URL = url;
     try {
         client.Get();
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
             clients.emplace_back([&, seed] {
                 std::mt19937 local(seed);
                 quill::SleepingWaiter waiter;
-                quill::HttpClient client(quill::HttpProfile::Upload(), waiter);
+                quill::CurlTransportMaker curl;
+                quill::HttpClient client(quill::HttpProfile::Upload(), waiter, curl);
                 const std::string file = folder + "/p" + std::to_string(seed) + ".png";
                 while (!killed) {
                     const std::string bytes = Picture(local);

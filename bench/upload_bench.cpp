@@ -13,6 +13,7 @@
 #include "imagehost/image_host.h"
 #include "support/file_io.h"
 #include "upload/body_source.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/http_client.h"
 
 namespace {
@@ -74,7 +75,8 @@ double PeakRssMiB() {
 void BM_UploadStreamingClient(benchmark::State& state) {
     Fixture& f = Shared();
     quill::SleepingWaiter waiter;
-    quill::HttpClient client(quill::HttpProfile::Upload(), waiter);
+    quill::CurlTransportMaker curl;
+    quill::HttpClient client(quill::HttpProfile::Upload(), waiter, curl);
     const double before = PeakRssMiB();
     for (auto _ : state) {
         quill::ComposedBody body;

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     const quill::Invocation invocation = quill::ParseInvocation(
         std::vector<std::string>(argv + std::min(argc, 1), argv + argc), importedNames);
     if (quill::ProgramFor(invocation.mode) != std::string(quill::kWindowProgram)) {
-        quill::ExecCompanionProgram(quill::kHeadlessProgram, argv);
+        quill::ExecCompanionProgram(quill::kCommand, argv);
         return quill::kExitFailure;
     }
     // An uploader file opened from the desktop is imported here; the running instance takes

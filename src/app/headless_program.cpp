@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/app_folders.h"
+#include "app/idle_work_waiter.h"
 #include "app/program_options.h"
 #include "app/service_selection.h"
 #include "app/upload_adapters.h"
@@ -46,7 +47,8 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     log.LoadLoggingLog();  // nothing in an extra instance
     UploadLogRows logRows(log);
 
-    SleepingWaiter waiter;
+    SleepingWaiter sleeping;
+    IdleWorkWaiter waiter(sleeping, env.idleWork);
     DecodedPictureCache decoded;
     PictureOptimizer pictures([&settings] { return ResizeOptionsFrom(settings); }, prompts, waiter,
                               [&env](const std::string& text) { env.err << text << '\n'; },
@@ -61,6 +63,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        env.extraInstance ? nullptr : &logRows,
                        env.locale,
                        waiter,
+                       env.http,
                        TempFolder(),
                        env.out,
                        env.err};

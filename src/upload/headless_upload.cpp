@@ -79,7 +79,7 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
     NoDesktop desktop;
     const bool logging = env.enableLogging;
     UploadStack stack(
-        UploadStack::Ports{prompts, desktop, desktop, nullptr, env.waiter, env.locale},
+        UploadStack::Ports{prompts, desktop, desktop, nullptr, env.waiter, env.locale, env.http},
         env.endpoints,
         UploadStack::Collaborators{view, env.optimizer, env.preview, env.log,
                                    [logging] {

@@ -8,6 +8,7 @@
 #include "platform/waiter.h"
 #include "settings/endpoints.h"
 #include "upload/custom/uploader_store.h"
+#include "upload/http_transport.h"
 #include "upload/upload_dispatcher.h"
 
 namespace quill {
@@ -24,6 +25,7 @@ struct HeadlessEnv {
     UploadLogSink* log;       // none in an extra instance
     const Locale& locale;
     Waiter& waiter;
+    HttpTransportMaker& http;
     std::string tempFolder;  // ends in "/"
     std::ostream& out;       // links
     std::ostream& err;       // every message and status text

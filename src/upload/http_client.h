@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/waiter.h"
 #include "upload/body_source.h"
 #include "upload/http_error.h"
+#include "upload/http_transport.h"
 
 namespace quill {
 
 namespace detail {
-struct HttpAttempt;
+class HttpAttempt;
 }
 
 // The fixed header values of one client instance.
@@ -37,15 +39,17 @@ struct HttpLimits {
     size_t sendPieceBytes = 8192;
 };
 
-// One HTTP/1.0 client on libcurl's multi interface. Post and Get are synchronous for the
+// One HTTP/1.0 client over a transport (libcurl). Post and Get are synchronous for the
 // caller but wait through the Waiter, so the program keeps running (and may call Abort)
-// while a request is under way: the transfer itself (libcurl, reading the body) runs on a
-// thread of its own, and OnSendData is called on the caller's thread as pieces go out.
-// Redirects are followed here rather than by libcurl, so a redirected POST becomes a GET
-// and only http and https targets are taken.
+// while a request is under way: the transfer itself (the transport, reading the body) runs
+// on a thread of its own, and OnSendData is called on the caller's thread as pieces go out.
+// Redirects are followed here rather than by the transport, so a redirected POST becomes a
+// GET and only http and https targets are taken. The transport is made at the first
+// request, so a client can be built before a loaded transport is ready.
 class HttpClient {
 public:
-    HttpClient(HttpProfile profile, Waiter& waiter, HttpLimits limits = {});
+    HttpClient(HttpProfile profile, Waiter& waiter, HttpTransportMaker& transports,
+               HttpLimits limits = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -81,16 +85,17 @@ public:
 
 private:
     void Run(const std::string& method, const std::vector<std::string>& extraHeaders);
-    void Perform(detail::HttpAttempt& attempt);
+    HttpWireRequest WireRequest(const detail::HttpAttempt& attempt) const;
     void DriveUntilDone(detail::HttpAttempt& attempt);
     void ReportSent(detail::HttpAttempt& attempt);
-    // On the transfer thread: drives libcurl until the attempt ends; throws its failure.
-    void Transfer(detail::HttpAttempt& attempt);
+    // On the transfer thread: sends the attempt until it ends; throws its failure.
+    void Transfer(detail::HttpAttempt& attempt, const HttpWireRequest& request);
 
     HttpProfile profile_;
     Waiter& waiter_;
+    HttpTransportMaker& transports_;
     HttpLimits limits_;
-    void* multi_ = nullptr;
+    std::unique_ptr<HttpTransport> transport_;
     bool busy_ = false;
     std::atomic<bool> aborted_{false};
     int status_ = 0;

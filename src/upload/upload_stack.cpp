@@ -32,7 +32,7 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
       endpoints_(endpoints),
       locale_(ports.locale),
       placeholderPrompts_(custom.prompts),
-      http_(HttpProfile::Upload(), ports.waiter, limits),
+      http_(HttpProfile::Upload(), ports.waiter, ports.http, limits),
       taskbar_(ports.taskbar),
       progress_(http_, with.view, taskbar_),
       imgur_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),

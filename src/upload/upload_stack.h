@@ -40,6 +40,7 @@ public:
         TaskbarProgress* taskbar;  // null: no taskbar (no session bus)
         Waiter& waiter;
         const Locale& locale;
+        HttpTransportMaker& http;
     };
     struct Collaborators {
         UploadView& view;

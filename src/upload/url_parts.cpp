@@ -1,8 +1,6 @@
 #include "upload/url_parts.h"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include <optional>
 
 #include "support/text_search.h"
 #include "support/web_address.h"
@@ -12,59 +10,43 @@ namespace quill {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-std::string Part(CURLU* u, CURLUPart part, unsigned flags = 0) {
-    char* value = nullptr;
-    if (curl_url_get(u, part, &value, flags) != CURLUE_OK || value == nullptr) {
-        return {};
-    }
-    std::string text(value);
-    curl_free(value);
-    return text;
-}
-
-// libcurl's URL interface resolves and normalises; whether the result may be fetched at
+// The transport's URL parser resolves and normalises; whether the result may be fetched at
 // all is the program's one web-address rule.
-UrlParts FromHandle(CURLU* u, const std::string& original) {
+UrlParts FromPieces(const HttpUrlPieces& pieces, const std::string& original) {
     UrlParts parts;
-    parts.full = Part(u, CURLUPART_URL);
+    parts.full = pieces.full;
     const std::optional<WebAddress> web = ParseWebAddress(parts.full);
     if (!web) {
         throw HttpError("Not an http or https address: " + original);
     }
     parts.scheme = web->scheme;
-    std::string host = Part(u, CURLUPART_HOST);
-    if (host.empty()) {
+    if (pieces.host.empty()) {
         throw HttpError("No host in address: " + original);
     }
-    std::string port = Part(u, CURLUPART_PORT);  // empty when the address names none
-    std::string defaultPort = parts.scheme == "https" ? "443" : "80";
-    parts.hostHeader = port.empty() || port == defaultPort ? host : host + ":" + port;
+    const std::string defaultPort = parts.scheme == "https" ? "443" : "80";
+    parts.hostHeader = pieces.port.empty() || pieces.port == defaultPort
+                           ? pieces.host
+                           : pieces.host + ":" + pieces.port;
     return parts;
 }
 
 }  // namespace
 
-UrlParts ParseUrl(const std::string& url) {
-    UrlHandle u(curl_url());
-    if (curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+UrlParts ParseUrl(const HttpTransport& transport, const std::string& url) {
+    const std::optional<HttpUrlPieces> pieces = transport.ReadUrl({}, url);
+    if (!pieces) {
         throw HttpError("Bad address: " + url);
     }
-    return FromHandle(u.get(), url);
+    return FromPieces(*pieces, url);
 }
 
-UrlParts ResolveRedirect(const UrlParts& base, const std::string& location) {
-    UrlHandle u(curl_url());
-    if (curl_url_set(u.get(), CURLUPART_URL, base.full.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(u.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-            CURLUE_OK) {
+UrlParts ResolveRedirect(const HttpTransport& transport, const UrlParts& base,
+                         const std::string& location) {
+    const std::optional<HttpUrlPieces> pieces = transport.ReadUrl(base.full, location);
+    if (!pieces) {
         throw HttpError("Bad redirect address: " + location);
     }
-    return FromHandle(u.get(), location);
+    return FromPieces(*pieces, location);
 }
 
 std::string BaseUrl(const std::string& hostValue) {

@@ -1,6 +1,7 @@
-# The headless program must start without the window libraries, and the command that picks
-# the program without any library beyond the C and C++ runtime: fails when a change makes
-# either one need more (a new call from core code into Qt Gui, say).
+# The command (which does every job that shows no window itself) must start without Qt,
+# the window libraries and libcurl: it loads libcurl and QtCore as modules, once the
+# picture is being read. Fails when a change makes it need one of them (a new call from core
+# code into Qt or libcurl, say).
 function(needed_libraries program out)
     execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
@@ -11,16 +12,9 @@ function(needed_libraries program out)
     set(${out} ${entries} PARENT_SCOPE)
 endfunction()
 
-needed_libraries(${HEADLESS} headless)
-foreach(library IN LISTS headless)
-    if(library MATCHES "Qt6(Gui|Widgets|Network|DBus)|xcb|X11|GL")
-        message(FATAL_ERROR "the headless program needs ${library}: ${headless}")
-    endif()
-endforeach()
-
 needed_libraries(${COMMAND} command)
 foreach(library IN LISTS command)
-    if(NOT library MATCHES "^lib(c|m|stdc\\+\\+|gcc_s)\\.so")
+    if(library MATCHES "Qt6|curl|xcb|X11|GL|icu|ssl|crypto")
         message(FATAL_ERROR "the command needs ${library}: ${command}")
     endif()
 endforeach()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,10 +13,10 @@ namespace {
 
 TEST(ProgramForTest, OnlyWindowHandOverAndCaptureNeedTheWindowProgram) {
     const std::pair<RunMode, const char*> cases[] = {
-        {RunMode::Window, kWindowProgram},           {RunMode::HandOver, kWindowProgram},
-        {RunMode::Capture, kWindowProgram},          {RunMode::Upload, kHeadlessProgram},
-        {RunMode::ImportUploader, kHeadlessProgram}, {RunMode::Help, kHeadlessProgram},
-        {RunMode::Version, kHeadlessProgram},        {RunMode::UsageError, kHeadlessProgram}};
+        {RunMode::Window, kWindowProgram},   {RunMode::HandOver, kWindowProgram},
+        {RunMode::Capture, kWindowProgram},  {RunMode::Upload, kCommand},
+        {RunMode::ImportUploader, kCommand}, {RunMode::Help, kCommand},
+        {RunMode::Version, kCommand},        {RunMode::UsageError, kCommand}};
     for (const auto& [mode, program] : cases) {
         EXPECT_STREQ(ProgramFor(mode), program) << static_cast<int>(mode);
     }
@@ -39,20 +40,37 @@ TEST_F(CompanionProgramPathTest, PrefersTheInstalledFolderOverAFileBesideTheComm
     Program("bin/quill-uploader-gui");
     const std::string installed = Program("libexec/quill-uploader/quill-uploader-gui");
     EXPECT_EQ(std::filesystem::canonical(
-                  CompanionProgramPath(Self(), kWindowProgram, "../libexec/quill-uploader")),
+                  CompanionProgramPath(Self(), kWindowProgram, "../libexec/quill-uploader", X_OK)),
               std::filesystem::canonical(installed));
 }
 
-TEST_F(CompanionProgramPathTest, FindsTheProgramBesideTheCommandInABuildTree) {
-    const std::string beside = Program("bin/quill-uploader-headless");
-    EXPECT_EQ(CompanionProgramPath(Self(), kHeadlessProgram, "../libexec/quill-uploader"), beside);
+TEST_F(CompanionProgramPathTest, FindsTheCommandFromTheWindowProgramInBothLayouts) {
+    const std::string window = Program("libexec/quill-uploader/quill-uploader-gui");
+    const std::string installed = Program("bin/quill-uploader");
+    EXPECT_EQ(std::filesystem::canonical(CompanionProgramPath(window, kCommand, "../../bin", X_OK)),
+              std::filesystem::canonical(installed));
+    const std::string beside = Program("libexec/quill-uploader/quill-uploader");
+    std::filesystem::remove(installed);
+    EXPECT_EQ(CompanionProgramPath(window, kCommand, "../../bin", X_OK), beside);
 }
 
 TEST_F(CompanionProgramPathTest, TakesNoFileThatCannotRunAndGivesNothingWhenNoneCan) {
     Program("libexec/quill-uploader/quill-uploader-gui", 0600);
-    EXPECT_EQ(CompanionProgramPath(Self(), kWindowProgram, "../libexec/quill-uploader"), "");
+    EXPECT_EQ(CompanionProgramPath(Self(), kWindowProgram, "../libexec/quill-uploader", X_OK), "");
     const std::string beside = Program("bin/quill-uploader-gui");
-    EXPECT_EQ(CompanionProgramPath(Self(), kWindowProgram, "../libexec/quill-uploader"), beside);
+    EXPECT_EQ(CompanionProgramPath(Self(), kWindowProgram, "../libexec/quill-uploader", X_OK),
+              beside);
+}
+
+TEST_F(CompanionProgramPathTest, TakesAModuleThatCanBeReadThoughItCannotRun) {
+    Program("bin/quill-uploader");
+    const std::string module = Program("libexec/quill-uploader/quill-uploader-http.so", 0644);
+    EXPECT_EQ(std::filesystem::canonical(CompanionProgramPath(Self(), "quill-uploader-http.so",
+                                                              "../libexec/quill-uploader", R_OK)),
+              std::filesystem::canonical(module));
+    EXPECT_EQ(
+        CompanionProgramPath(Self(), "quill-uploader-http.so", "../libexec/quill-uploader", X_OK),
+        "");
 }
 
 }  // namespace

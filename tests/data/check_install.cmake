@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and compares what was written with the expected
-# list: the two commands (and the two programs the uploader command starts), the desktop
-# entry, the uploader-file MIME type, the AppStream metadata, the icons,
+# list: the two commands (and the window program and the two modules of the uploader
+# command), the desktop entry, the uploader-file MIME type, the AppStream metadata, the icons,
 # the manual pages and the systemd units of data/systemd; nothing missing and nothing else.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -13,7 +13,8 @@ set(expected
     ${BINDIR}/quill-uploader
     ${BINDIR}/quill-imagehost
     ${LIBEXECDIR}/quill-uploader/quill-uploader-gui
-    ${LIBEXECDIR}/quill-uploader/quill-uploader-headless
+    ${LIBEXECDIR}/quill-uploader/quill-uploader-http.so
+    ${LIBEXECDIR}/quill-uploader/quill-uploader-locale.so
     ${DATADIR}/applications/${APP_ID}.desktop
     ${DATADIR}/mime/packages/${APP_ID}.xml
     ${DATADIR}/metainfo/${APP_ID}.metainfo.xml

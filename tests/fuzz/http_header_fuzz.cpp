@@ -2,10 +2,12 @@
 // reader, then read for the redirect target and the rate-limit text, as an upload reads it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/fake/fake_ports.h"
 #include "upload/answer_head.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/http_error.h"
 #include "upload/imgur_client.h"
 #include "upload/url_parts.h"
@@ -23,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!head.location().empty()) {
         try {
-            (void)quill::ResolveRedirect(quill::ParseUrl("http://host.example:8080/dir/page?q=1"),
-                                         head.location());
+            static const std::unique_ptr<quill::HttpTransport> curl = quill::MakeCurlTransport();
+            (void)quill::ResolveRedirect(
+                *curl, quill::ParseUrl(*curl, "http://host.example:8080/dir/page?q=1"),
+                head.location());
         } catch (const quill::HttpError&) {
         }
     }

@@ -8,6 +8,7 @@
 #include "fixtures/wait.h"
 #include "harness/service_client_harness.h"
 #include "support/file_io.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/imageshack_client.h"
 #include "upload/imgur_client.h"
 #include "upload/url_parts.h"
@@ -17,7 +18,7 @@ namespace {
 
 class ImageHostClients : public testing::ImageHostTest {
 protected:
-    ImageHostClients() : fetch_(HttpProfile::VersionCheck(), harness_.waiter) {}
+    ImageHostClients() : fetch_(HttpProfile::VersionCheck(), harness_.waiter, harness_.curl) {}
     void Configure() {
         endpoints_.imgurApiHost = HostPort();
         endpoints_.imageShackHost = "http://" + HostPort() + "/";
@@ -161,7 +162,8 @@ TEST_F(ImageHostProgram, PublicUrlIsCheckedBeforeTheHostStarts) {
     ASSERT_TRUE(testing::WaitUntil([&] { return host.Output().find('\n') != std::string::npos; }));
     const std::string line = host.Output().substr(0, host.Output().find('\n'));
     SleepingWaiter waiter;
-    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter, curl);
     fetch.URL = line.substr(line.find("http://")) + "/uploader.sxcu";
     fetch.Get();
     EXPECT_THAT(fetch.RcvdStream,
@@ -218,7 +220,8 @@ TEST_F(ImageHostProgram, KeysComeFromAKeyFileAndOneWithoutKeysIsRefused) {
     const std::string line = host.Output().substr(0, host.Output().find('\n'));
     const std::string base = line.substr(line.find("http://"));
     SleepingWaiter waiter;
-    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter, curl);
     const std::pair<std::string, bool> cases[] = {
         {"", false}, {"?key=first", true}, {"?key=second", true}, {"?key=%23%20the", false}};
     for (const auto& [query, handedOut] : cases) {

@@ -11,6 +11,7 @@
 #include "http/scripted_http_server.h"
 #include "platform/fake/fake_ports.h"
 #include "support/errors.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/http_client.h"
 
 namespace quill {
@@ -24,9 +25,19 @@ public:
 class HeadlessUpload : public testing::ImageHostTest {
 protected:
     int Run(const std::vector<std::string>& args) {
-        HeadlessEnv env{endpoints_, 0,       true,    false,   optimizer_,
-                        preview_,   nullptr, locale_, waiter_, dirs_.tempDir() + "/",
-                        out_,       err_};
+        HeadlessEnv env{endpoints_,
+                        0,
+                        true,
+                        false,
+                        optimizer_,
+                        preview_,
+                        nullptr,
+                        locale_,
+                        waiter_,
+                        curl_,
+                        dirs_.tempDir() + "/",
+                        out_,
+                        err_};
         return RunHeadlessUpload(args, env);
     }
     Endpoints endpoints_;
@@ -34,6 +45,7 @@ protected:
     NoPreview preview_;
     fake::FakeLocale locale_;
     SleepingWaiter waiter_;
+    CurlTransportMaker curl_;
     std::ostringstream out_;
     std::ostringstream err_;
 };
@@ -56,7 +68,9 @@ TEST_F(HeadlessUpload, PrintsOneLinkPerSentFileAndTextsOnStandardError) {
     EXPECT_THAT(err_.str(), ::testing::HasSubstr("Picture sent!"));
 
     SleepingWaiter waiter;
-    HttpClient fetch(HttpProfile::VersionCheck(), waiter);
+
+    CurlTransportMaker curl;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter, curl);
     fetch.URL = link;
     fetch.Get();
     EXPECT_EQ(fetch.RcvdStream, bytes);
@@ -99,9 +113,19 @@ TEST_F(HeadlessUpload, LinkIsPrintedAlsoWhenTheLogCannotBeSaved) {
     const std::string picture = dirs_.root() + "/a.png";
     std::ofstream(picture, std::ios::binary) << Png(100);
     FailingLog log;
-    HeadlessEnv env{endpoints_, 0,    true,    true,    optimizer_,
-                    preview_,   &log, locale_, waiter_, dirs_.tempDir() + "/",
-                    out_,       err_};
+    HeadlessEnv env{endpoints_,
+                    0,
+                    true,
+                    true,
+                    optimizer_,
+                    preview_,
+                    &log,
+                    locale_,
+                    waiter_,
+                    curl_,
+                    dirs_.tempDir() + "/",
+                    out_,
+                    err_};
     EXPECT_EQ(RunHeadlessUpload({"--upload", picture}, env), 0);
     EXPECT_THAT(out_.str(), ::testing::MatchesRegex("http://[^\n]*/i/[^\n]*\n"));
     EXPECT_THAT(err_.str(), ::testing::HasSubstr("No space left on device"));

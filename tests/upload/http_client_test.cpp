@@ -9,6 +9,7 @@
 
 #include "fixtures/case_name.h"
 #include "http/scripted_http_server.h"
+#include "upload/curl/curl_transport.h"
 
 namespace quill {
 namespace {
@@ -57,7 +58,8 @@ TEST_P(HttpRequestBytes, AreExactlyTheProfilesFields) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", "fine"));
     SleepingWaiter waiter;
-    HttpClient client(c.upload ? HttpProfile::Upload() : HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(c.upload ? HttpProfile::Upload() : HttpProfile::VersionCheck(), waiter, curl);
     client.URL = "http://" + server.hostPort() + c.path;
     client.Reference = c.reference;
     StringBody body(c.body);
@@ -117,7 +119,8 @@ TEST(HttpClient, SendsTheBodyInPiecesOfAtMost8192Bytes) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     std::string bytes(20000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 7);
@@ -150,7 +153,8 @@ TEST_P(HttpAnswers, EndWithTheBody) {
     ScriptedHttpServer server;
     server.Enqueue(c.reply);
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     StringBody body("x");
     client.URL = "http://" + server.hostPort() + "/up";
     client.SendStream = &body;
@@ -211,7 +215,8 @@ TEST_P(HttpErrors, EndWithTheirError) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Reply{c.reply, c.silent});
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::VersionCheck(), waiter, c.limits);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::VersionCheck(), waiter, curl, c.limits);
     client.URL = "http://" + server.hostPort() + "/v";
     try {
         client.Get();
@@ -257,7 +262,8 @@ TEST(HttpClient, StatusErrorKeepsTheAnswersHeader) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("500 Internal Server Error", "oops"));
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     StringBody body("x");
     client.URL = "http://" + server.hostPort() + "/up";
     client.SendStream = &body;
@@ -269,7 +275,8 @@ TEST(HttpClient, AbortEndsTheRequestWithinOneSlice) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Reply{"", true});
     HookWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     int pumpsAtAbort = -1;
     waiter.onPump = [&] {
         if (waiter.pumps == 3) {
@@ -305,7 +312,8 @@ TEST(HttpClient, TransferRunsOffTheCallersThreadAndProgressComesBackToIt) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", "ok"));
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     ThreadRecordingBody body;
     std::vector<std::thread::id> reporters;
     client.OnSendData = [&](size_t) { reporters.push_back(std::this_thread::get_id()); };
@@ -326,7 +334,8 @@ TEST(HttpClient, ProgressHandlersErrorEndsTheRequest) {
     HttpLimits patient;
     patient.inactivityTimeout = std::chrono::hours(1);
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter, patient);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl, patient);
     client.OnSendData = [](size_t) { throw std::runtime_error("handler failed"); };
     StringBody body("x");
     client.URL = "http://" + server.hostPort() + "/up";
@@ -337,7 +346,8 @@ TEST(HttpClient, ProgressHandlersErrorEndsTheRequest) {
 
 TEST(HttpClient, AbortWhileIdleDoesNothing) {
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     EXPECT_NO_THROW(client.Abort());
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", "ok"));
@@ -352,7 +362,8 @@ TEST(HttpClient, RedirectedPostIsRepeatedAsGetAndTheSixthRedirectIsReturned) {
                                                   "Location: /step" + std::to_string(i) + "\r\n"));
     }
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     StringBody body("payload");
     client.URL = "http://" + server.hostPort() + "/start";
     client.SendStream = &body;
@@ -375,7 +386,8 @@ TEST(HttpClient, MisuseGivesTheComponentsTexts) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::Upload(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
     client.URL = "http://" + server.hostPort() + "/up";
     try {
         client.Post();
@@ -401,7 +413,8 @@ TEST(HttpClient, CookiesAndHeaderLinesAreReported) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", "", "set-cookie: a=1\r\nX-Other: 2\r\n"));
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::VersionCheck(), waiter, curl);
     std::vector<std::string> cookies;
     client.OnCookie = [&](const std::string& c, bool& accept) {
         EXPECT_TRUE(accept);
@@ -421,7 +434,8 @@ TEST(HttpClient, ConnectionFailureCarriesLibcurlsDescription) {
         port = closed.port();
     }
     SleepingWaiter waiter;
-    HttpClient client(HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::VersionCheck(), waiter, curl);
     client.URL = "http://127.0.0.1:" + std::to_string(port) + "/v";
     try {
         client.Get();

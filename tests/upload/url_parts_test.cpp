@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "upload/curl/curl_transport.h"
 #include "upload/http_error.h"
 
 namespace quill {
 namespace {
+
+const std::unique_ptr<HttpTransport> curl = MakeCurlTransport();
 
 TEST(UrlParts, HostHeaderCarriesThePortOnlyWhenNotTheDefault) {
     struct Case {
@@ -17,7 +22,7 @@ TEST(UrlParts, HostHeaderCarriesThePortOnlyWhenNotTheDefault) {
                           Case{"http://127.0.0.1:8080/a?b=c", "127.0.0.1:8080"},
                           Case{"https://example.com/a", "example.com"},
                           Case{"https://example.com:8443/", "example.com:8443"}}) {
-        EXPECT_EQ(ParseUrl(c.url).hostHeader, c.host) << c.url;
+        EXPECT_EQ(ParseUrl(*curl, c.url).hostHeader, c.host) << c.url;
     }
 }
 
@@ -29,13 +34,13 @@ TEST(UrlParts, BaseUrlAddsPlainHttpUnlessASchemeIsGiven) {
 }
 
 TEST(UrlParts, RedirectsResolveRelativeAndRefuseOtherSchemes) {
-    UrlParts base = ParseUrl("http://h:81/a/b?c");
-    EXPECT_EQ(ResolveRedirect(base, "/x").full, "http://h:81/x");
-    EXPECT_EQ(ResolveRedirect(base, "y").full, "http://h:81/a/y");
-    EXPECT_EQ(ResolveRedirect(base, "https://o/z").full, "https://o/z");
-    EXPECT_THROW(ResolveRedirect(base, "file:///etc/passwd"), HttpError);
-    EXPECT_THROW(ResolveRedirect(base, "javascript:alert(1)"), HttpError);
-    EXPECT_THROW(ParseUrl("ftp://h/"), HttpError);
+    UrlParts base = ParseUrl(*curl, "http://h:81/a/b?c");
+    EXPECT_EQ(ResolveRedirect(*curl, base, "/x").full, "http://h:81/x");
+    EXPECT_EQ(ResolveRedirect(*curl, base, "y").full, "http://h:81/a/y");
+    EXPECT_EQ(ResolveRedirect(*curl, base, "https://o/z").full, "https://o/z");
+    EXPECT_THROW(ResolveRedirect(*curl, base, "file:///etc/passwd"), HttpError);
+    EXPECT_THROW(ResolveRedirect(*curl, base, "javascript:alert(1)"), HttpError);
+    EXPECT_THROW(ParseUrl(*curl, "ftp://h/"), HttpError);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "fixtures/case_name.h"
 #include "http/scripted_http_server.h"
 #include "platform/fake/fake_ports.h"
+#include "upload/curl/curl_transport.h"
 
 namespace quill {
 namespace {
@@ -40,7 +41,8 @@ TEST_P(VersionCheck, FollowsTheAnswer) {
     ScriptedHttpServer server;
     server.Enqueue(c.reply);
     SleepingWaiter waiter;
-    HttpClient http(HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient http(HttpProfile::VersionCheck(), waiter, curl);
     Endpoints endpoints;
     endpoints.versionHost = server.hostPort();
     endpoints.downloadPage = "https://download.example/";
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VersionCheckWithoutHost, ButtonSaysNoHostIsConfiguredAndStartUpStaysSilent) {
     for (const char* host : {"", "  "}) {
         SleepingWaiter waiter;
-        HttpClient http(HttpProfile::VersionCheck(), waiter);
+        CurlTransportMaker curl;
+        HttpClient http(HttpProfile::VersionCheck(), waiter, curl);
         Endpoints endpoints;
         endpoints.versionHost = host;
         endpoints.downloadPage = "https://download.example/";
@@ -116,7 +119,8 @@ TEST(VersionCheckAtStartUp, AsksTheConfiguredHost) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", "Quill\r\n252"));
     SleepingWaiter waiter;
-    HttpClient http(HttpProfile::VersionCheck(), waiter);
+    CurlTransportMaker curl;
+    HttpClient http(HttpProfile::VersionCheck(), waiter, curl);
     Endpoints endpoints;
     endpoints.versionHost = server.hostPort();
     fake::FakePrompts prompts;

@@ -63,7 +63,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
             UploadPump::Hooks{[this] { return settings_.Current().OptCloseApp; },
                               [] { QApplication::quit(); }},
             *this),
-      httpCli2_(HttpProfile::VersionCheck(), waiter_) {
+      httpCli2_(HttpProfile::VersionCheck(), waiter_, http_) {
     Guarded(prompts_, [this] {  // nothing in an extra instance
         log_.LoadLoggingLog();
         removalPages_.Load();
@@ -101,7 +101,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
 
     view_ = std::make_unique<MainFormUploadView>(*form_);
     stack_ = std::make_unique<UploadStack>(
-        UploadStack::Ports{prompts_, shell_, clipboard_, launcherEntry_.get(), waiter_, locale_},
+        UploadStack::Ports{prompts_, shell_, clipboard_, launcherEntry_.get(), waiter_, locale_,
+                           http_},
         endpoints_,
         UploadStack::Collaborators{
             *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,

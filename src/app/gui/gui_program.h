@@ -23,6 +23,7 @@
 #include "settings/endpoints.h"
 #include "settings/gui/settings_form.h"
 #include "settings/ini_file_store.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/custom/uploader_store.h"
 #include "upload/gui/uploaders_panel.h"
 #include "upload/http_client.h"
@@ -93,6 +94,7 @@ private:
     QtLocale locale_;
     QtShell shell_;
     QtWaiter waiter_;
+    CurlTransportMaker http_;
     IniFileStore store_;
     UploaderStore uploaders_;
     std::vector<std::string> importedServices_;

@@ -11,6 +11,7 @@
 #include "log/upload_log.h"
 #include "platform/fake/fake_ports.h"
 #include "platform/waiter.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/http_client.h"
 
 namespace quill {
@@ -38,7 +39,8 @@ protected:
 
     static std::string Fetch(const std::string& url) {
         SleepingWaiter waiter;
-        HttpClient http(HttpProfile::VersionCheck(), waiter);
+        CurlTransportMaker curl;
+        HttpClient http(HttpProfile::VersionCheck(), waiter, curl);
         http.URL = url;
         http.Get();
         return http.RcvdStream;

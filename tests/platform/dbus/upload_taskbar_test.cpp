@@ -17,6 +17,7 @@
 #include "platform/dbus/launcher_entry.h"
 #include "platform/fake/fake_ports.h"
 #include "platform/qt/qt_desktop.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/upload_stack.h"
 
 namespace quill {
@@ -49,7 +50,7 @@ protected:
 
     UploadTaskbarTest()
         : entry_(QDBusConnection::sessionBus()),
-          stack_(UploadStack::Ports{prompts_, shell_, clipboard_, &entry_, waiter_, locale_},
+          stack_(UploadStack::Ports{prompts_, shell_, clipboard_, &entry_, waiter_, locale_, curl_},
                  endpoints_,
                  UploadStack::Collaborators{view_, optimizer_, preview_, nullptr,
                                             [] { return UploadOptions{}; }, dirs_.tempDir() + "/"},
@@ -108,6 +109,7 @@ protected:
     fake::FakeClipboard clipboard_;
     fake::FakeLocale locale_;
     QtWaiter waiter_;
+    CurlTransportMaker curl_;
     testing::FakeUploadView view_;
     PassThroughSizeOptimizer optimizer_;
     NoPreview preview_;

@@ -5,6 +5,7 @@
 #include "platform/taskbar_mirror.h"
 #include "platform/waiter.h"
 #include "settings/endpoints.h"
+#include "upload/curl/curl_transport.h"
 #include "upload/http_client.h"
 #include "upload/send_progress.h"
 #include "upload/service_context.h"
@@ -16,7 +17,7 @@ namespace quill::testing {
 // handler, US formats and the endpoints a test fills in. `ctx` is ready to hand to a client.
 struct ServiceClientHarness {
     ServiceClientHarness()
-        : http(HttpProfile::Upload(), waiter),
+        : http(HttpProfile::Upload(), waiter, curl),
           mirror(&taskbar),
           progress(http, view, mirror),
           ctx{http, view, locale, mirror, progress, endpoints} {}
@@ -24,6 +25,7 @@ struct ServiceClientHarness {
     ServiceClientHarness& operator=(const ServiceClientHarness&) = delete;
 
     SleepingWaiter waiter;
+    CurlTransportMaker curl;
     HttpClient http;
     fake::FakeTaskbarProgress taskbar;
     TaskbarMirror mirror;
