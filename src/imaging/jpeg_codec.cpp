@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <optional>
 
 #include "support/errors.h"
 
@@ -50,7 +51,11 @@ Bitmap DecodeJpeg(std::string_view bytes) {
 }
 
 std::string EncodeJpeg(const Bitmap& picture, int quality) {
-    const Bitmap opaque = FlattenOntoWhite(picture);
+    // An opaque picture is encoded as it stands: a copy of it would cost a pass over
+    // megabytes of fresh memory.
+    const std::optional<Bitmap> flattened =
+        picture.HasAlpha() ? std::optional<Bitmap>(FlattenOntoWhite(picture)) : std::nullopt;
+    const Bitmap& opaque = flattened ? *flattened : picture;
     CheckPictureSize(opaque.width, opaque.height, 3);
     Handle handle(tjInitCompress());
     if (!handle) {

@@ -15,6 +15,7 @@
 #include "imaging/deflate_splice.h"
 #include "imaging/png_filter.h"
 #include "support/errors.h"
+#include "support/huge_pages.h"
 
 namespace quill::detail {
 
@@ -241,12 +242,13 @@ std::optional<std::vector<uint8_t>> CompressScanlinesWithin(const Bitmap& pictur
     Budget budget(stopAbove);
     const size_t rowBytes = picture.Stride() + 1;
     // Left uninitialised: every byte is written, and zeroing megabytes first costs real time.
-    const std::unique_ptr<uint8_t[]> raw(
-        new uint8_t[rowBytes * static_cast<size_t>(picture.height)]);
+    const std::unique_ptr<char[], FreeDeleter> rawBytes =
+        AllocateLarge(rowBytes * static_cast<size_t>(picture.height));
+    auto* const raw = reinterpret_cast<uint8_t*>(rawBytes.get());
     std::vector<Part> cut = CutRows(picture.height, parts);
     auto run = [&](size_t k) {
         CompressPart(picture, level, k + 1 == cut.size(),
-                     raw.get() + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k], budget);
+                     raw + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k], budget);
     };
     std::vector<std::thread> workers;
     for (size_t k = 1; k < cut.size(); ++k) {

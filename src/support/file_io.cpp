@@ -167,7 +167,8 @@ std::string ReadFileBytes(const std::string& path) {
 FileContents::FileContents(const std::string& path) {
     size_t capacity = 0;
     size_ = ReadWhole(path, [this, &capacity](size_t size) {
-        std::unique_ptr<char[]> bigger(new char[size]);  // left uncleared: it is read into
+        // Left uncleared (it is read into), and in huge pages when large.
+        std::unique_ptr<char[], FreeDeleter> bigger = AllocateLarge(size);
         if (data_) {
             std::memcpy(bigger.get(), data_.get(), capacity);
         }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/huge_pages.h"
+
 namespace quill {
 
 // Reads a whole file; throws FileError when it cannot be opened or read.
@@ -19,7 +21,7 @@ public:
     std::string_view bytes() const { return {data_.get(), size_}; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    std::unique_ptr<char[], FreeDeleter> data_;
     size_t size_ = 0;
 };
 
