@@ -1,5 +1,6 @@
 #include "imagehost/folder_objects.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,10 +32,29 @@ std::string FolderObjects::IncomingPath() {
     return folder_ + "/" + std::string(kIncomingPrefix) + RandomHex32();
 }
 
+namespace {
+
+// Forces the file or folder at `path` to disk; false when that failed.
+bool SyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+// A link is handed out once the record is committed, which comes after this: the picture's
+// bytes and its name in the folder are on disk by then, so no crash or power loss can
+// leave a record without its picture.
 bool FolderObjects::Put(const std::string& incomingPath, const std::string& name,
                         const std::string&) {
-    return PlainObjectName(name) &&
-           std::rename(incomingPath.c_str(), (folder_ + "/" + name).c_str()) == 0;
+    return PlainObjectName(name) && SyncPath(incomingPath, O_RDONLY) &&
+           std::rename(incomingPath.c_str(), (folder_ + "/" + name).c_str()) == 0 &&
+           SyncPath(folder_, O_RDONLY | O_DIRECTORY);
 }
 
 bool FolderObjects::Remove(const std::string& name) {

@@ -41,6 +41,8 @@ public:
         if (file_ == nullptr) {
             throw FileError(path_, errno);
         }
+        // Bodies arrive in pieces of a few kilobytes: written out in larger steps.
+        std::setvbuf(file_, nullptr, _IOFBF, size_t{64} << 10);
     }
     ~Incoming() {
         if (file_ != nullptr) {

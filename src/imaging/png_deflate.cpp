@@ -175,13 +175,16 @@ std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level
     if (!compressor) {
         throw QuillError("PNG error: out of memory");
     }
-    std::vector<uint8_t> out(libdeflate_deflate_compress_bound(compressor.get(), size) + 8);
-    const size_t packed =
-        libdeflate_deflate_compress(compressor.get(), data, size, out.data(), out.size());
+    // The bound is about the input's size, and the output mostly far smaller: the room is
+    // left uncleared (a zeroed vector would touch every page of it) and only the output kept.
+    const size_t room = libdeflate_deflate_compress_bound(compressor.get(), size) + 8;
+    const std::unique_ptr<char[], FreeDeleter> buffer = AllocateLarge(room);
+    auto* const begin = reinterpret_cast<uint8_t*>(buffer.get());
+    const size_t packed = libdeflate_deflate_compress(compressor.get(), data, size, begin, room);
     if (packed == 0) {
         throw QuillError("PNG error: compression failed");
     }
-    out.resize(packed);
+    std::vector<uint8_t> out(begin, begin + packed);
     if (!last) {
         MakeDeflateNonFinal(out);
     }

@@ -149,7 +149,9 @@ public:
                 // Writing, syncing and removing a large file take longer than a frame: off
                 // the window's thread, like the bytes' release.
                 const bool kept = env_.waiter.RunOffThread([&] {
-                    WriteFileAtomic(result, *bytes);
+                    // A temporary file, sent and then removed: nothing of the user's
+                    // is lost with it in a power loss, so it is not forced to disk.
+                    WriteFileAtomic(result, *bytes, 0644, Flush::No);
                     bytes.reset();
                     if (!o_.qLower || encoding == Encoding::Jpeg85 ||
                         SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
