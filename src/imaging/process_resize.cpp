@@ -93,11 +93,11 @@ public:
                 [&] { return shared(DecodeBmp(MappedFile(f_).bytes())); });
         }
         return env_.waiter.RunOffThread([&]() -> std::shared_ptr<const Bitmap> {
+            if (ext == ".bmp") {
+                return shared(DecodeBmpFile(f_));
+            }
             const FileContents file(f_);
             const std::string_view bytes = file.bytes();
-            if (ext == ".bmp") {
-                return shared(DecodeBmp(bytes));
-            }
             if (ext == ".png") {
                 return shared(DecodePng(bytes));
             }
