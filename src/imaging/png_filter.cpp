@@ -70,9 +70,13 @@ namespace {
 // without a branch a pixel: the count runs over every row of drawn content.
 template <size_t Bpp>
 bool PixelsRepeat(const uint8_t* cur, const uint8_t* prev, size_t pixels) {
+    // Assembled from single bytes: a 3-byte copy into a word goes through the stack and
+    // stalls every load that follows it.
     const auto at = [](const uint8_t* p) {
-        uint32_t v = 0;
-        std::memcpy(&v, p, Bpp);
+        uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        if constexpr (Bpp == 4) {
+            v |= uint32_t{p[3]} << 24;
+        }
         return v;
     };
     const size_t allowedMisses = pixels / 5;
