@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/errors.h"
+#include "support/huge_pages.h"
 
 namespace quill {
 
@@ -61,15 +62,19 @@ std::string EncodeJpeg(const Bitmap& picture, int quality) {
     if (!handle) {
         throw QuillError("JPEG error: out of memory", ErrorKind::OutOfMemory);
     }
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    const int rc = tjCompress2(handle.get(), opaque.pixels.data(), opaque.width, 0, opaque.height,
-                               TJPF_RGB, &out, &outSize, TJSAMP_420, quality, 0);
-    std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-    if (rc != 0) {
+    // Room for the largest possible output, of which only what is written gets touched: in
+    // huge pages a large one takes a page fault or two instead of one every 4 KiB.
+    unsigned long outSize = tjBufSize(opaque.width, opaque.height, TJSAMP_420);
+    if (outSize == static_cast<unsigned long>(-1)) {
         Fail(handle.get());
     }
-    return std::string(reinterpret_cast<const char*>(out), outSize);
+    const std::unique_ptr<char[], FreeDeleter> buffer = AllocateLarge(outSize);
+    auto* out = reinterpret_cast<unsigned char*>(buffer.get());
+    if (tjCompress2(handle.get(), opaque.pixels.data(), opaque.width, 0, opaque.height, TJPF_RGB,
+                    &out, &outSize, TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0) {
+        Fail(handle.get());
+    }
+    return std::string(buffer.get(), outSize);
 }
 
 }  // namespace quill
