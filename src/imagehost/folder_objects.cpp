@@ -49,12 +49,22 @@ bool SyncPath(const std::string& path, int flags) {
 
 // A link is handed out once the record is committed, which comes after this: the picture's
 // bytes and its name in the folder are on disk by then, so no crash or power loss can
-// leave a record without its picture.
+// leave a record without its picture. Synced after the rename, so that on most file systems
+// one journal commit carries both; until then the upload's pending note covers the object.
 bool FolderObjects::Put(const std::string& incomingPath, const std::string& name,
                         const std::string&) {
-    return PlainObjectName(name) && SyncPath(incomingPath, O_RDONLY) &&
-           std::rename(incomingPath.c_str(), (folder_ + "/" + name).c_str()) == 0 &&
-           SyncPath(folder_, O_RDONLY | O_DIRECTORY);
+    if (!PlainObjectName(name)) {
+        return false;
+    }
+    const std::string path = folder_ + "/" + name;
+    if (std::rename(incomingPath.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    if (SyncPath(path, O_RDONLY) && SyncPath(folder_, O_RDONLY | O_DIRECTORY)) {
+        return true;
+    }
+    std::remove(path.c_str());  // not known to be on disk: the upload fails whole
+    return false;
 }
 
 bool FolderObjects::Remove(const std::string& name) {
