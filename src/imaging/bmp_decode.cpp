@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "imaging/bmp_codec.h"
@@ -487,8 +488,16 @@ Bitmap DecodeBmpFile(const std::string& path) {
     const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, kRowBufferBytes / stride));
     std::atomic<bool> shrank{false};
     std::atomic<int> readError{0};
+    std::atomic<bool> outOfMemory{false};
     ForEachBand(picture.height, 64, [&](int begin, int end) {
-        std::vector<uint8_t> rows(stride * static_cast<size_t>(std::min(rowsAtOnce, end - begin)));
+        // The bands run on threads of their own, where nothing may be thrown.
+        std::vector<uint8_t> rows;
+        try {
+            rows.resize(stride * static_cast<size_t>(std::min(rowsAtOnce, end - begin)));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return;
+        }
         for (int y0 = begin; y0 < end && !shrank && readError == 0; y0 += rowsAtOnce) {
             const int y1 = std::min(end, y0 + rowsAtOnce);
             const size_t want = stride * static_cast<size_t>(y1 - y0);
@@ -509,6 +518,9 @@ Bitmap DecodeBmpFile(const std::string& path) {
             }
         }
     });
+    if (outOfMemory) {
+        throw QuillError("Bitmap error: out of memory", ErrorKind::OutOfMemory);
+    }
     if (readError != 0) {
         throw FileError(path, readError);
     }
