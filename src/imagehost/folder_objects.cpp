@@ -1,5 +1,6 @@
 #include "imagehost/folder_objects.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,10 +32,39 @@ std::string FolderObjects::IncomingPath() {
     return folder_ + "/" + std::string(kIncomingPrefix) + RandomHex32();
 }
 
+namespace {
+
+// Forces the file or folder at `path` to disk; false when that failed.
+bool SyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+// A link is handed out once the record is committed, which comes after this: the picture's
+// bytes and its name in the folder are on disk by then, so no crash or power loss can
+// leave a record without its picture. Synced after the rename, so that on most file systems
+// one journal commit carries both; until then the upload's pending note covers the object.
 bool FolderObjects::Put(const std::string& incomingPath, const std::string& name,
                         const std::string&) {
-    return PlainObjectName(name) &&
-           std::rename(incomingPath.c_str(), (folder_ + "/" + name).c_str()) == 0;
+    if (!PlainObjectName(name)) {
+        return false;
+    }
+    const std::string path = folder_ + "/" + name;
+    if (std::rename(incomingPath.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    if (SyncPath(path, O_RDONLY) && SyncPath(folder_, O_RDONLY | O_DIRECTORY)) {
+        return true;
+    }
+    std::remove(path.c_str());  // not known to be on disk: the upload fails whole
+    return false;
 }
 
 bool FolderObjects::Remove(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "imagehost/image_host.h"
 
+#include <fcntl.h>
+
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +43,8 @@ public:
         if (file_ == nullptr) {
             throw FileError(path_, errno);
         }
+        // Bodies arrive in pieces of a few kilobytes: written out in larger steps.
+        std::setvbuf(file_, nullptr, _IOFBF, size_t{64} << 10);
     }
     ~Incoming() {
         if (file_ != nullptr) {
@@ -70,6 +74,11 @@ public:
     }
     // Writes out what is buffered; false when any write failed on the way.
     bool Finish() {
+        // Starts writing the picture out now, so that it is on its way while the upload's
+        // pending note is committed; the store still waits for it before the record.
+        if (std::fflush(file_) == 0) {
+            ::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         return !writeFailed_ && closed;

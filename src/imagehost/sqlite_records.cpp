@@ -117,6 +117,11 @@ SqliteRecords::SqliteRecords(const std::string& path) {
         throw FileError(path, reason);
     }
     try {
+        // Write-ahead logging: a commit is one synced append to the log instead of a synced
+        // journal, a synced folder and a synced database file; still durable once it returns
+        // (synchronous FULL syncs the log at every commit).
+        Execute("PRAGMA journal_mode = WAL");
+        Execute("PRAGMA synchronous = FULL");
         Migrate();
     } catch (const QuillError& e) {
         sqlite3_close(db_);

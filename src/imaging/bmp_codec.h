@@ -13,6 +13,11 @@ namespace quill {
 // ("Bitmap error: ...") for a broken, truncated or oversized file.
 Bitmap DecodeBmp(std::string_view bytes);
 
+// The same picture, or the same error, for the file at `path`; a large uncompressed 24- or
+// 32-bit file is read in small steps straight into the picture instead of whole into memory
+// first (the largest pictures are exactly these). Throws FileError when it cannot be read.
+Bitmap DecodeBmpFile(const std::string& path);
+
 // A 24-bit bottom-up bitmap file; transparency is composed onto white.
 std::string EncodeBmp(const Bitmap& picture);
 

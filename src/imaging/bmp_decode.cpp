@@ -1,12 +1,20 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "imaging/bmp_codec.h"
 #include "imaging/parallel_rows.h"
 #include "support/errors.h"
+#include "support/file_io.h"
 
 namespace quill {
 
@@ -302,6 +310,27 @@ void DefaultMasks(Header& h) {
     }
 }
 
+// One row of a picture in one of the layouts decoded without the general path.
+void DecodeDirectRow(Layout layout, const uint8_t* src, uint8_t* dst, size_t width) {
+    switch (layout) {
+        case Layout::Bgr:
+            DecodeBgrRow(src, dst, width);
+            break;
+        case Layout::Bgrx:
+            DecodeBgrxRow(src, dst, width);
+            break;
+        case Layout::Bgra:
+            DecodeBgraRow(src, dst, width);
+            break;
+        case Layout::General:
+            break;
+    }
+}
+
+size_t StrideOf(const Header& h) {
+    return ((static_cast<size_t>(h.width) * static_cast<size_t>(h.bits) + 31) / 32) * 4;
+}
+
 // A 32-bit picture whose alpha is zero everywhere was written without alpha in mind.
 void DropEmptyAlpha(Bitmap& picture) {
     if (!picture.HasAlpha()) {
@@ -350,8 +379,7 @@ Bitmap DecodeBmp(std::string_view bytes) {
         }
         return picture;
     }
-    const size_t stride =
-        ((static_cast<size_t>(h.width) * static_cast<size_t>(h.bits) + 31) / 32) * 4;
+    const size_t stride = StrideOf(h);
     if (data.size() / stride < static_cast<size_t>(h.height)) {
         Fail("pixel data is truncated");
     }
@@ -364,22 +392,141 @@ Bitmap DecodeBmp(std::string_view bytes) {
                         const int row = h.topDown ? y : picture.height - 1 - y;
                         const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
                         uint8_t* dst = picture.Row(row);
-                        switch (layout) {
-                            case Layout::Bgr:
-                                DecodeBgrRow(src, dst, width);
-                                break;
-                            case Layout::Bgrx:
-                                DecodeBgrxRow(src, dst, width);
-                                break;
-                            case Layout::Bgra:
-                                DecodeBgraRow(src, dst, width);
-                                break;
-                            case Layout::General:
-                                DecodeRow(h, src, dst, picture.channels);
-                                break;
+                        if (layout == Layout::General) {
+                            DecodeRow(h, src, dst, picture.channels);
+                        } else {
+                            DecodeDirectRow(layout, src, dst, width);
                         }
                     }
                 });
+    DropEmptyAlpha(picture);
+    return picture;
+}
+
+namespace {
+
+// Reads up to `size` bytes at `offset`, fewer only at the end of the file; -errno when the
+// file cannot be read.
+int64_t ReadAt(int fd, uint8_t* out, size_t size, uint64_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -errno;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+// Files below this size are read whole: the saving would not pay for the second path.
+constexpr uint64_t kStreamFrom = uint64_t{1} << 20;
+// The header, masks and palette of every common file lie in this much of its start.
+constexpr size_t kHeadBytes = size_t{64} << 10;
+// Rows go through a buffer of about this size, which stays in the cache and is reused.
+constexpr size_t kRowBufferBytes = size_t{96} << 10;
+
+struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+};
+
+}  // namespace
+
+Bitmap DecodeBmpFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw FileError(path, errno);
+    }
+    const Closer closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw FileError(path, errno);
+    }
+    const auto whole = [&] { return DecodeBmp(FileContents(path).bytes()); };
+    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) < kStreamFrom) {
+        return whole();
+    }
+    const auto fileSize = static_cast<uint64_t>(info.st_size);
+    std::string head(kHeadBytes, '\0');
+    const int64_t headRead = ReadAt(fd, reinterpret_cast<uint8_t*>(head.data()), head.size(), 0);
+    if (headRead < 0) {
+        throw FileError(path, static_cast<int>(-headRead));
+    }
+    head.resize(static_cast<size_t>(headRead));
+    // Anything but an uncompressed 24- or 32-bit picture whose header lies in `head` takes
+    // the whole-file path, which also gives every error exactly as for bytes in memory.
+    Header h;
+    try {
+        h = ReadHeader(head);
+    } catch (const QuillError&) {
+        return whole();
+    }
+    if (!ValidFormat(h) || h.compression == kRle4 || h.compression == kRle8) {
+        return whole();
+    }
+    DefaultMasks(h);
+    const Layout layout = LayoutOf(h);
+    if (layout == Layout::General) {
+        return whole();
+    }
+    const bool alpha = h.bits == 32 && h.masks[3] != 0;
+    CheckPictureSize(h.width, h.height, alpha ? 4 : 3);
+    const size_t stride = StrideOf(h);
+    if ((fileSize - h.dataOffset) / stride < static_cast<uint64_t>(h.height)) {
+        Fail("pixel data is truncated");
+    }
+    Bitmap picture =
+        MakeBitmap(static_cast<int>(h.width), static_cast<int>(h.height), alpha ? 4 : 3);
+    const auto width = static_cast<size_t>(picture.width);
+    const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, kRowBufferBytes / stride));
+    std::atomic<bool> shrank{false};
+    std::atomic<int> readError{0};
+    std::atomic<bool> outOfMemory{false};
+    ForEachBand(picture.height, 64, [&](int begin, int end) {
+        // The bands run on threads of their own, where nothing may be thrown.
+        std::vector<uint8_t> rows;
+        try {
+            rows.resize(stride * static_cast<size_t>(std::min(rowsAtOnce, end - begin)));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return;
+        }
+        for (int y0 = begin; y0 < end && !shrank && readError == 0; y0 += rowsAtOnce) {
+            const int y1 = std::min(end, y0 + rowsAtOnce);
+            const size_t want = stride * static_cast<size_t>(y1 - y0);
+            const int64_t got =
+                ReadAt(fd, rows.data(), want, h.dataOffset + stride * static_cast<uint64_t>(y0));
+            if (got < 0) {
+                readError = static_cast<int>(-got);
+                return;
+            }
+            if (static_cast<size_t>(got) < want) {
+                shrank = true;  // cut short while it was read
+                return;
+            }
+            for (int y = y0; y < y1; ++y) {
+                const int row = h.topDown ? y : picture.height - 1 - y;
+                DecodeDirectRow(layout, rows.data() + stride * static_cast<size_t>(y - y0),
+                                picture.Row(row), width);
+            }
+        }
+    });
+    if (outOfMemory) {
+        throw QuillError("Bitmap error: out of memory", ErrorKind::OutOfMemory);
+    }
+    if (readError != 0) {
+        throw FileError(path, readError);
+    }
+    if (shrank) {
+        Fail("pixel data is truncated");
+    }
     DropEmptyAlpha(picture);
     return picture;
 }

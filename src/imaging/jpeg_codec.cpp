@@ -3,8 +3,10 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <optional>
 
 #include "support/errors.h"
+#include "support/huge_pages.h"
 
 namespace quill {
 
@@ -50,21 +52,29 @@ Bitmap DecodeJpeg(std::string_view bytes) {
 }
 
 std::string EncodeJpeg(const Bitmap& picture, int quality) {
-    const Bitmap opaque = FlattenOntoWhite(picture);
+    // An opaque picture is encoded as it stands: a copy of it would cost a pass over
+    // megabytes of fresh memory.
+    const std::optional<Bitmap> flattened =
+        picture.HasAlpha() ? std::optional<Bitmap>(FlattenOntoWhite(picture)) : std::nullopt;
+    const Bitmap& opaque = flattened ? *flattened : picture;
     CheckPictureSize(opaque.width, opaque.height, 3);
     Handle handle(tjInitCompress());
     if (!handle) {
         throw QuillError("JPEG error: out of memory", ErrorKind::OutOfMemory);
     }
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    const int rc = tjCompress2(handle.get(), opaque.pixels.data(), opaque.width, 0, opaque.height,
-                               TJPF_RGB, &out, &outSize, TJSAMP_420, quality, 0);
-    std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-    if (rc != 0) {
+    // Room for the largest possible output, of which only what is written gets touched: in
+    // huge pages a large one takes a page fault or two instead of one every 4 KiB.
+    unsigned long outSize = tjBufSize(opaque.width, opaque.height, TJSAMP_420);
+    if (outSize == static_cast<unsigned long>(-1)) {
         Fail(handle.get());
     }
-    return std::string(reinterpret_cast<const char*>(out), outSize);
+    const std::unique_ptr<char[], FreeDeleter> buffer = AllocateLarge(outSize);
+    auto* out = reinterpret_cast<unsigned char*>(buffer.get());
+    if (tjCompress2(handle.get(), opaque.pixels.data(), opaque.width, 0, opaque.height, TJPF_RGB,
+                    &out, &outSize, TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0) {
+        Fail(handle.get());
+    }
+    return std::string(buffer.get(), outSize);
 }
 
 }  // namespace quill

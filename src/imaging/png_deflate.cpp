@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "imaging/deflate_splice.h"
 #include "imaging/png_filter.h"
 #include "support/errors.h"
+#include "support/huge_pages.h"
 
 namespace quill::detail {
 
@@ -99,74 +102,122 @@ int FilterRows(const Bitmap& picture, int firstRow, int endRow, uint8_t* out) {
     return drawn;
 }
 
-// Bits per byte an order-0 coder would spend on the data: near 8 for noise, near 0 for flat
-// areas.
-double LiteralEntropy(const uint8_t* data, size_t size) {
-    std::array<std::array<uint32_t, 256>, 4> counts{};  // four tables break the store chains
-    size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        ++counts[0][data[i]];
-        ++counts[1][data[i + 1]];
-        ++counts[2][data[i + 2]];
-        ++counts[3][data[i + 3]];
-    }
-    for (; i < size; ++i) {
-        ++counts[0][data[i]];
-    }
-    double bits = 0.0;
-    for (size_t v = 0; v < 256; ++v) {
-        const uint64_t c = uint64_t{counts[0][v]} + counts[1][v] + counts[2][v] + counts[3][v];
-        if (c > 0) {
-            bits += static_cast<double>(c) *
-                    std::log2(static_cast<double>(size) / static_cast<double>(c));
+// How often each byte value occurs in the filtered rows of a piece so far.
+class ByteCounts {
+public:
+    void Add(const uint8_t* data, size_t size) {
+        std::array<std::array<uint32_t, 256>, 4> counts{};  // four tables break the store chains
+        size_t i = 0;
+        for (; i + 4 <= size; i += 4) {
+            ++counts[0][data[i]];
+            ++counts[1][data[i + 1]];
+            ++counts[2][data[i + 2]];
+            ++counts[3][data[i + 3]];
         }
+        for (; i < size; ++i) {
+            ++counts[0][data[i]];
+        }
+        for (size_t v = 0; v < 256; ++v) {
+            total_[v] += uint64_t{counts[0][v]} + counts[1][v] + counts[2][v] + counts[3][v];
+        }
+        size_ += size;
     }
-    return bits / static_cast<double>(size);
-}
+
+    // Bits per byte an order-0 coder would spend on the data: near 8 for noise, near 0 for
+    // flat areas.
+    double Entropy() const {
+        double bits = 0.0;
+        for (const uint64_t c : total_) {
+            if (c > 0) {
+                bits += static_cast<double>(c) *
+                        std::log2(static_cast<double>(size_) / static_cast<double>(c));
+            }
+        }
+        return bits / static_cast<double>(size_);
+    }
+
+    // True when the entropy is sure to end at `bits` or above whatever the `remaining` bytes
+    // hold. Entropy is concave in the counts, so it ends lowest when they all take one value.
+    bool EntropySureToReach(double bits, uint64_t remaining) const {
+        const auto xlog = [](double x) { return x > 0 ? x * std::log2(x) : 0.0; };
+        const auto n = static_cast<double>(size_ + remaining);
+        double sum = 0.0;
+        for (const uint64_t c : total_) {
+            sum += xlog(static_cast<double>(c));
+        }
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const uint64_t c : total_) {
+            const double withRest =
+                sum - xlog(static_cast<double>(c)) + xlog(static_cast<double>(c + remaining));
+            lowest = std::min(lowest, std::log2(n) - withRest / n);
+        }
+        // The margin keeps rounding from ever deciding otherwise than Entropy() at the end.
+        return lowest >= bits + 1e-3;
+    }
+
+private:
+    std::array<uint64_t, 256> total_{};
+    uint64_t size_ = 0;
+};
 
 // zlib's Huffman-only coding: on noise-like data (photos) back-references almost never pay,
 // and libdeflate's match finder spends time on short matches that cost more than the
-// literals they replace. Ends with a sync flush (byte-aligned, not final) unless `last`.
-// The input goes in steps (zlib's output does not depend on them); nothing once `budget`
-// is exceeded.
-std::optional<std::vector<uint8_t>> HuffmanOnly(const uint8_t* data, size_t size, bool last,
-                                                Budget& budget) {
-    z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
-        throw QuillError("PNG error: out of memory");
+// literals they replace. Fed a piece in one or several calls, in steps (zlib's output does
+// not depend on them); the piece ends with a sync flush (byte-aligned, not final) unless it
+// is the picture's last. Stops once `budget` is exceeded.
+class HuffmanCoder {
+public:
+    explicit HuffmanCoder(Budget& budget) : budget_(budget) {
+        if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
+            throw QuillError("PNG error: out of memory");
+        }
     }
-    // Grown as the output comes, so a piece that stops early has touched little memory.
-    std::vector<uint8_t> out;
-    z.next_in = const_cast<Bytef*>(data);
-    int ret = Z_OK;
-    bool within = true;
-    do {
-        const size_t step = std::min(size, kHuffmanStep);
-        z.avail_in = static_cast<uInt>(step);
-        size -= step;
-        const int flush = size > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-        const uLong before = z.total_out;
-        do {  // until zlib has room to spare: then it has taken the step and flushed
-            out.resize(std::max<size_t>(out.size(), z.total_out + step / 2 + 4096));
-            z.next_out = out.data() + z.total_out;
-            z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-            ret = deflate(&z, flush);
-            if (ret == Z_BUF_ERROR) {  // the last call filled the buffer exactly: no fault
-                ret = Z_OK;
+    ~HuffmanCoder() { deflateEnd(&z_); }
+    HuffmanCoder(const HuffmanCoder&) = delete;
+    HuffmanCoder& operator=(const HuffmanCoder&) = delete;
+
+    // Codes `size` more bytes, the piece's final ones when `end`; false once the budget is
+    // exceeded (the piece is then given up).
+    bool Feed(const uint8_t* data, size_t size, bool end, bool last) {
+        z_.next_in = const_cast<Bytef*>(data);
+        do {
+            const size_t step = std::min(size, kHuffmanStep);
+            z_.avail_in = static_cast<uInt>(step);
+            size -= step;
+            const int flush = size > 0 || !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+            const uLong before = z_.total_out;
+            do {  // until zlib has room to spare: then it has taken the step and flushed
+                // Grown as the output comes, so a piece that stops early touches little memory.
+                out_.resize(std::max<size_t>(out_.size(), z_.total_out + step / 2 + 4096));
+                z_.next_out = out_.data() + z_.total_out;
+                z_.avail_out = static_cast<uInt>(out_.size() - z_.total_out);
+                ret_ = deflate(&z_, flush);
+                if (ret_ == Z_BUF_ERROR) {  // the last call filled the buffer exactly: no fault
+                    ret_ = Z_OK;
+                }
+            } while (ret_ == Z_OK && z_.avail_out == 0);
+            if (!budget_.Spend(z_.total_out - before)) {
+                return false;
             }
-        } while (ret == Z_OK && z.avail_out == 0);
-        within = budget.Spend(z.total_out - before);
-    } while (ret == Z_OK && size > 0 && within);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    if (!within) {
-        return std::nullopt;
+        } while (ret_ == Z_OK && size > 0);
+        if (ret_ != (end && last ? Z_STREAM_END : Z_OK)) {
+            throw QuillError("PNG error: compression failed");
+        }
+        return true;
     }
-    if (ret != (last ? Z_STREAM_END : Z_OK)) {
-        throw QuillError("PNG error: compression failed");
+
+    // The piece's code, after its final bytes were fed.
+    std::vector<uint8_t> Take() {
+        out_.resize(z_.total_out);
+        return std::move(out_);
     }
-    return out;
-}
+
+private:
+    z_stream z_{};
+    Budget& budget_;
+    std::vector<uint8_t> out_;
+    int ret_ = Z_OK;
+};
 
 std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level, bool last) {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
@@ -174,13 +225,16 @@ std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level
     if (!compressor) {
         throw QuillError("PNG error: out of memory");
     }
-    std::vector<uint8_t> out(libdeflate_deflate_compress_bound(compressor.get(), size) + 8);
-    const size_t packed =
-        libdeflate_deflate_compress(compressor.get(), data, size, out.data(), out.size());
+    // The bound is about the input's size, and the output mostly far smaller: the room is
+    // left uncleared (a zeroed vector would touch every page of it) and only the output kept.
+    const size_t room = libdeflate_deflate_compress_bound(compressor.get(), size) + 8;
+    const std::unique_ptr<char[], FreeDeleter> buffer = AllocateLarge(room);
+    auto* const begin = reinterpret_cast<uint8_t*>(buffer.get());
+    const size_t packed = libdeflate_deflate_compress(compressor.get(), data, size, begin, room);
     if (packed == 0) {
         throw QuillError("PNG error: compression failed");
     }
-    out.resize(packed);
+    std::vector<uint8_t> out(begin, begin + packed);
     if (!last) {
         MakeDeflateNonFinal(out);
     }
@@ -188,21 +242,48 @@ std::vector<uint8_t> LibdeflatePiece(const uint8_t* data, size_t size, int level
 }
 
 // Leaves `part.deflated` empty when the budget ran out before or while it was compressed.
+// The rows are filtered a step at a time: once the counts so far prove the piece noise-like,
+// the filtered rows go to zlib as they come, so a piece over the budget is given up after
+// about a step of code instead of after all its rows are filtered.
 void CompressPart(const Bitmap& picture, int level, bool last, uint8_t* raw, Part& part,
                   Budget& budget) {
     try {
-        if (budget.Exceeded()) {
-            return;
-        }
-        const size_t size =
-            (picture.Stride() + 1) * static_cast<size_t>(part.endRow - part.firstRow);
-        const int drawn = FilterRows(picture, part.firstRow, part.endRow, raw);
-        part.adler = static_cast<uint32_t>(libdeflate_adler32(1, raw, size));
-        if (LiteralEntropy(raw, size) >= kNoiseBitsPerByte) {
-            if (std::optional<std::vector<uint8_t>> deflated =
-                    HuffmanOnly(raw, size, last, budget)) {
-                part.deflated = std::move(*deflated);
+        const size_t rowBytes = picture.Stride() + 1;
+        const size_t size = rowBytes * static_cast<size_t>(part.endRow - part.firstRow);
+        const int rowsPerStep = static_cast<int>(std::max<size_t>(1, kHuffmanStep / rowBytes));
+        ByteCounts counts;
+        std::optional<HuffmanCoder> coder;
+        size_t coded = 0;
+        int drawn = 0;
+        for (int y = part.firstRow; y < part.endRow;) {
+            if (budget.Exceeded()) {
+                return;
             }
+            const int end = std::min(part.endRow, y + rowsPerStep);
+            uint8_t* const at = raw + rowBytes * static_cast<size_t>(y - part.firstRow);
+            drawn += FilterRows(picture, y, end, at);
+            counts.Add(at, rowBytes * static_cast<size_t>(end - y));
+            y = end;
+            const size_t filtered = rowBytes * static_cast<size_t>(y - part.firstRow);
+            if (!coder && counts.EntropySureToReach(kNoiseBitsPerByte, size - filtered)) {
+                coder.emplace(budget);
+            }
+            if (coder) {
+                if (!coder->Feed(raw + coded, filtered - coded, y == part.endRow, last)) {
+                    return;
+                }
+                coded = filtered;
+            }
+        }
+        if (!coder && counts.Entropy() >= kNoiseBitsPerByte) {
+            coder.emplace(budget);
+            if (!coder->Feed(raw, size, true, last)) {
+                return;
+            }
+        }
+        part.adler = static_cast<uint32_t>(libdeflate_adler32(1, raw, size));
+        if (coder) {
+            part.deflated = coder->Take();
         } else if (!budget.Exceeded()) {
             const bool allDrawn = drawn * 10 >= (part.endRow - part.firstRow) * 9;
             part.deflated = LibdeflatePiece(raw, size, allDrawn ? kDrawnLevel : level, last);
@@ -241,12 +322,13 @@ std::optional<std::vector<uint8_t>> CompressScanlinesWithin(const Bitmap& pictur
     Budget budget(stopAbove);
     const size_t rowBytes = picture.Stride() + 1;
     // Left uninitialised: every byte is written, and zeroing megabytes first costs real time.
-    const std::unique_ptr<uint8_t[]> raw(
-        new uint8_t[rowBytes * static_cast<size_t>(picture.height)]);
+    const std::unique_ptr<char[], FreeDeleter> rawBytes =
+        AllocateLarge(rowBytes * static_cast<size_t>(picture.height));
+    auto* const raw = reinterpret_cast<uint8_t*>(rawBytes.get());
     std::vector<Part> cut = CutRows(picture.height, parts);
     auto run = [&](size_t k) {
         CompressPart(picture, level, k + 1 == cut.size(),
-                     raw.get() + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k], budget);
+                     raw + rowBytes * static_cast<size_t>(cut[k].firstRow), cut[k], budget);
     };
     std::vector<std::thread> workers;
     for (size_t k = 1; k < cut.size(); ++k) {

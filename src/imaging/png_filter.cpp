@@ -1,6 +1,8 @@
 #include "imaging/png_filter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace quill::detail {
 
@@ -62,7 +64,47 @@ void FilterRowPortable(const uint8_t* cur, const uint8_t* prev, size_t n, size_t
     }
 }
 
+namespace {
+
+// The same count for pictures of 3 or 4 bytes a pixel, a pixel compared as one number and
+// without a branch a pixel: the count runs over every row of drawn content.
+template <size_t Bpp>
+bool PixelsRepeat(const uint8_t* cur, const uint8_t* prev, size_t pixels) {
+    // Assembled from single bytes: a 3-byte copy into a word goes through the stack and
+    // stalls every load that follows it.
+    const auto at = [](const uint8_t* p) {
+        uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        if constexpr (Bpp == 4) {
+            v |= uint32_t{p[3]} << 24;
+        }
+        return v;
+    };
+    const size_t allowedMisses = pixels / 5;
+    size_t misses = at(cur) != at(prev) ? 1 : 0;  // the first pixel has nothing to its left
+    constexpr size_t kBlock = 64;                 // photo rows stop after a block or two
+    for (size_t begin = 1; begin < pixels; begin += kBlock) {
+        const size_t end = std::min(pixels, begin + kBlock);
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t x = at(cur + i * Bpp);
+            misses += static_cast<size_t>(x != at(cur + (i - 1) * Bpp)) &
+                      static_cast<size_t>(x != at(prev + i * Bpp));
+        }
+        if (misses > allowedMisses) {
+            return false;
+        }
+    }
+    return misses <= allowedMisses;
+}
+
+}  // namespace
+
 bool RowRepeatsItself(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp) {
+    if (bpp == 3) {
+        return PixelsRepeat<3>(cur, prev, n / 3);
+    }
+    if (bpp == 4) {
+        return PixelsRepeat<4>(cur, prev, n / 4);
+    }
     const size_t pixels = n / bpp;
     const size_t allowedMisses = pixels / 5;
     size_t misses = 0;

@@ -93,11 +93,11 @@ public:
                 [&] { return shared(DecodeBmp(MappedFile(f_).bytes())); });
         }
         return env_.waiter.RunOffThread([&]() -> std::shared_ptr<const Bitmap> {
+            if (ext == ".bmp") {
+                return shared(DecodeBmpFile(f_));
+            }
             const FileContents file(f_);
             const std::string_view bytes = file.bytes();
-            if (ext == ".bmp") {
-                return shared(DecodeBmp(bytes));
-            }
             if (ext == ".png") {
                 return shared(DecodePng(bytes));
             }
@@ -149,7 +149,9 @@ public:
                 // Writing, syncing and removing a large file take longer than a frame: off
                 // the window's thread, like the bytes' release.
                 const bool kept = env_.waiter.RunOffThread([&] {
-                    WriteFileAtomic(result, *bytes);
+                    // A temporary file, sent and then removed: nothing of the user's
+                    // is lost with it in a power loss, so it is not forced to disk.
+                    WriteFileAtomic(result, *bytes, 0644, Flush::No);
                     bytes.reset();
                     if (!o_.qLower || encoding == Encoding::Jpeg85 ||
                         SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {

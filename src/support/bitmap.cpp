@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/errors.h"
+#include "support/huge_pages.h"
 
 namespace quill {
 
@@ -29,7 +30,12 @@ Bitmap MakeBitmap(int width, int height, int channels) {
     b.width = width;
     b.height = height;
     b.channels = channels;
-    b.pixels.assign(b.Stride() * static_cast<size_t>(height), 0);
+    const size_t size = b.Stride() * static_cast<size_t>(height);
+    // The spare huge page lets the last one lie wholly inside the allocation; it is never
+    // touched unless the picture's own bytes reach into it.
+    b.pixels.reserve(size >= kHugePageBytes ? size + kHugePageBytes : size);
+    PreferHugePages(b.pixels.data(), b.pixels.capacity());
+    b.pixels.assign(size, 0);
     return b;
 }
 

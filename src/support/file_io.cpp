@@ -167,7 +167,8 @@ std::string ReadFileBytes(const std::string& path) {
 FileContents::FileContents(const std::string& path) {
     size_t capacity = 0;
     size_ = ReadWhole(path, [this, &capacity](size_t size) {
-        std::unique_ptr<char[]> bigger(new char[size]);  // left uncleared: it is read into
+        // Left uncleared (it is read into), and in huge pages when large.
+        std::unique_ptr<char[], FreeDeleter> bigger = AllocateLarge(size);
         if (data_) {
             std::memcpy(bigger.get(), data_.get(), capacity);
         }
@@ -204,7 +205,7 @@ MappedFile::~MappedFile() {
     }
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned mode) {
+void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned mode, Flush flush) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
@@ -225,7 +226,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned m
         mode_t mask = ::umask(0);
         ::umask(mask);
         if (::fchmod(fd.get(), static_cast<mode_t>(mode) & ~mask) != 0 ||
-            (WriteAll(fd.get(), bytes, path), ::fsync(fd.get()) != 0)) {
+            (WriteAll(fd.get(), bytes, path), flush == Flush::ToDisk && ::fsync(fd.get()) != 0)) {
             throw FileError(path, errno);
         }
         if (::close(fd.release()) != 0 || ::rename(tmpPath.c_str(), path.c_str()) != 0) {
@@ -234,6 +235,9 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned m
     } catch (...) {
         ::unlink(tmpPath.c_str());
         throw;
+    }
+    if (flush == Flush::No) {
+        return;
     }
     // Make the rename itself durable.
     FileDescriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/huge_pages.h"
+
 namespace quill {
 
 // Reads a whole file; throws FileError when it cannot be opened or read.
@@ -19,7 +21,7 @@ public:
     std::string_view bytes() const { return {data_.get(), size_}; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    std::unique_ptr<char[], FreeDeleter> data_;
     size_t size_ = 0;
 };
 
@@ -45,6 +47,10 @@ private:
 // temporary file is renamed over `path`. A new file gets `mode` (before the umask);
 // an existing file keeps its permissions. Temporary files that killed saves of `path` left
 // behind are removed first. Throws FileError.
-void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// With `Flush::No` nothing is forced to disk: the file is still replaced whole or not at all
+// while the system runs, for files that need not outlive a power loss (temporary files).
+enum class Flush { ToDisk, No };
+void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned mode = 0644,
+                     Flush flush = Flush::ToDisk);
 
 }  // namespace quill

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/case_name.h"
 #include "support/errors.h"
+#include "support/file_io.h"
 #include "test_pictures.h"
 
 namespace quill {
@@ -154,11 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
             kRgbw}),
     testing::CaseName());
 
+// Writes `bytes` to a file of its own for the file reader.
+std::string WriteTemp(const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + "bmp_codec_test_" + name + ".bmp";
+    WriteFileAtomic(path, bytes);
+    return path;
+}
+
 // The common layouts on a picture wide enough for row padding and tall enough to be read in
-// bands on several threads: each stored row must land on its own row.
+// bands on several threads (and, from a file, in several steps): each stored row must land
+// on its own row.
 TEST(BmpDecodeLayouts, EveryRowLandsInItsPlace) {
     const int width = 333;
-    const int height = 150;
+    const int height = 1100;  // over a megabyte: files this large are read in steps
     const Bitmap rgba = testing::NoisePicture(width, height, 11, 4);
     const std::string bgrMasks = Le(0x00FF0000, 4) + Le(0x0000FF00, 4) + Le(0x000000FF, 4);
     struct Case {
@@ -188,18 +199,77 @@ TEST(BmpDecodeLayouts, EveryRowLandsInItsPlace) {
                     }
                 }
             }
-            const Bitmap b =
-                DecodeBmp(MakeBmp({c.masks.empty() ? 40u : 108u, width, topDown ? -height : height,
-                                   c.bits, c.masks.empty() ? 0u : 3u, "", c.masks, pixels}));
-            ASSERT_EQ(b.channels, c.channels) << c.name;
+            const std::string file =
+                MakeBmp({c.masks.empty() ? 40u : 108u, width, topDown ? -height : height, c.bits,
+                         c.masks.empty() ? 0u : 3u, "", c.masks, pixels});
             std::vector<uint8_t> expected;
             for (size_t i = 0; i < rgba.pixels.size(); i += 4) {
                 expected.insert(expected.end(), rgba.pixels.begin() + static_cast<long>(i),
                                 rgba.pixels.begin() + static_cast<long>(i) + c.channels);
             }
-            EXPECT_EQ(b.pixels, expected) << c.name << (topDown ? " top-down" : " bottom-up");
+            const Bitmap fromMemory = DecodeBmp(file);
+            const Bitmap fromFile = DecodeBmpFile(WriteTemp(c.name, file));
+            for (const Bitmap* b : {&fromMemory, &fromFile}) {
+                const char* how = b == &fromFile ? " from a file" : " from memory";
+                ASSERT_EQ(b->channels, c.channels) << c.name << how;
+                EXPECT_EQ(b->pixels, expected)
+                    << c.name << (topDown ? " top-down" : " bottom-up") << how;
+            }
         }
     }
+}
+
+// Files the reader does not read in steps, and broken large ones, give from a file what they
+// give from memory: the same picture or the same error.
+TEST(BmpDecodeFile, GivesWhatTheBytesInMemoryGive) {
+    const Bitmap picture = testing::NoisePicture(700, 600, 5);
+    const std::string bmp = EncodeBmp(picture);  // 24 bits, 1.26 MB
+    std::string gap = bmp;                       // pixel data that starts far behind the header
+    gap.insert(54, std::string(100000, '\x7f'));
+    const uint32_t offset = 54 + 100000;
+    for (int i = 0; i < 4; ++i) {
+        gap[10 + static_cast<size_t>(i)] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+    }
+    std::string palette;
+    for (int i = 0; i < 256; ++i) {
+        palette += Le(static_cast<uint32_t>(i * 0x010101), 4);
+    }
+    std::string indices(1200 * 1000, '\0');
+    for (size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::string badBits = bmp;
+    badBits[28] = 17;  // no such depth
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"Small", EncodeBmp(testing::GradientPicture(37, 11))},
+        {"DataFarBehindTheHeader", gap},
+        {"Palette", MakeBmp({40, 1200, 1000, 8, 0, palette, "", indices})},
+        {"TruncatedPixels", bmp.substr(0, bmp.size() - 5000)},
+        {"UnknownDepth", badBits},
+    };
+    for (const auto& c : cases) {
+        std::string memoryResult;
+        std::string fileResult;
+        const auto describe = [](const std::function<Bitmap()>& decode) {
+            try {
+                const Bitmap b = decode();
+                return std::to_string(b.width) + "x" + std::to_string(b.height) + "x" +
+                       std::to_string(b.channels) + " " +
+                       std::to_string(std::hash<std::string_view>()(std::string_view(
+                           reinterpret_cast<const char*>(b.pixels.data()), b.pixels.size())));
+            } catch (const QuillError& e) {
+                return std::string("error: ") + e.what();
+            }
+        };
+        const std::string path = WriteTemp(c.name, c.file);
+        EXPECT_EQ(describe([&] { return DecodeBmpFile(path); }),
+                  describe([&] { return DecodeBmp(c.file); }))
+            << c.name;
+    }
+    EXPECT_THROW(DecodeBmpFile(::testing::TempDir() + "no such file.bmp"), FileError);
 }
 
 TEST(BmpCodec, RoundTripsAt24Bits) {

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -167,6 +168,44 @@ TEST(PngDeflate, StreamWithinItsLimitIsTheSameAndOnePastItIsNothing) {
                     << name << " in " << parts << " parts, limit " << limit;
             }
         }
+    }
+}
+
+// zlib's Huffman-only code of `data` in one call, as a final block.
+Bytes OneShotHuffman(const Bytes& data) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY), Z_OK);
+    Bytes out(deflateBound(&z, data.size()));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A piece is coded by what all of its rows hold, though its rows are filtered and coded a
+// megabyte at a time and the coding may start before the last of them is seen: a picture in
+// one piece that is noise throughout is one Huffman-only code of its filtered rows, and one
+// that is noise at the top and flat below (noise-like in its first steps, not as a whole) is
+// not. The flat part is flat enough to keep the whole below the noise threshold.
+TEST(PngDeflate, PiecesAreCodedByWhatTheyHoldAsAWhole) {
+    const Bitmap noise = testing::NoisePicture(1000, 1000, 21);  // 3 MB: several steps
+    Bitmap noiseOnTop = MakeBitmap(1000, 1000, 3);
+    std::copy_n(noise.pixels.begin(), noise.Stride() * 300, noiseOnTop.pixels.begin());
+    for (const auto& [name, picture, huffman] :
+         {std::tuple{"noise", &noise, true},
+          std::tuple{"noise on top", static_cast<const Bitmap*>(&noiseOnTop), false}}) {
+        const Bytes stream = detail::CompressScanlines(*picture, 6, 1);
+        const size_t rawSize = (picture->Stride() + 1) * static_cast<size_t>(picture->height);
+        const Bytes body(stream.begin() + 2, stream.end() - 4);
+        EXPECT_EQ(body == OneShotHuffman(Inflate(stream, 15, rawSize)), huffman) << name;
+        const auto within = detail::CompressScanlinesWithin(*picture, 6, 1, body.size());
+        ASSERT_TRUE(within) << name;
+        EXPECT_EQ(*within, stream) << name;
+        EXPECT_FALSE(detail::CompressScanlinesWithin(*picture, 6, 1, body.size() / 2)) << name;
     }
 }
 

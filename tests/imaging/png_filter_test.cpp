@@ -101,31 +101,38 @@ TEST(PngFilter, FilteredRowsUndoToTheOriginal) {
 // Drawn content: a row counts when at most one pixel in five repeats neither its left nor
 // its upper neighbour (the row above is flat in the dotted cases).
 TEST(PngFilter, RowsOfDrawnContentAreRecognised) {
-    const size_t bpp = 3;
-    const size_t pixels = 20;
-    const std::vector<uint8_t> flat(pixels * bpp, 90);
-    std::vector<uint8_t> dotted = flat;      // four lone pixels (20 %) differ from both neighbours
-    std::vector<uint8_t> moreDotted = flat;  // five (25 %)
-    for (size_t p : {1, 5, 9, 13, 17}) {
-        if (p != 17) {
-            dotted[p * bpp + 1] = 7;
+    for (const size_t bpp : {size_t{3}, size_t{4}}) {
+        const size_t pixels = 20;
+        const std::vector<uint8_t> flat(pixels * bpp, 90);
+        std::vector<uint8_t> dotted = flat;  // four lone pixels (20 %) differ from both neighbours
+        std::vector<uint8_t> moreDotted = flat;  // five (25 %)
+        for (size_t p : {1, 5, 9, 13, 17}) {
+            // The last channel: every byte of a pixel counts.
+            if (p != 17) {
+                dotted[p * bpp + bpp - 1] = 7;
+            }
+            moreDotted[p * bpp + bpp - 1] = 7;
         }
-        moreDotted[p * bpp + 1] = 7;
+        std::mt19937 rng(5);
+        std::vector<uint8_t> noise(pixels * bpp);
+        for (auto& v : noise) {
+            v = static_cast<uint8_t>(rng());
+        }
+        const size_t n = pixels * bpp;
+        EXPECT_TRUE(detail::RowRepeatsItself(flat.data(), noise.data(), n, bpp)) << bpp;
+        EXPECT_TRUE(detail::RowRepeatsItself(noise.data(), noise.data(), n, bpp))
+            << bpp << ": same as above";
+        EXPECT_TRUE(detail::RowRepeatsItself(dotted.data(), flat.data(), n, bpp)) << bpp;
+        EXPECT_FALSE(detail::RowRepeatsItself(moreDotted.data(), flat.data(), n, bpp)) << bpp;
+        EXPECT_FALSE(detail::RowRepeatsItself(dotted.data(), noise.data(), n, bpp))
+            << bpp << ": the pixel after each dot repeats neither neighbour either";
+        EXPECT_FALSE(detail::RowRepeatsItself(noise.data(), flat.data(), n, bpp)) << bpp;
+        EXPECT_TRUE(detail::RowRepeatsItself(moreDotted.data(), moreDotted.data(), n, bpp)) << bpp;
+        // A first pixel unlike the one above misses (it has nothing to its left).
+        std::vector<uint8_t> firstOff = dotted;
+        firstOff[0] = 1;
+        EXPECT_FALSE(detail::RowRepeatsItself(firstOff.data(), flat.data(), n, bpp)) << bpp;
     }
-    std::mt19937 rng(5);
-    std::vector<uint8_t> noise(pixels * bpp);
-    for (auto& v : noise) {
-        v = static_cast<uint8_t>(rng());
-    }
-    const size_t n = pixels * bpp;
-    EXPECT_TRUE(detail::RowRepeatsItself(flat.data(), noise.data(), n, bpp));
-    EXPECT_TRUE(detail::RowRepeatsItself(noise.data(), noise.data(), n, bpp)) << "same as above";
-    EXPECT_TRUE(detail::RowRepeatsItself(dotted.data(), flat.data(), n, bpp));
-    EXPECT_FALSE(detail::RowRepeatsItself(moreDotted.data(), flat.data(), n, bpp));
-    EXPECT_FALSE(detail::RowRepeatsItself(dotted.data(), noise.data(), n, bpp))
-        << "the pixel after each dot repeats neither neighbour either";
-    EXPECT_FALSE(detail::RowRepeatsItself(noise.data(), flat.data(), n, bpp));
-    EXPECT_TRUE(detail::RowRepeatsItself(moreDotted.data(), moreDotted.data(), n, bpp));
 }
 
 }  // namespace

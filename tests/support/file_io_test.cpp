@@ -28,13 +28,16 @@ void WriteToFifo(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
+// Also when nothing is forced to disk (temporary files).
 TEST_F(FileIoTest, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
-    std::string path = WriteTempFile("f.txt", "old");
-    WriteFileAtomic(path, "new contents");
-    EXPECT_EQ(ReadFileBytes(path), "new contents");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs_.tempDir()),
-                            std::filesystem::directory_iterator()),
-              1);
+    for (const Flush flush : {Flush::ToDisk, Flush::No}) {
+        std::string path = WriteTempFile("f.txt", "old");
+        WriteFileAtomic(path, "new contents", 0644, flush);
+        EXPECT_EQ(ReadFileBytes(path), "new contents");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs_.tempDir()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 TEST_F(FileIoTest, NewFileGetsRequestedModeAndExistingKeepsIts) {
