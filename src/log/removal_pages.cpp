@@ -8,7 +8,6 @@
 #include "platform/prompts.h"
 #include "support/errors.h"
 #include "support/file_io.h"
-#include "support/keep_aside.h"
 #include "support/terminal_text.h"
 #include "support/web_address.h"
 
@@ -103,7 +102,7 @@ void RemovalPages::Save() {
         return;
     }
     if (damaged_) {
-        const std::string aside = KeepAside(file_);
+        const std::string aside = saver_.KeepAside(file_);
         damaged_ = false;
         if (!aside.empty()) {
             prompts_.ShowMessage("The removal pages of past uploads could not all be read (" +

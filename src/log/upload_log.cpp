@@ -10,7 +10,6 @@
 #include "platform/locale.h"
 #include "platform/prompts.h"
 #include "support/errors.h"
-#include "support/keep_aside.h"
 
 namespace quill {
 
@@ -85,7 +84,7 @@ void UploadLog::SaveLoggingLog() {
 }
 
 void UploadLog::MoveDamagedFileAside() {
-    const std::string aside = KeepAside(uploadLogFile_);
+    const std::string aside = saver_.KeepAside(uploadLogFile_);
     damaged_ = false;
     if (aside.empty()) {
         return;  // gone meanwhile: nothing left to keep
