@@ -77,6 +77,9 @@ void UploadLog::SaveLoggingLog() {
     if (extraInstance_ || !FolderExists(appDataFolder_)) {
         return;
     }
+    if (movingAside_) {
+        return;  // the save moving the damaged file aside writes the rows once it is done
+    }
     if (damaged_) {
         MoveDamagedFileAside();
     }
@@ -84,6 +87,11 @@ void UploadLog::SaveLoggingLog() {
 }
 
 void UploadLog::MoveDamagedFileAside() {
+    movingAside_ = true;
+    struct Moved {
+        bool& moving;
+        ~Moved() { moving = false; }
+    } moved{movingAside_};
     const std::string aside = saver_.KeepAside(uploadLogFile_);
     damaged_ = false;
     if (aside.empty()) {
