@@ -5,6 +5,9 @@
 // bitmaps. Baseline in the same run: the same probe while the program is idle. The goal is
 // no round trip over 16 ms (one frame). QUILL_BENCH_UPLOADER names another quill-uploader to
 // measure instead of this build's (an older build, for a before and after).
+// QUILL_STALL_TRACE names a file that receives the program's process id and every answer
+// over one frame (when it was asked, on CLOCK_MONOTONIC, and how long it took), to line
+// them up with `perf sched record -k CLOCK_MONOTONIC` of the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -165,6 +168,7 @@ public:
         return {};
     }
 
+    pid_t ProgramPid() const { return program_; }
     std::string SocketPath() const { return HandOverSocketPath(root_ + "/runtime"); }
     std::string PicturesFolder() const { return root_ + "/host/pictures"; }
 
@@ -193,6 +197,23 @@ void Report(benchmark::State& state, const char* prefix, const std::vector<doubl
     state.counters[std::string(prefix) + "_samples"] = static_cast<double>(f.samples);
 }
 
+constexpr double kFrameMs = 16.0;
+
+// Appends the answers over one frame to the file QUILL_STALL_TRACE names, if any.
+void TraceSlowAnswers(const char* phase, const std::vector<double>& sentAt,
+                      const std::vector<double>& trips) {
+    const char* path = std::getenv("QUILL_STALL_TRACE");
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    std::ofstream out(path, std::ios::app);
+    for (size_t i = 0; i < trips.size() && i < sentAt.size(); ++i) {
+        if (trips[i] > kFrameMs) {
+            out << phase << ' ' << std::fixed << sentAt[i] << ' ' << trips[i] << '\n';
+        }
+    }
+}
+
 void WindowStallsWhileSending4kPictures(benchmark::State& state) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs an X server ($DISPLAY) with a window manager");
@@ -204,6 +225,9 @@ void WindowStallsWhileSending4kPictures(benchmark::State& state) {
         return;
     }
     StallProbe probe(session.SocketPath());
+    if (const char* path = std::getenv("QUILL_STALL_TRACE"); path != nullptr && *path != '\0') {
+        std::ofstream(path, std::ios::app) << "pid " << session.ProgramPid() << '\n';
+    }
     std::vector<double> idle;
     std::vector<double> busy;
     int unanswered = 0;
@@ -213,6 +237,7 @@ void WindowStallsWhileSending4kPictures(benchmark::State& state) {
         std::this_thread::sleep_for(2s);
         unanswered += probe.Unanswered();
         const std::vector<double> idleTrips = probe.Stop();
+        TraceSlowAnswers("idle", probe.SentAt(), idleTrips);
         idle.insert(idle.end(), idleTrips.begin(), idleTrips.end());
 
         const auto start = Clock::now();
@@ -227,6 +252,7 @@ void WindowStallsWhileSending4kPictures(benchmark::State& state) {
         std::this_thread::sleep_for(500ms);  // the program's follow-up after the last answer
         unanswered += probe.Unanswered();
         const std::vector<double> busyTrips = probe.Stop();
+        TraceSlowAnswers("busy", probe.SentAt(), busyTrips);
         busy.insert(busy.end(), busyTrips.begin(), busyTrips.end());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (!arrived) {

@@ -24,6 +24,7 @@ void StallProbe::Start() {
     {
         std::lock_guard lock(mutex_);
         roundTrips_.clear();
+        sentAt_.clear();
     }
     unanswered_ = 0;
     stop_ = false;
@@ -55,11 +56,17 @@ void StallProbe::Run() {
         {
             std::lock_guard lock(mutex_);
             roundTrips_.push_back(ms);
+            sentAt_.push_back(std::chrono::duration<double>(sent.time_since_epoch()).count());
         }
         // A late answer does not shift the schedule: the next request goes out at once.
         next = std::max(next + period_, Clock::now());
         std::this_thread::sleep_until(next);
     }
+}
+
+std::vector<double> StallProbe::SentAt() {
+    std::lock_guard lock(mutex_);
+    return sentAt_;
 }
 
 StallFigures Summarise(std::vector<double> roundTripsMs) {

@@ -26,6 +26,9 @@ public:
     std::vector<double> Stop();
     // Requests that got no answer (refused, closed, or timed out) since Start.
     int Unanswered() const { return unanswered_; }
+    // When each request of the last run went out (CLOCK_MONOTONIC, in seconds, as `perf
+    // record -k CLOCK_MONOTONIC` stamps its events), in the order of Stop's round trips.
+    std::vector<double> SentAt();
 
     static constexpr int kTimeoutMs = 5000;
 
@@ -39,6 +42,7 @@ private:
     std::atomic<int> unanswered_{0};
     std::mutex mutex_;
     std::vector<double> roundTrips_;
+    std::vector<double> sentAt_;
 };
 
 struct StallFigures {

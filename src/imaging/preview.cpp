@@ -1,5 +1,7 @@
 #include "imaging/preview.h"
 
+#include <utility>
+
 #include "imaging/bmp_codec.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
@@ -57,7 +59,7 @@ PreviewPicture PreviewModel::LoadPic(const std::string& path, int boxWidth, int 
     }
     std::shared_ptr<const Bitmap> full = Decode(path);
     shown.scaled = waiter_.RunOffThread([&] { return FitAndResample(*full, boxWidth, boxHeight); });
-    lastImageClip_ = std::move(full);
+    waiter_.ReleaseOffThread(std::exchange(lastImageClip_, std::move(full)));
     copyImageEnabled_ = true;
     return shown;
 }

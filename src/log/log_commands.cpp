@@ -54,12 +54,13 @@ std::string LimitCharacters(const std::string& text, size_t maxChars) {
 }
 
 LogCommands::LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard,
-                         const RemovalPages* removalPages)
+                         const RemovalPages* removalPages, Waiter* waiter)
     : log_(log),
       prompts_(prompts),
       shell_(shell),
       clipboard_(clipboard),
-      removalPages_(removalPages) {}
+      removalPages_(removalPages),
+      saver_(waiter) {}
 
 std::optional<std::string> LogCommands::RemovalPageOf(std::optional<size_t> selected) const {
     if (removalPages_ == nullptr || !Selected(log_, selected)) {
@@ -144,7 +145,7 @@ void LogCommands::BuildhtmlwithURLlinks() {
         bytes += line;
         bytes += "\r\n";
     }
-    WriteFileAtomic(path, bytes);
+    saver_.Save(path, std::move(bytes));
     shell_.OpenDocument(path);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_saver.h"
+
 namespace quill {
 
 class Clipboard;
@@ -20,9 +22,10 @@ class LogCommands {
 public:
     static constexpr int kCommentMaxLength = 255;
 
-    // `removalPages`: none in an extra instance (no row has a removal page then).
+    // `removalPages`: none in an extra instance (no row has a removal page then). With a
+    // `waiter`, the HTML page is written on a worker thread while the program runs.
     LogCommands(UploadLog& log, Prompts& prompts, Shell& shell, Clipboard& clipboard,
-                const RemovalPages* removalPages = nullptr);
+                const RemovalPages* removalPages = nullptr, Waiter* waiter = nullptr);
 
     void OpenURLinbrowser(std::optional<size_t> selected);
     void CopyURLtoclipboard(std::optional<size_t> selected);
@@ -44,6 +47,7 @@ private:
     Shell& shell_;
     Clipboard& clipboard_;
     const RemovalPages* removalPages_;
+    FileSaver saver_;
 
     std::optional<std::string> RemovalPageOf(std::optional<size_t> selected) const;
 };

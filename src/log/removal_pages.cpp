@@ -8,7 +8,6 @@
 #include "platform/prompts.h"
 #include "support/errors.h"
 #include "support/file_io.h"
-#include "support/keep_aside.h"
 #include "support/terminal_text.h"
 #include "support/web_address.h"
 
@@ -99,11 +98,19 @@ void RemovalPages::Remember(const std::string& link, const std::string& page) {
 }
 
 void RemovalPages::Save() {
-    if (extraInstance_ || !FolderExists(folder_)) {
-        return;
+    if (extraInstance_ || !FolderExists(folder_) || movingAside_) {
+        return;  // while moving, the save doing it writes the pages once it is done
     }
     if (damaged_) {
-        const std::string aside = KeepAside(file_);
+        movingAside_ = true;
+        std::string aside;
+        {
+            struct Moved {
+                bool& moving;
+                ~Moved() { moving = false; }
+            } moved{movingAside_};
+            aside = saver_.KeepAside(file_);
+        }
         damaged_ = false;
         if (!aside.empty()) {
             prompts_.ShowMessage("The removal pages of past uploads could not all be read (" +

@@ -49,6 +49,7 @@ private:
     FileSaver saver_;
     std::map<std::string, std::string> pages_;
     bool damaged_ = false;
+    bool movingAside_ = false;  // a save is moving the damaged file aside (events run meanwhile)
     std::string damageReason_;
 };
 

@@ -10,7 +10,6 @@
 #include "platform/locale.h"
 #include "platform/prompts.h"
 #include "support/errors.h"
-#include "support/keep_aside.h"
 
 namespace quill {
 
@@ -78,6 +77,9 @@ void UploadLog::SaveLoggingLog() {
     if (extraInstance_ || !FolderExists(appDataFolder_)) {
         return;
     }
+    if (movingAside_) {
+        return;  // the save moving the damaged file aside writes the rows once it is done
+    }
     if (damaged_) {
         MoveDamagedFileAside();
     }
@@ -85,7 +87,12 @@ void UploadLog::SaveLoggingLog() {
 }
 
 void UploadLog::MoveDamagedFileAside() {
-    const std::string aside = KeepAside(uploadLogFile_);
+    movingAside_ = true;
+    struct Moved {
+        bool& moving;
+        ~Moved() { moving = false; }
+    } moved{movingAside_};
+    const std::string aside = saver_.KeepAside(uploadLogFile_);
     damaged_ = false;
     if (aside.empty()) {
         return;  // gone meanwhile: nothing left to keep

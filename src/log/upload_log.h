@@ -79,6 +79,7 @@ private:
     ReportList list_;
     UploadLogListener* listener_ = nullptr;
     bool damaged_ = false;
+    bool movingAside_ = false;  // a save is moving the damaged file aside (events run meanwhile)
     std::string damageReason_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/file_saver.h"
 
 #include "support/file_io.h"
+#include "support/keep_aside.h"
 
 namespace quill {
 
@@ -19,6 +20,13 @@ void FileSaver::Save(const std::string& path, std::string bytes, unsigned mode) 
     } else {
         write();
     }
+}
+
+std::string FileSaver::KeepAside(const std::string& path) {
+    if (waiter_ == nullptr) {
+        return quill::KeepAside(path);
+    }
+    return waiter_->RunOffThread([&] { return quill::KeepAside(path); });
 }
 
 }  // namespace quill

@@ -19,6 +19,9 @@ public:
     explicit FileSaver(Waiter* waiter) : waiter_(waiter), landing_(std::make_unique<Landing>()) {}
 
     void Save(const std::string& path, std::string bytes, unsigned mode = 0644);
+    // Moves the file at `path` aside under a free name, where saves are written (a damaged
+    // file before it is replaced); returns the new name, empty when there was no file.
+    std::string KeepAside(const std::string& path);
 
 private:
     struct Landing {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -83,6 +84,16 @@ public:
             }
         }  // joined: the worker no longer touches `done`
         return future.get();
+    }
+
+    // Drops `owner`'s reference; when it is the last one, on a worker thread, so that freeing
+    // a large buffer (a decoded 4K picture: tens of MB handed back to the system, several
+    // milliseconds) does not hold up the caller's thread.
+    template <typename T>
+    void ReleaseOffThread(std::shared_ptr<T> owner) {
+        if (owner.use_count() == 1) {
+            RunOffThread([&owner] { owner.reset(); });
+        }
     }
 
 private:

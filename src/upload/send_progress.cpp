@@ -10,12 +10,17 @@ SendProgress::SendProgress(HttpClient& http, UploadView& view, TaskbarMirror& ta
 void SendProgress::Start(uint64_t bodySize) {
     max_ = bodySize;
     position_ = 0;
+    pacing_.Restart(max_);
+    pacing_.Show(0, ProgressPacing::Clock::now());
     view_.SetProgressMax(max_);
     view_.SetProgressPosition(0);
 }
 
 void SendProgress::Advance(size_t length) {
     position_ += length;
+    if (!pacing_.Show(position_, ProgressPacing::Clock::now())) {
+        return;
+    }
     view_.SetProgressPosition(position_);
     taskbar_.ShowSendProgress(position_, max_);
 }

@@ -4,12 +4,15 @@
 
 #include "platform/taskbar_mirror.h"
 #include "upload/http_client.h"
+#include "upload/progress_pacing.h"
 #include "upload/upload_view.h"
 
 namespace quill {
 
-// The send-progress handler of the upload client: advances the progress bar by each piece
-// sent and mirrors it on the taskbar. Attaches itself to the client's OnSendData.
+// The send-progress handler of the upload client: advances the progress bar by the pieces
+// sent and mirrors it on the taskbar, at most about 25 times a second (each repaint costs
+// the window's thread, and pieces of a large body go out hundreds of times a second); the
+// start and the end are always shown. Attaches itself to the client's OnSendData.
 class SendProgress {
 public:
     SendProgress(HttpClient& http, UploadView& view, TaskbarMirror& taskbar);
@@ -23,6 +26,7 @@ private:
     TaskbarMirror& taskbar_;
     uint64_t position_ = 0;
     uint64_t max_ = 0;
+    ProgressPacing pacing_{std::chrono::milliseconds(40)};
 };
 
 }  // namespace quill

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fixtures/user_dirs.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/jpeg_codec.h"
@@ -38,6 +40,24 @@ TEST_F(PreviewModelTest, ScalesIntoTheBoxAndKeepsTheFullPictureForTheClipboard) 
                                                                          : 50);
         EXPECT_TRUE(model_.CopyImageEnabled());
     }
+}
+
+// The picture shown before is let go of when the next one comes (freed on a worker), and
+// one still held elsewhere (the clipboard's copy) stays whole.
+TEST_F(PreviewModelTest, ThePictureShownBeforeIsReleased) {
+    const std::string first =
+        WriteTempFile("first.bmp", EncodeBmp(testing::GradientPicture(40, 30)));
+    const std::string second =
+        WriteTempFile("second.bmp", EncodeBmp(testing::GradientPicture(20, 10)));
+    model_.LoadPic(first, 428, 306);
+    std::weak_ptr<const Bitmap> released = model_.LastImageClip();
+    model_.LoadPic(second, 428, 306);
+    EXPECT_TRUE(released.expired());
+    std::shared_ptr<const Bitmap> held = model_.LastImageClip();
+    model_.LoadPic(first, 428, 306);
+    ASSERT_EQ(held.use_count(), 1);
+    EXPECT_EQ(held->width, 20);
+    EXPECT_EQ(model_.LastImageClip()->width, 40);
 }
 
 TEST_F(PreviewModelTest, GifAndOtherExtensionsLeaveTheClipAlone) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "fixtures/case_name.h"
 #include "fixtures/user_dirs.h"
@@ -156,6 +157,24 @@ TEST_F(LogCommandsTest, HtmlExportCancelledWritesNothingAndEmptyLogWritesPageWit
     const std::string written = dirs_.tempDir() + "/empty.html";
     EXPECT_EQ(ReadFileBytes(written), "<meta charset=\"utf-8\">\r\n");
     EXPECT_EQ(shell_.openedDocuments, std::vector<std::string>{written});
+}
+
+// Given a waiter (the window's), the page is written on a worker, and opened once written.
+TEST_F(LogCommandsTest, HtmlExportIsWrittenOffTheCallersThread) {
+    class ThreadRecordingWaiter : public SleepingWaiter {
+    public:
+        std::thread::id worker;
+        void OnWorkerThread() override { worker = std::this_thread::get_id(); }
+    };
+    ThreadRecordingWaiter waiter;
+    LogCommands commands(log_, prompts_, shell_, clipboard_, nullptr, &waiter);
+    const std::string page = dirs_.tempDir() + "/links.html";
+    prompts_.saveAnswers.push_back(page);
+    commands.BuildhtmlwithURLlinks();
+    EXPECT_NE(waiter.worker, std::thread::id());
+    EXPECT_NE(waiter.worker, std::this_thread::get_id());
+    EXPECT_EQ(ReadFileBytes(page), "<meta charset=\"utf-8\">\r\n");
+    EXPECT_EQ(shell_.openedDocuments, std::vector<std::string>{page});
 }
 
 TEST_F(LogCommandsTest, OpenCapturesFolderHandsTheFolderToTheShell) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "fixtures/case_name.h"
 #include "fixtures/user_dirs.h"
@@ -130,6 +134,53 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"NoRowsButText", "some notes the user kept here\r\n"},
                       DamagedCase{"Nul", "<LVItem>\r\n<URL>a\0b</URL>\r\n</LVItem>\r\n"s}),
     testing::CaseName());
+
+// The damaged file is moved on a worker while events run: a row added by one of them is not
+// saved over the damaged file, nor does it move anything again; the moving save writes it.
+TEST_F(UploadLogTest, RowAddedWhileTheDamagedLogIsMovedIsSavedAfterTheMove) {
+    // Runs `event` in its first wait, while that wait's worker (the move) is held back until
+    // the event is over: the event comes before the move, as it may on a busy machine.
+    class EventBeforeTheMove : public SleepingWaiter {
+    public:
+        std::function<void()> event;
+        void OnWorkerThread() override {
+            if (workers_++ == 0) {
+                while (!eventDone_) {
+                    std::this_thread::yield();
+                }
+            }
+        }
+        bool WaitFor(Bell& bell, std::chrono::milliseconds atMost) override {
+            if (std::function<void()> now = std::exchange(event, nullptr)) {
+                while (workers_ == 0) {
+                    std::this_thread::yield();
+                }
+                now();
+                eventDone_ = true;
+            }
+            return SleepingWaiter::WaitFor(bell, atMost);
+        }
+
+    private:
+        std::atomic<int> workers_{0};
+        std::atomic<bool> eventDone_{false};
+    };
+    WriteLogFile("<LVItem>\r\n  <URL>precious</URL>\r\n");
+    EventBeforeTheMove waiter;
+    UploadLog log(folder_, false, locale_, prompts_, &waiter, [this] { return now_; });
+    log.LoadLoggingLog();
+    ASSERT_TRUE(log.DamagedFilePending());
+    waiter.event = [&] { log.AddLog("http://during", "during.png"); };
+    log.AddLog("http://first", "first.png");
+    EXPECT_EQ(ReadFileBytes(folder_ + "SendLog.unreadable-1.log"),
+              "<LVItem>\r\n  <URL>precious</URL>\r\n");
+    EXPECT_FALSE(fs::exists(folder_ + "SendLog.unreadable-2.log"));
+    EXPECT_EQ(prompts_.messages.size(), 1u);
+    UploadLog reread = MakeLog();
+    reread.LoadLoggingLog();
+    EXPECT_FALSE(reread.DamagedFilePending());
+    EXPECT_EQ(reread.RowCount(), 2u);
+}
 
 TEST_F(UploadLogTest, DamagedLogIsLeftAloneUntilASaveIsNeeded) {
     WriteLogFile("<LVItem>\r\n");

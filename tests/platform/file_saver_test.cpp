@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -60,12 +61,13 @@ TEST_F(FileSaverTest, TheSaveStartedLastWinsWhenSavesOverlap) {
     EXPECT_EQ(ReadFileBytes(path), "newest");
 }
 
+class ThreadRecordingWaiter : public SleepingWaiter {
+public:
+    std::thread::id worker;
+    void OnWorkerThread() override { worker = std::this_thread::get_id(); }
+};
+
 TEST_F(FileSaverTest, WritesOffTheCallersThreadAndReportsFailureOnIt) {
-    class ThreadRecordingWaiter : public SleepingWaiter {
-    public:
-        std::thread::id worker;
-        void OnWorkerThread() override { worker = std::this_thread::get_id(); }
-    };
     ThreadRecordingWaiter waiter;
     FileSaver saver(&waiter);
     const std::string path = dirs_.root() + "/pages";
@@ -74,6 +76,23 @@ TEST_F(FileSaverTest, WritesOffTheCallersThreadAndReportsFailureOnIt) {
     EXPECT_NE(waiter.worker, std::thread::id());
     EXPECT_NE(waiter.worker, std::this_thread::get_id());
     EXPECT_THROW(saver.Save(dirs_.root() + "/missing/folder/log", "x"), FileError);
+}
+
+// A damaged file is moved aside on the worker too; the name it got comes back, and a file
+// that is not there is nothing to keep.
+TEST_F(FileSaverTest, KeepsAFileAsideOffTheCallersThread) {
+    ThreadRecordingWaiter waiter;
+    FileSaver saver(&waiter);
+    const std::string path = dirs_.root() + "/log";
+    WriteFileAtomic(path, "damaged");
+    const std::string aside = saver.KeepAside(path);
+    EXPECT_NE(waiter.worker, std::thread::id());
+    EXPECT_NE(waiter.worker, std::this_thread::get_id());
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(aside, path);
+    EXPECT_EQ(ReadFileBytes(aside), "damaged");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(saver.KeepAside(path), "");
 }
 
 }  // namespace

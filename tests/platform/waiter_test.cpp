@@ -55,5 +55,28 @@ TEST(RunOffThread, RethrowsTheWorksExceptionAndRunsVoidWork) {
     EXPECT_NE(ranOn, std::this_thread::get_id());
 }
 
+// The last reference is dropped on a worker, so the buffer is freed there; one that is still
+// shared is only let go of, and freed later by its last owner.
+TEST(RunOffThread, ReleasesTheLastReferenceOnAWorker) {
+    SleepingWaiter waiter;
+    std::thread::id freedOn;
+    auto owned = [&] {
+        return std::shared_ptr<int>(new int(1), [&](int* p) {
+            freedOn = std::this_thread::get_id();
+            delete p;
+        });
+    };
+    waiter.ReleaseOffThread(owned());
+    EXPECT_NE(freedOn, std::thread::id());
+    EXPECT_NE(freedOn, std::this_thread::get_id());
+
+    freedOn = {};
+    std::shared_ptr<int> kept = owned();
+    waiter.ReleaseOffThread(kept);
+    EXPECT_EQ(freedOn, std::thread::id()) << "still owned here";
+    kept.reset();
+    EXPECT_EQ(freedOn, std::this_thread::get_id());
+}
+
 }  // namespace
 }  // namespace quill

@@ -53,7 +53,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
       log_(folders_.appDataFolder, extraInstance, locale_, prompts_, &waiter_),
       logRows_(log_),
       removalPages_(folders_.appDataFolder, extraInstance, prompts_, &waiter_),
-      logCommands_(log_, prompts_, shell_, clipboard_, extraInstance ? nullptr : &removalPages_),
+      logCommands_(log_, prompts_, shell_, clipboard_, extraInstance ? nullptr : &removalPages_,
+                   &waiter_),
       pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
                 [this](const std::string& text) { form_->SetStatusText(text); }, &decoded_),
       previewPane_(new PreviewPane(waiter_, &decoded_)),
@@ -293,7 +294,7 @@ UploadOutcome GuiProgram::TestUploader(const std::string& serviceName) {
         picture.pixels[i + 2] = 0xd5;
     }
     const std::string path = TempFolder() + "uploader-test.png";
-    WriteFileAtomic(path, EncodePng(picture), 0600);
+    waiter_.RunOffThread([&] { WriteFileAtomic(path, EncodePng(picture), 0600); });
     struct Remove {
         std::string path;
         ~Remove() { std::remove(path.c_str()); }

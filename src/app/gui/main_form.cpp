@@ -174,6 +174,12 @@ void TQuilletMainForm::StartPump() {
 void TQuilletMainForm::BringForward(const std::string& activationToken) {
     lastActivationToken_ = activationToken;
     broughtForward_ = true;
+    // Already the window in front: nothing to ask the window system. Activating again would
+    // cost a round trip to the X server (the toolkit fetches a fresh server time), and the
+    // window's thread would wait for it, however busy the server is.
+    if (isActiveWindow() && isVisible() && !isMinimized()) {
+        return;
+    }
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     showNormal();
     raise();
