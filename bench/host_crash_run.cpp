@@ -42,6 +42,7 @@ Host StartHost(const std::string& data, const std::string& outFile) {
     std::vector<std::string> args = {QUILL_IMAGEHOST_PATH, "--listen", "127.0.0.1:0", "--data",
                                      data};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }

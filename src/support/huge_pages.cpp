@@ -18,12 +18,13 @@ void PreferHugePages(void* data, size_t size) {
     if (size < kHugePage) {
         return;
     }
+    // The advice covers whole pages inside the buffer: from its first page boundary on.
     const auto start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (start + kPage - 1) & ~uintptr_t{kPage - 1};
-    const uintptr_t end = (start + size) & ~uintptr_t{kPage - 1};
-    if (end > first) {
+    const size_t lead = (kPage - start % kPage) % kPage;
+    if (size > lead) {
+        const size_t length = (size - lead) & ~size_t{kPage - 1};
         // Refused only by kernels without transparent huge pages: the buffer works the same.
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        ::madvise(static_cast<char*>(data) + lead, length, MADV_HUGEPAGE);
     }
 }
 

@@ -26,7 +26,7 @@ class CompanionProgramPathTest : public testing::UserDirsTest {
 protected:
     // An executable (or, with mode 0600, a plain) file at `relative` under the test folder.
     std::string Program(const std::string& relative, mode_t mode = 0700) const {
-        const std::string path = dirs_.root() + "/" + relative;
+        std::string path = dirs_.root() + "/" + relative;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteTempFile("x", "#!/bin/sh\n");
         std::filesystem::copy_file(dirs_.tempDir() + "/x", path);

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Writes `bytes` to a file of its own for the file reader.
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + "bmp_codec_test_" + name + ".bmp";
+    std::string path = ::testing::TempDir() + "bmp_codec_test_" + name + ".bmp";
     WriteFileAtomic(path, bytes);
     return path;
 }
@@ -184,7 +184,7 @@ TEST(BmpDecodeLayouts, EveryRowLandsInItsPlace) {
           Case{"Rgbx", 32, Le(0x000000FF, 4) + Le(0x0000FF00, 4) + Le(0x00FF0000, 4) + Le(0, 4),
                3}}) {
         const bool rgbOrder = std::string(c.name) == "Rgbx";
-        const auto stride = static_cast<size_t>((width * c.bits + 31) / 32 * 4);
+        const size_t stride = (static_cast<size_t>(width) * c.bits + 31) / 32 * 4;
         for (const bool topDown : {false, true}) {
             std::string pixels(stride * height, '\x55');
             for (int y = 0; y < height; ++y) {
