@@ -24,53 +24,16 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "upload/body_source.h"
 #include "upload/curl/curl_transport.h"
 #include "upload/http_client.h"
 
-extern char** environ;
-
 namespace {
 
-struct Host {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-// Starts the host and reads its port from the first line it prints.
-Host StartHost(const std::string& data, const std::string& outFile) {
-    std::vector<std::string> args = {QUILL_IMAGEHOST_PATH, "--listen", "127.0.0.1:0", "--data",
-                                     data};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    Host host;
-    if (posix_spawn(&host.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && host.port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream in(outFile);
-        std::string line;
-        if (std::getline(in, line) && line.rfind(':') != std::string::npos) {
-            host.port = std::atoi(line.substr(line.rfind(':') + 1).c_str());
-        }
-    }
-    if (host.port == 0) {
-        std::fprintf(stderr, "host did not start\n");
-        std::exit(1);
-    }
-    return host;
-}
+using quill::bench::End;
+using quill::bench::Host;
+using quill::bench::StartHost;
 
 std::string Between(const std::string& text, const std::string& open, const std::string& close) {
     const size_t a = text.find(open);
@@ -156,7 +119,7 @@ int main(int argc, char** argv) {
     bool allGood = true;
 
     for (int round = 1; round <= rounds; ++round) {
-        Host host = StartHost(data, folder + "/host.out");
+        Host host = StartHost(QUILL_IMAGEHOST_PATH, data, folder + "/host.out");
         const std::string base = "http://127.0.0.1:" + std::to_string(host.port);
 
         // What the previous round left, after the restart's sweep.
@@ -215,11 +178,10 @@ int main(int argc, char** argv) {
         std::printf("kill %d: %zu incoming files (%.1f MB) left in the folder\n", round, debris,
                     static_cast<double>(debrisBytes) / 1e6);
     }
-    Host last = StartHost(data, folder + "/host.out");
+    Host last = StartHost(QUILL_IMAGEHOST_PATH, data, folder + "/host.out");
     const std::string base = "http://127.0.0.1:" + std::to_string(last.port);
     allGood = Report(rounds, Inspect(base, data, acknowledged), acknowledged.size()) && allGood;
-    ::kill(last.pid, SIGTERM);
-    ::waitpid(last.pid, nullptr, 0);
+    End(last.pid);
     std::filesystem::remove_all(folder);
     std::printf("%s\n", allGood ? "all acknowledged pictures served, no debris"
                                 : "FAILED: see the counts above");

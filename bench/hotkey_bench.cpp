@@ -21,6 +21,7 @@
 
 #include "capture/raw_capture_file.h"
 #include "capture/window_capture.h"
+#include "child_process.h"
 #include "imaging/capture_naming.h"
 #include "imaging/png_codec.h"
 #include "imaging/process_resize.h"
@@ -32,32 +33,12 @@
 #include "platform/x11/x11_window_system.h"
 #include "screenshot_picture.h"
 
-extern char** environ;
-
 namespace quill::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-pid_t Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 void RunToEnd(std::vector<std::string> args) {
     const pid_t pid = Spawn(std::move(args));
@@ -136,7 +117,7 @@ void HotkeyToProcessedFile(benchmark::State& state) {
     }
     if (!id) {
         state.SkipWithError("the benchmark window did not come up");
-        ::kill(window, SIGTERM);
+        End(window);
         return;
     }
     RunToEnd({"xdotool", "windowactivate", "--sync", std::to_string(*id)});
@@ -194,8 +175,7 @@ void HotkeyToProcessedFile(benchmark::State& state) {
         ours += t;
         state.SetIterationTime(t);
     }
-    ::kill(window, SIGTERM);
-    ::waitpid(window, nullptr, 0);
+    End(window);
     const double n = static_cast<double>(state.iterations());
     state.counters["after_timer_ms"] = 1000.0 * ours / n;
     state.counters["with_timer_ms"] = 250.0 + 1000.0 * ours / n;

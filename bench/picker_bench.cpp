@@ -39,12 +39,11 @@
 #include <vector>
 
 #include "capture/gui/dwm_windows.h"
+#include "child_process.h"
 #include "platform/qt/x11_connection_watch.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_live_thumbnails.h"
 #include "platform/x11/x11_window_system.h"
-
-extern char** environ;
 
 namespace quill::bench {
 namespace {
@@ -63,8 +62,11 @@ public:
             char colour[8];
             std::snprintf(colour, sizeof colour, "%02x%02x%02x", 20 * i, 255 - 20 * i, 90);
             const std::string title = "Window " + std::to_string(i + 1);
-            Spawn({QUILL_TEST_WINDOW_PATH, "--geometry", "1920x1080+0+0", "--color", colour,
-                   "--title", title});
+            if (const pid_t pid = Spawn({QUILL_TEST_WINDOW_PATH, "--geometry", "1920x1080+0+0",
+                                         "--color", colour, "--title", title});
+                pid > 0) {
+                children_.push_back(pid);
+            }
         }
         // Wait until every window is managed.
         X11WindowSystem windows(x_);
@@ -75,29 +77,12 @@ public:
     }
     ~Desktop() {
         for (pid_t pid : children_) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            End(pid);
         }
     }
     X11Connection& Connection() { return x_; }
 
 private:
-    void Spawn(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            children_.push_back(pid);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
     static int Ours(X11WindowSystem& windows) {
         int count = 0;
         for (const StackedWindow& w : windows.StackedWindows()) {
@@ -125,26 +110,15 @@ void RoundTrip(X11Connection& x) {
 // A compositing manager on $DISPLAY for as long as it lives.
 class CompositingManager {
 public:
-    CompositingManager() {
-        char program[] = "/usr/bin/xcompmgr";
-        char* argv[] = {program, nullptr};
-        if (::access(program, X_OK) != 0 ||
-            posix_spawn(&pid_, program, nullptr, nullptr, argv, environ) != 0) {
-            pid_ = 0;
-        }
+    CompositingManager() : pid_(Spawn({"/usr/bin/xcompmgr"})) {
         // It redirects every window at start; give it the time to.
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    ~CompositingManager() {
-        if (pid_ != 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool running() const { return pid_ != 0; }
+    ~CompositingManager() { End(pid_); }
+    bool running() const { return pid_ > 0; }
 
 private:
-    pid_t pid_ = 0;
+    pid_t pid_;
 };
 
 void PickerFirstPaint(benchmark::State& state, bool underCompositor) {

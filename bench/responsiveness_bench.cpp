@@ -24,12 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "imaging/bmp_codec.h"
 #include "platform/hand_over_protocol.h"
 #include "screenshot_picture.h"
 #include "stall_probe.h"
-
-extern char** environ;
 
 namespace quill::bench {
 namespace {
@@ -40,32 +39,6 @@ using namespace std::chrono_literals;
 
 constexpr int kPictures = 3;
 constexpr const char* kHostKey = "stall-bench-key";
-
-pid_t Spawn(std::vector<std::string> args, const std::string& output = "/dev/null") {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void End(pid_t pid) {
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-}
 
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds deadline) {

@@ -29,14 +29,17 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "imaging/bmp_codec.h"
 #include "screenshot_picture.h"
 #include "support/file_io.h"
 
-extern char** environ;
-
 namespace {
 
+using quill::bench::End;
+using quill::bench::Host;
+using quill::bench::Spawn;
+using quill::bench::StartHost;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPillowScript = R"(import os, sys
@@ -64,27 +67,6 @@ std::string Slurp(const std::string& path) {
     return s.str();
 }
 
-pid_t Spawn(std::vector<std::string> args, const std::string& outFile) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (outFile + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 // One process run: spawn to exit, spawn to the first open of `picture`, its peak memory.
 Run Measure(const std::vector<std::string>& args, const std::string& picture,
             const std::string& outFile) {
@@ -92,7 +74,11 @@ Run Measure(const std::vector<std::string>& args, const std::string& picture,
     inotify_add_watch(watch, picture.c_str(), IN_OPEN);
     Run run;
     const auto start = Clock::now();
-    const pid_t pid = Spawn(args, outFile);
+    const pid_t pid = Spawn(args, outFile, outFile + ".err");
+    if (pid < 0) {
+        std::perror("posix_spawn");
+        std::exit(1);
+    }
     pollfd p{watch, POLLIN, 0};
     if (::poll(&p, 1, 30000) == 1) {
         run.firstOpenMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -106,36 +92,14 @@ Run Measure(const std::vector<std::string>& args, const std::string& picture,
 }
 
 template <typename Field>
-double Median(std::vector<Run> runs, Field field) {
+double Median(const std::vector<Run>& runs, Field field) {
     std::vector<double> values;
+    values.reserve(runs.size());
     for (const Run& r : runs) {
         values.push_back(static_cast<double>(field(r)));
     }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-struct Host {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-Host StartHost(const std::string& data, const std::string& outFile) {
-    Host host;
-    host.pid = Spawn({QUILL_IMAGEHOST_PATH, "--listen", "127.0.0.1:0", "--data", data}, outFile);
-    for (int i = 0; i < 500 && host.port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(outFile);
-        std::string line;
-        if (std::getline(in, line) && line.rfind(':') != std::string::npos) {
-            host.port = std::atoi(line.substr(line.rfind(':') + 1).c_str());
-        }
-    }
-    if (host.port == 0) {
-        std::fprintf(stderr, "the image host did not start\n");
-        std::exit(1);
-    }
-    return host;
 }
 
 struct Case {
@@ -162,7 +126,7 @@ int main(int argc, char** argv) {
         std::filesystem::permissions(root + sub, std::filesystem::perms::owner_all);
     }
     quill::WriteFileAtomic(root + "/same_work.py", kPillowScript);
-    const Host host = StartHost(root + "/host", root + "/host.out");
+    const Host host = StartHost(QUILL_IMAGEHOST_PATH, root + "/host", root + "/host.out");
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
@@ -218,8 +182,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
         std::fflush(stdout);
     }
-    ::kill(host.pid, SIGTERM);
-    ::waitpid(host.pid, nullptr, 0);
+    End(host.pid);
     std::filesystem::remove_all(root);
     return failed ? 1 : 0;
 }
