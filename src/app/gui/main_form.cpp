@@ -24,6 +24,7 @@
 #include "log/gui/image_button.h"
 #include "log/show_hide_geometry.h"
 #include "platform/guarded.h"
+#include "platform/qt/window_resizer.h"
 #include "settings/gui/window_geometry.h"
 #include "upload/service_list.h"
 
@@ -70,6 +71,7 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     // Designed size, then narrowed by the pending list's panel and shortened by the log list:
     // the window starts with both hidden.
     setFixedSize(kDesignedWidth - kPendingPanelWidth, kDesignedHeight - kLogListHeight);
+    resizer_ = new WindowResizer(*this);
 
     EnableButtons();
     ApplyExtraInstance();
@@ -294,11 +296,11 @@ void TQuilletMainForm::ShowHideLog() {
                                                    kLogListHeight,
                                                    kFilesListWidth,
                                                    deps_.queue.empty()});
-    setFixedSize(after.width, after.height - kFrameAllowance);
+    resizer_->Resize(QSize(after.width, after.height - kFrameAllowance));
 }
 
 void TQuilletMainForm::SetWidth(int width) {
-    setFixedSize(width, height());
+    resizer_->Resize(QSize(width, height()));
 }
 
 namespace {

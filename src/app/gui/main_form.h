@@ -28,6 +28,7 @@ namespace quill {
 
 class LogPanel;
 class QueuePanel;
+class WindowResizer;
 
 // What the main window needs; the GUI program builds it.
 struct MainFormDeps {
@@ -137,6 +138,7 @@ private:
     MainFormControls controls_;
     QueuePanel* queuePanel_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    WindowResizer* resizer_ = nullptr;  // size changes of the shown window
     int popupMenu2Tag_ = 0;
     std::string lastActivationToken_;
     bool broughtForward_ = false;
