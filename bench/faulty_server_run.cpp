@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     std::vector<std::string> contents;
     for (int i = 0; i < count; ++i) {
-        quill::Bitmap picture{64, 48, 3, std::vector<uint8_t>(size_t{64} * 48 * 3)};
+        quill::Bitmap picture{64, 48, 3, quill::PixelBuffer(size_t{64} * 48 * 3)};
         for (uint8_t& b : picture.pixels) {
             b = static_cast<uint8_t>(rng());
         }

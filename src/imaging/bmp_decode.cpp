@@ -362,8 +362,8 @@ Bitmap DecodeBmp(std::string_view bytes) {
     DefaultMasks(h);
     const bool alpha = h.bits == 32 && h.masks[3] != 0;
     CheckPictureSize(h.width, h.height, alpha ? 4 : 3);
-    Bitmap picture =
-        MakeBitmap(static_cast<int>(h.width), static_cast<int>(h.height), alpha ? 4 : 3);
+    Bitmap picture = MakeBitmapForOverwrite(static_cast<int>(h.width), static_cast<int>(h.height),
+                                            alpha ? 4 : 3);
     const std::string_view data = bytes.substr(h.dataOffset);
 
     if (h.compression == kRle4 || h.compression == kRle8) {
@@ -482,8 +482,8 @@ Bitmap DecodeBmpFile(const std::string& path) {
     if ((fileSize - h.dataOffset) / stride < static_cast<uint64_t>(h.height)) {
         Fail("pixel data is truncated");
     }
-    Bitmap picture =
-        MakeBitmap(static_cast<int>(h.width), static_cast<int>(h.height), alpha ? 4 : 3);
+    Bitmap picture = MakeBitmapForOverwrite(static_cast<int>(h.width), static_cast<int>(h.height),
+                                            alpha ? 4 : 3);
     const auto width = static_cast<size_t>(picture.width);
     const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, kRowBufferBytes / stride));
     std::atomic<bool> shrank{false};

@@ -42,7 +42,7 @@ Bitmap DecodeJpeg(std::string_view bytes) {
                             &colorspace) != 0) {
         Fail(handle.get());
     }
-    Bitmap picture = MakeBitmap(width, height, 3);
+    Bitmap picture = MakeBitmapForOverwrite(width, height, 3);
     // A hostile progressive file can ask for endless scans; the limit turns it into an error.
     if (tjDecompress2(handle.get(), Bytes(bytes), size, picture.pixels.data(), width, 0, height,
                       TJPF_RGB, TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING) != 0) {

@@ -50,7 +50,8 @@ Bitmap DecodePng(std::string_view bytes) {
     Check(spng_get_ihdr(ctx.get(), &ihdr));
     CheckPictureSize(ihdr.width, ihdr.height, 4);
 
-    Bitmap picture = MakeBitmap(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), 4);
+    Bitmap picture =
+        MakeBitmapForOverwrite(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), 4);
     Check(spng_decode_image(ctx.get(), picture.pixels.data(), picture.pixels.size(), SPNG_FMT_RGBA8,
                             SPNG_DECODE_TRNS));
     if (CarriesTransparency(ctx.get(), ihdr)) {
@@ -65,8 +66,8 @@ Bitmap DecodePng(std::string_view bytes) {
         p[i * 3 + 2] = p[i * 4 + 2];
     }
     picture.channels = 3;
+    // The spare quarter stays allocated: a fitting copy would cost a pass over fresh memory.
     picture.pixels.resize(count * 3);
-    picture.pixels.shrink_to_fit();
     return picture;
 }
 

@@ -53,7 +53,7 @@ Bitmap ResampleBitmapWith(const Bitmap& source, int dstWidth, int dstHeight,
     }
     const bool avx2 = kernel == ResampleKernel::Avx2;
     const AxisWeights across = ComputeAxisWeights(source.width, dstWidth);
-    Bitmap inter = MakeBitmap(dstWidth, source.height, source.channels);
+    Bitmap inter = MakeBitmapForOverwrite(dstWidth, source.height, source.channels);
     ForEachBand(source.height, 32, [&](int begin, int end) {
         if (avx2) {
             HorizontalAvx2(source, inter, across, begin, end);
@@ -62,7 +62,7 @@ Bitmap ResampleBitmapWith(const Bitmap& source, int dstWidth, int dstHeight,
         }
     });
     const AxisWeights down = ComputeAxisWeights(source.height, dstHeight);
-    Bitmap dst = MakeBitmap(dstWidth, dstHeight, source.channels);
+    Bitmap dst = MakeBitmapForOverwrite(dstWidth, dstHeight, source.channels);
     ForEachBand(dstHeight, 32, [&](int begin, int end) {
         if (avx2) {
             VerticalAvx2(inter, dst, down, begin, end);

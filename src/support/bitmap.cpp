@@ -1,5 +1,7 @@
 #include "support/bitmap.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "support/errors.h"
@@ -24,7 +26,7 @@ void CheckPictureSize(int64_t width, int64_t height, int channels) {
     }
 }
 
-Bitmap MakeBitmap(int width, int height, int channels) {
+Bitmap MakeBitmapForOverwrite(int width, int height, int channels) {
     CheckPictureSize(width, height, channels);
     Bitmap b;
     b.width = width;
@@ -35,7 +37,13 @@ Bitmap MakeBitmap(int width, int height, int channels) {
     // touched unless the picture's own bytes reach into it.
     b.pixels.reserve(size >= kHugePageBytes ? size + kHugePageBytes : size);
     PreferHugePages(b.pixels.data(), b.pixels.capacity());
-    b.pixels.assign(size, 0);
+    b.pixels.resize(size);
+    return b;
+}
+
+Bitmap MakeBitmap(int width, int height, int channels) {
+    Bitmap b = MakeBitmapForOverwrite(width, height, channels);
+    std::fill(b.pixels.begin(), b.pixels.end(), uint8_t{0});
     return b;
 }
 
@@ -43,7 +51,7 @@ Bitmap FlattenOntoWhite(const Bitmap& picture) {
     if (!picture.HasAlpha()) {
         return picture;
     }
-    Bitmap out = MakeBitmap(picture.width, picture.height, 3);
+    Bitmap out = MakeBitmapForOverwrite(picture.width, picture.height, 3);
     const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     const uint8_t* s = picture.pixels.data();
     uint8_t* d = out.pixels.data();

@@ -38,7 +38,7 @@ TEST_F(ClipboardCaptureTest, TransparencyIsComposedOntoWhite) {
     clipboard_.image = picture;
     const Bitmap saved = DecodePng(ReadFileBytes(capture_.ProcessClipboardPaste()));
     EXPECT_EQ(saved.channels, 3);
-    EXPECT_EQ(saved.pixels, (std::vector<uint8_t>{255, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(saved.pixels, (PixelBuffer{255, 255, 255, 0, 0, 255}));
 }
 
 TEST_F(ClipboardCaptureTest, NoPictureOrAnEmptyOneEndsWithAMessageAndNoFile) {

@@ -30,11 +30,11 @@ TEST(LightenBitmap, LightensColoursAndLeavesAlpha) {
     Bitmap rgba = MakeBitmap(2, 1, 4);
     rgba.pixels = {0, 128, 255, 7, 50, 100, 200, 0};
     LightenBitmap(rgba, 150);
-    EXPECT_EQ(rgba.pixels, (std::vector<uint8_t>{150, 202, 255, 7, 170, 191, 232, 0}));
+    EXPECT_EQ(rgba.pixels, (PixelBuffer{150, 202, 255, 7, 170, 191, 232, 0}));
     Bitmap rgb = MakeBitmap(1, 1, 3);
     rgb.pixels = {1, 2, 3};
     LightenBitmap(rgb, 0);
-    EXPECT_EQ(rgb.pixels, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(rgb.pixels, (PixelBuffer{1, 2, 3}));
 }
 
 // The fast screen path must give exactly the byte rule, for every value and amount, and

@@ -62,7 +62,7 @@ struct BmpCase {
     const char* name;
     BmpSpec spec;
     int channels;
-    std::vector<uint8_t> expected;  // rows top to bottom
+    PixelBuffer expected;  // rows top to bottom
 };
 
 void PrintTo(const BmpCase& c, std::ostream* os) {
@@ -74,7 +74,7 @@ const std::string kPalette = std::string("\x00\x00\xff\x00", 4) +  // 0: red
                              std::string("\xff\x00\x00\x00", 4) +  // 2: blue
                              std::string("\xff\xff\xff\x00", 4);   // 3: white
 
-const std::vector<uint8_t> kRgbw = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+const PixelBuffer kRgbw = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 
 class BmpDecode : public ::testing::TestWithParam<BmpCase> {};
 
@@ -202,7 +202,7 @@ TEST(BmpDecodeLayouts, EveryRowLandsInItsPlace) {
             const std::string file =
                 MakeBmp({c.masks.empty() ? 40u : 108u, width, topDown ? -height : height, c.bits,
                          c.masks.empty() ? 0u : 3u, "", c.masks, pixels});
-            std::vector<uint8_t> expected;
+            PixelBuffer expected;
             for (size_t i = 0; i < rgba.pixels.size(); i += 4) {
                 expected.insert(expected.end(), rgba.pixels.begin() + static_cast<long>(i),
                                 rgba.pixels.begin() + static_cast<long>(i) + c.channels);
@@ -285,7 +285,7 @@ TEST(BmpCodec, RoundTripsAt24Bits) {
 TEST(BmpCodec, WriterComposesTransparencyOntoWhite) {
     Bitmap picture = MakeBitmap(1, 1, 4);
     picture.pixels = {0, 0, 0, 0};
-    EXPECT_EQ(DecodeBmp(EncodeBmp(picture)).pixels, (std::vector<uint8_t>{255, 255, 255}));
+    EXPECT_EQ(DecodeBmp(EncodeBmp(picture)).pixels, (PixelBuffer{255, 255, 255}));
 }
 
 }  // namespace

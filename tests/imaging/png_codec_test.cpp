@@ -55,7 +55,7 @@ struct PngCase {
     const char* name;
     LibpngFile file;
     int channels;
-    std::vector<uint8_t> expected;
+    PixelBuffer expected;
 };
 void PrintTo(const PngCase& c, std::ostream* os) {
     *os << c.name;
@@ -136,7 +136,7 @@ TEST(PngCodec, OutputIsReadByLibpng) {
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
     image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    PixelBuffer pixels(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
     EXPECT_EQ(pixels, picture.pixels);
 }
@@ -160,7 +160,7 @@ TEST(PngCodec, OddShapesRoundTripThroughBothDecoders) {
             image.version = PNG_IMAGE_VERSION;
             ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
             image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-            std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+            PixelBuffer pixels(PNG_IMAGE_SIZE(image));
             ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
             EXPECT_EQ(pixels, picture.pixels) << w << "x" << h;
         }

@@ -220,12 +220,12 @@ TEST(PngDeflate, FileWithinItsLimitIsTheSameFile) {
     }
 }
 
-Bytes ReadWithLibpng(const std::string& file, int channels) {
+PixelBuffer ReadWithLibpng(const std::string& file, int channels) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    Bytes pixels(PNG_IMAGE_SIZE(image));
+    PixelBuffer pixels(PNG_IMAGE_SIZE(image));
     EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
     return pixels;
 }
