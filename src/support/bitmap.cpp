@@ -1,7 +1,6 @@
 #include "support/bitmap.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include "support/errors.h"

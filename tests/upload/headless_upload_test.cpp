@@ -24,20 +24,11 @@ public:
 
 class HeadlessUpload : public testing::ImageHostTest {
 protected:
-    int Run(const std::vector<std::string>& args) {
-        HeadlessEnv env{endpoints_,
-                        0,
-                        true,
-                        false,
-                        optimizer_,
-                        preview_,
-                        nullptr,
-                        locale_,
-                        waiter_,
-                        curl_,
-                        dirs_.tempDir() + "/",
-                        out_,
-                        err_};
+    // With a log, logging is on.
+    int Run(const std::vector<std::string>& args, UploadLogSink* log = nullptr) {
+        HeadlessEnv env{
+            endpoints_, 0,       true,  log != nullptr,        optimizer_, preview_, log,
+            locale_,    waiter_, curl_, dirs_.tempDir() + "/", out_,       err_};
         return RunHeadlessUpload(args, env);
     }
     Endpoints endpoints_;
@@ -113,20 +104,7 @@ TEST_F(HeadlessUpload, LinkIsPrintedAlsoWhenTheLogCannotBeSaved) {
     const std::string picture = dirs_.root() + "/a.png";
     std::ofstream(picture, std::ios::binary) << Png(100);
     FailingLog log;
-    HeadlessEnv env{endpoints_,
-                    0,
-                    true,
-                    true,
-                    optimizer_,
-                    preview_,
-                    &log,
-                    locale_,
-                    waiter_,
-                    curl_,
-                    dirs_.tempDir() + "/",
-                    out_,
-                    err_};
-    EXPECT_EQ(RunHeadlessUpload({"--upload", picture}, env), 0);
+    EXPECT_EQ(Run({"--upload", picture}, &log), 0);
     EXPECT_THAT(out_.str(), ::testing::MatchesRegex("http://[^\n]*/i/[^\n]*\n"));
     EXPECT_THAT(err_.str(), ::testing::HasSubstr("No space left on device"));
 }
