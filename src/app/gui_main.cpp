@@ -151,14 +151,7 @@ int main(int argc, char** argv) {
     quill::GuiProgram program(extraInstance, files, capture);
     quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
-    form.show();
-    if (!importReport.empty()) {
-        // Opened from the desktop, the import has no terminal to report to.
-        QTimer::singleShot(0, &form, [&program, importReport] {
-            program.UserPrompts().ShowMessage(importReport);
-        });
-    }
-
+    // Listening before the window shows: whoever sees the window can hand files over to it.
     std::unique_ptr<quill::HandOverServer> server;
     if (!extraInstance && !runtimeFolder.empty()) {
         server = std::make_unique<quill::HandOverServer>([&](const quill::HandOverMessage& m) {
@@ -171,6 +164,13 @@ int main(int argc, char** argv) {
         if (!server->Listen(socketPath)) {
             std::fprintf(stderr, "cannot listen for hand-overs at %s\n", socketPath.c_str());
         }
+    }
+    form.show();
+    if (!importReport.empty()) {
+        // Opened from the desktop, the import has no terminal to report to.
+        QTimer::singleShot(0, &form, [&program, importReport] {
+            program.UserPrompts().ShowMessage(importReport);
+        });
     }
 
     const int rc = QApplication::exec();
