@@ -57,14 +57,19 @@ TEST(IdleWorkWaiterTest, ARingBeforeTheWaitEndsItWithoutWorkAndOneDuringTheWorkA
 TEST(IdleWorkWaiterTest, TheWorkerRunsWhileTheIdleWorkIsDone) {
     std::promise<void> workerStarted;
     std::future<void> started = workerStarted.get_future();
+    // The worker ends only once the idle work began: a worker done first leaves none to do.
+    std::promise<void> idleWorkBegan;
+    std::future<void> began = idleWorkBegan.get_future();
     bool sawWorker = false;
     SleepingWaiter sleeping;
     IdleWorkWaiter waiter(sleeping, {[&] {
+                              idleWorkBegan.set_value();
                               sawWorker = started.wait_for(std::chrono::seconds(30)) ==
                                           std::future_status::ready;
                           }});
     const int result = waiter.RunOffThread([&] {
         workerStarted.set_value();
+        began.wait_for(std::chrono::seconds(30));
         return 7;
     });
     EXPECT_EQ(result, 7);

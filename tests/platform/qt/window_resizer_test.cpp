@@ -70,7 +70,8 @@ TEST_F(WindowResizerTest, ResizeWhilePreparingEndsAtTheNewestSize) {
     EXPECT_EQ(window_->backingStore()->size(), QSize(300, 400));
 
     ASSERT_TRUE(ProcessEventsUntil([this] { return !resizer_->Preparing(); }));
-    EXPECT_EQ(window_->size(), QSize(300, 400));
+    // The window manager answers both requests in turn, so the first may still show a while.
+    EXPECT_TRUE(ProcessEventsUntil([this] { return window_->size() == QSize(300, 400); }));
     EXPECT_TRUE(window_->updatesEnabled());
     EXPECT_TRUE(ProcessEventsUntil([this] { return Shows(QPoint(290, 390)); }));
 }
