@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "imagehost/host_keys.h"
 #include "imagehost/image_host.h"
 #include "imagehost/public_url.h"
 #include "imagehost/s3_options.h"
@@ -137,28 +137,17 @@ bool KnownWithValue(const std::string& arg) {
     return false;
 }
 
-// Adds the keys of a key file: one a line, blank lines and lines starting with '#' skipped.
-// A file without any key is refused: it would leave the host taking any key.
+// Adds the keys of a key file (see KeysInFile). A file without any key is refused: it would
+// leave the host taking any key.
 std::string ReadKeyFile(const std::string& path, std::vector<std::string>& keys) {
-    std::string bytes;
+    std::vector<std::string> found;
     try {
-        bytes = quill::ReadFileBytes(path);
+        found = quill::imagehost::KeysInFile(quill::ReadFileBytes(path));
     } catch (const quill::FileError& e) {
         return e.what();
     }
-    size_t found = 0;
-    std::istringstream lines(bytes);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        keys.push_back(line);
-        ++found;
-    }
-    return found == 0 ? "it holds no key" : std::string();
+    keys.insert(keys.end(), found.begin(), found.end());
+    return found.empty() ? "it holds no key" : std::string();
 }
 
 Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
@@ -195,6 +184,9 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
         } else if (arg == "--data") {
             c.dataFolder = value;
         } else if (arg == "--key") {
+            if (const std::string error = quill::imagehost::KeyProblem(value); !error.empty()) {
+                return Usage("bad value '" + value + "' for '--key': " + error);
+            }
             c.keys.push_back(value);
         } else if (arg == "--key-file") {
             if (const std::string error = ReadKeyFile(value, c.keys); !error.empty()) {

@@ -237,5 +237,32 @@ TEST_F(ImageHostProgram, KeysComeFromAKeyFileAndOneWithoutKeysIsRefused) {
     host.Terminate();
 }
 
+// An empty key would take uploads that carry none and hand the uploader file to anyone.
+TEST_F(ImageHostProgram, EmptyOrBlankKeysStopTheStartAndKeyFileLinesLoseTrailingBlanks) {
+    const std::string data = dirs_.dataHome() + "/h";
+    const std::string blankFile = WriteTempFile("blank-keys", "   \n\t \r\n");
+    const std::vector<std::string> refusals[] = {
+        {"--key", ""}, {"--key", "  "}, {"--key", "good", "--key", ""}, {"--key-file", blankFile}};
+    for (const std::vector<std::string>& keys : refusals) {
+        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", data};
+        args.insert(args.end(), keys.begin(), keys.end());
+        testing::ChildProcess refused(QUILL_IMAGEHOST_PATH, args);
+        EXPECT_EQ(refused.WaitForExit(), 2) << keys.back();
+        EXPECT_THAT(refused.Errors(), ::testing::HasSubstr("quill-imagehost: bad ")) << keys.back();
+    }
+
+    const std::string keys = WriteTempFile("keys", "first  \r\n");
+    testing::ChildProcess host(QUILL_IMAGEHOST_PATH,
+                               {"--listen", "127.0.0.1:0", "--data", data, "--key-file", keys});
+    ASSERT_TRUE(testing::WaitUntil([&] { return host.Output().find('\n') != std::string::npos; }));
+    const std::string line = host.Output().substr(0, host.Output().find('\n'));
+    SleepingWaiter waiter;
+    CurlTransportMaker curl;
+    HttpClient fetch(HttpProfile::VersionCheck(), waiter, curl);
+    fetch.URL = line.substr(line.find("http://")) + "/uploader.sxcu?key=first";
+    EXPECT_NO_THROW(fetch.Get());
+    host.Terminate();
+}
+
 }  // namespace
 }  // namespace quill
