@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "imagehost/generated_names.h"
 #include "imagehost/guarded_server.h"
 #include "imagehost/picture_kind.h"
 #include "imagehost/picture_store.h"
@@ -229,7 +230,7 @@ struct ImageHost::Impl {
         PictureRecord r;
         r.id = RandomHex32();
         r.deleteHash = RandomHex32();
-        r.fileName = r.id + kind->extension;
+        r.fileName = PictureObjectName(r.id, *kind);
         r.contentType = kind->contentType;
         r.service = service;
         r.originalName = name.substr(0, 255);

@@ -1,7 +1,7 @@
 // quill-imagehost --listen ADDRESS:PORT --data FOLDER [--key KEY]... [--key-file FILE]...
 //                 [--public-url URL] [--latest-version N] [--max-bytes N]
 //                 [--database URL] [--database-pool N] [--store s3://BUCKET/PREFIX] [S3 options]
-// quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [storage options]
+// quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [--dry-run] [--force] [storage options]
 // quill-imagehost --help | --version
 #include <pthread.h>
 #include <csignal>
@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     R"(Usage: quill-imagehost --data FOLDER [--listen ADDRESS:PORT] [--key KEY]...
                        [--key-file FILE]... [--public-url URL] [--latest-version N]
                        [--max-bytes N] [storage options]
-       quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [storage options]
+       quill-imagehost --gc --data FOLDER [--gc-grace SECONDS] [--dry-run] [--force]
+                       [storage options]
        quill-imagehost --help | --version
 
 A small image host that speaks the Imgur and ImageShack upload interfaces, serves the
@@ -89,10 +90,18 @@ Storage options:
 Clean-up:
   --gc                    remove what interrupted uploads and removals left (objects
                           without a record, stale incoming files and notes), print
-                          what was removed and exit; safe while hosts run
+                          each picture removed and why, and exit; safe while hosts
+                          run. Only pictures under names the host makes are looked
+                          at. It refuses, removing nothing, when it would remove
+                          pictures while the records hold none or name none of the
+                          pictures stored (the wrong --data or --database), and it
+                          never creates the records file
   --gc-grace SECONDS      leave what is younger than this: it may belong to an
                           upload still under way (default 3600; 0 only while no
                           host runs)
+  --dry-run               with --gc: print what would be removed, remove nothing
+  --force                 with --gc: remove pictures without a record even where
+                          it would refuse
 
   -h, --help              show this help and exit
   --version               show the version and exit
@@ -100,7 +109,7 @@ Clean-up:
 Exit status:
   0  stopped by SIGINT or SIGTERM
   1  could not start (the address is taken, the folder, the database or the bucket
-     cannot be used), or the clean-up failed
+     cannot be used), or the clean-up failed or refused
   2  usage error: an unknown option, a missing or bad value, no --data
 )";
 
@@ -120,6 +129,8 @@ Parsed Usage(std::string error) {
 // What the command line says beyond HostConfig.
 struct Extra {
     bool collect = false;
+    bool dryRun = false;
+    bool force = false;
     long long graceSeconds = 3600;
     quill::imagehost::S3Options s3;
 };
@@ -159,8 +170,8 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
         if (arg == "--version") {
             return {Request::Version, {}};
         }
-        if (arg == "--gc") {
-            x.collect = true;
+        if (arg == "--gc" || arg == "--dry-run" || arg == "--force") {
+            (arg == "--gc" ? x.collect : arg == "--dry-run" ? x.dryRun : x.force) = true;
             continue;
         }
         if (!KnownWithValue(arg)) {
@@ -240,6 +251,9 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
     if (c.dataFolder.empty()) {
         return Usage("'--data FOLDER' is required");
     }
+    if ((x.dryRun || x.force) && !x.collect) {
+        return Usage("'--dry-run' and '--force' go with '--gc'");
+    }
     if (!x.s3.store.empty()) {
         quill::imagehost::S3Settings s3;
         const std::string error = quill::imagehost::S3SettingsFrom(
@@ -257,13 +271,36 @@ Parsed Parse(int argc, char** argv, quill::imagehost::HostConfig& c, Extra& x) {
     return {x.collect ? Request::Collect : Request::Run, {}};
 }
 
-int Collect(const quill::imagehost::HostConfig& c, long long graceSeconds) {
+// Prints each picture the clean-up removed (or would remove) and why, then the totals.
+void Report(const quill::imagehost::PictureStore::Collected& collected, bool dryRun) {
+    const char* verb = dryRun ? "would remove " : "removed ";
+    for (const std::string& name : collected.interrupted) {
+        std::cout << verb << name << ": left by an interrupted upload or removal\n";
+    }
+    for (const std::string& name : collected.unknown) {
+        std::cout << verb << name << ": no record names it\n";
+    }
+    std::cout << verb << collected.interrupted.size()
+              << " pictures of interrupted uploads or removals and " << collected.unknown.size()
+              << " pictures without a record\n";
+}
+
+int Collect(const quill::imagehost::HostConfig& c, const Extra& x) {
     try {
         std::unique_ptr<quill::imagehost::PictureStore> store =
-            quill::imagehost::OpenPictureStore({c.dataFolder, c.database, 1, c.s3});
-        const auto collected = store->Collect(graceSeconds, true);
-        std::cout << "removed " << collected.pending << " pictures of interrupted uploads or "
-                  << "removals and " << collected.unknown << " pictures without a record\n";
+            quill::imagehost::OpenPictureStore({c.dataFolder, c.database, 1, c.s3, true});
+        const auto collected = store->Collect({x.graceSeconds, true, x.dryRun, x.force});
+        if (x.dryRun || collected.refused.empty()) {
+            Report(collected, x.dryRun);
+        }
+        if (!collected.refused.empty()) {
+            std::cerr << "quill-imagehost: " << (x.dryRun ? "would refuse" : "refused")
+                      << " to remove the " << collected.unknown.size()
+                      << " pictures no record names, and removed nothing: " << collected.refused
+                      << ". Are --data and --database those the host uses? --dry-run lists "
+                         "them; --force removes them.\n";
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::cerr << "quill-imagehost: " << e.what() << '\n';
         return 1;
@@ -289,7 +326,7 @@ int main(int argc, char** argv) {
                       << "\nTry 'quill-imagehost --help' for more information.\n";
             return 2;
         case Request::Collect:
-            return Collect(config, extra.graceSeconds);
+            return Collect(config, extra);
         case Request::Run:
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ struct PictureKind {
     const char* extension;  // ".png"
     const char* contentType;
 };
+
+// Every kind the host takes: PNG, JPEG, GIF and BMP.
+std::span<const PictureKind> PictureKinds();
 
 // Recognises PNG, JPEG, GIF and BMP by their first bytes (at least 8 are looked at).
 std::optional<PictureKind> SniffPicture(std::string_view head);

@@ -1,6 +1,8 @@
 #include "imagehost/picture_store.h"
 
 #include <chrono>
+#include <limits>
+#include <utility>
 
 #include "support/errors.h"
 
@@ -65,25 +67,60 @@ bool PictureStore::Remove(const std::string& deleteHash) {
     return true;
 }
 
-PictureStore::Collected PictureStore::Collect(int64_t graceSeconds, bool unknownObjects) {
+namespace {
+
+// Why the unknown objects among `listed` must stay: the records look like the wrong ones.
+std::string RefusalReason(RecordStore& records, size_t listed, size_t unknown) {
+    if (records.CountSince(std::numeric_limits<int64_t>::min()) == 0) {
+        return "the records hold no picture";
+    }
+    if (unknown == listed) {
+        return "the records name none of the " + std::to_string(listed) + " pictures stored";
+    }
+    return {};
+}
+
+}  // namespace
+
+PictureStore::Collected PictureStore::Collect(const CleanUp& cleanUp) {
     Collected collected;
-    objects_->SweepIncoming(graceSeconds);
-    for (const std::string& name : records_->PendingWithoutRecord(NowSeconds() - graceSeconds)) {
-        if (objects_->Remove(name)) {
-            records_->EndPending(name);
-            ++collected.pending;
+    collected.interrupted = records_->PendingWithoutRecord(NowSeconds() - cleanUp.graceSeconds);
+    if (cleanUp.unknownObjects) {
+        // Listed first, asked after: an object placed while this runs had its note taken
+        // before it could be listed, so it is known when asked about.
+        size_t listed = 0;
+        for (const std::string& name : objects_->List()) {
+            if (!IsPictureObjectName(name)) {
+                continue;
+            }
+            ++listed;
+            if (!records_->Known(name)) {
+                collected.unknown.push_back(name);
+            }
+        }
+        if (!collected.unknown.empty() && !cleanUp.force) {
+            collected.refused = RefusalReason(*records_, listed, collected.unknown.size());
         }
     }
-    if (!unknownObjects) {
+    if (cleanUp.dryRun || !collected.refused.empty()) {
         return collected;
     }
-    // Listed first, asked after: an object placed while this runs had its note taken before
-    // it could be listed, so it is known when asked about.
-    for (const std::string& name : objects_->List()) {
-        if (!records_->Known(name) && objects_->Remove(name)) {
-            ++collected.unknown;
+    objects_->SweepIncoming(cleanUp.graceSeconds);
+    // What could not be removed now is left for the next run, and not reported.
+    std::vector<std::string> removed;
+    for (const std::string& name : collected.interrupted) {
+        if (objects_->Remove(name)) {
+            records_->EndPending(name);
+            removed.push_back(name);
         }
     }
+    collected.interrupted = std::exchange(removed, {});
+    for (const std::string& name : collected.unknown) {
+        if (objects_->Remove(name)) {
+            removed.push_back(name);
+        }
+    }
+    collected.unknown = std::move(removed);
     return collected;
 }
 

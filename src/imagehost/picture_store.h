@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imagehost/object_store.h"
 #include "imagehost/record_store.h"
@@ -33,14 +34,31 @@ public:
     ObjectStore& objects() { return *objects_; }
     RecordStore& records() { return *records_; }
 
-    struct Collected {
-        size_t pending = 0;  // objects of pending notes without a record
-        size_t unknown = 0;  // objects no record or note names
+    // What a clean-up is to do.
+    struct CleanUp {
+        // Incoming files and pending notes younger than this are left: they may belong to
+        // a host still at work.
+        int64_t graceSeconds = 0;
+        bool unknownObjects = false;  // also remove objects no record or note names
+        bool dryRun = false;          // find what would go, remove nothing
+        // Remove unknown objects even when the records look like the wrong ones.
+        bool force = false;
     };
-    // Removes what interrupted uploads and removals left: incoming files and pending notes
-    // older than `graceSeconds` (younger ones may belong to a host still at work), and,
-    // with `unknownObjects`, every object that no record or note names.
-    Collected Collect(int64_t graceSeconds, bool unknownObjects);
+    // What a clean-up found: the objects it removed (or, on a dry run or a refusal, would
+    // have removed), by why they go.
+    struct Collected {
+        std::vector<std::string> interrupted;  // of pending notes without a record
+        std::vector<std::string> unknown;      // no record or note names them
+        // Why nothing was removed although unknown objects were found: the records hold no
+        // picture, or name none of the objects. Records that are empty, new or another
+        // host's would otherwise cost every picture. Empty when nothing was refused.
+        std::string refused;
+    };
+    // Removes what interrupted uploads and removals left: incoming files and the objects of
+    // pending notes without a record, and with `unknownObjects` every object of a name the
+    // host makes (IsPictureObjectName) that no record or note names. Decides everything
+    // before it removes anything, so a refusal removes nothing.
+    Collected Collect(const CleanUp& cleanUp);
     bool Ready() { return records_->Reachable() && objects_->Reachable(); }
 
 private:

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "imagehost/generated_names.h"
+
 namespace quill::imagehost {
 
 struct PictureRecord {
@@ -45,8 +47,5 @@ public:
     // Whether the records answer now (for the readiness check); never throws.
     virtual bool Reachable() = 0;
 };
-
-// 32 random hex digits from the system's random source.
-std::string RandomHex32();
 
 }  // namespace quill::imagehost

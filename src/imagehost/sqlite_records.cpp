@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
-#include <random>
 
 #include "support/errors.h"
 
@@ -97,22 +97,14 @@ constexpr const char* kMigrations[] = {
 
 }  // namespace
 
-std::string RandomHex32() {
-    std::random_device device;
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < 8; ++i) {
-        uint32_t v = device();
-        for (int j = 0; j < 4; ++j) {
-            out += kHex[(v >> (j * 8)) & 15];
-        }
-    }
-    return out;
-}
-
-SqliteRecords::SqliteRecords(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+SqliteRecords::SqliteRecords(const std::string& path, bool create) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::error_code ignored;
+        std::string reason = db_ == nullptr ? "out of memory"
+                             : !create && !std::filesystem::exists(path, ignored)
+                                 ? "no records file here, and the clean-up never creates one"
+                                 : sqlite3_errmsg(db_);
         sqlite3_close(db_);
         throw FileError(path, reason);
     }

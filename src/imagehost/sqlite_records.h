@@ -13,7 +13,9 @@ namespace quill::imagehost {
 // connection behind a mutex; the schema is brought up to date when the file is opened.
 class SqliteRecords : public RecordStore {
 public:
-    explicit SqliteRecords(const std::string& path);
+    // Without `create`, a file that does not exist is an error rather than a new, empty
+    // store.
+    explicit SqliteRecords(const std::string& path, bool create = true);
     ~SqliteRecords() override;
     SqliteRecords(const SqliteRecords&) = delete;
     SqliteRecords& operator=(const SqliteRecords&) = delete;

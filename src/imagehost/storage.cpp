@@ -13,13 +13,16 @@ bool IsPostgresAddress(const std::string& address) {
 }
 
 std::unique_ptr<PictureStore> OpenPictureStore(const StorageConfig& config) {
-    std::filesystem::create_directories(config.dataFolder);
     std::unique_ptr<RecordStore> records;
     const bool shared = IsPostgresAddress(config.database);
     if (shared) {
         records = std::make_unique<PostgresRecords>(config.database, config.databasePool);
     } else {
-        records = std::make_unique<SqliteRecords>(config.dataFolder + "/imagehost.sqlite3");
+        if (!config.cleanUp) {
+            std::filesystem::create_directories(config.dataFolder);
+        }
+        records = std::make_unique<SqliteRecords>(config.dataFolder + "/imagehost.sqlite3",
+                                                  !config.cleanUp);
     }
     std::unique_ptr<ObjectStore> objects;
     if (config.s3) {
@@ -32,8 +35,8 @@ std::unique_ptr<PictureStore> OpenPictureStore(const StorageConfig& config) {
         objects = std::make_unique<FolderObjects>(config.dataFolder + "/pictures");
     }
     auto store = std::make_unique<PictureStore>(std::move(records), std::move(objects));
-    if (!shared) {
-        store->Collect(0, false);
+    if (!shared && !config.cleanUp) {
+        store->Collect({});
     }
     return store;
 }

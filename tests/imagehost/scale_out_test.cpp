@@ -193,6 +193,34 @@ TEST_F(ScaleOut, AfterAKilledHostAndTheCleanUpRecordsAndObjectsMatch) {
                  !std::filesystem::is_empty(dirs_.dataHome() + "/killed/incoming"));
 }
 
+// Run as if the records were in SQLite (no --database), the clean-up finds no records file
+// in the data folder, makes none, and leaves every picture of the shared store alone.
+TEST_F(ScaleOut, ACleanUpWithoutTheDatabaseRemovesNothing) {
+    auto host = StartProcess("host");
+    const int port = PortOf(*host);
+    ASSERT_GT(port, 0) << host->Errors();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(testing::UploadRaw(port, "k", Png(100 + i), "a.png").status, 200);
+    }
+    for (const char* more : {"", "--dry-run"}) {
+        std::vector<std::string> args = {"--gc",
+                                         "--gc-grace",
+                                         "0",
+                                         "--data",
+                                         dirs_.dataHome() + "/host",
+                                         "--store",
+                                         std::string("s3://pictures/") + kPrefix};
+        if (*more != '\0') {
+            args.emplace_back(more);
+        }
+        testing::ChildProcess gc(QUILL_IMAGEHOST_PATH, args);
+        EXPECT_EQ(gc.WaitForExit(std::chrono::seconds(60)), 1) << more;
+        EXPECT_THAT(gc.Errors(), ::testing::HasSubstr("no records file here")) << more;
+    }
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dirs_.dataHome() + "/host/imagehost.sqlite3"));
+}
+
 TEST_F(ScaleOut, CleanUpWhileUploadsRunTakesNothingStillWanted) {
     auto host = StartProcess("busy");
     const int port = PortOf(*host);

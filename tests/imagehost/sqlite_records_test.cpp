@@ -37,18 +37,23 @@ TEST_F(SqliteRecordsTest, AnUnversionedFileIsBroughtUpToDateAndCleanedUpWithoutL
     const std::string pictures = data + "/pictures";
     std::filesystem::create_directories(pictures);
     const std::string id = "0123456789abcdef0123456789abcdef";
+    const std::string stray = "fedcba9876543210fedcba9876543210.png";
     WriteUnversionedRecords(data + "/imagehost.sqlite3", id);
     for (const std::string& name :
-         std::vector<std::string>{id + ".png", "interrupted.png", "stray.png"}) {
+         std::vector<std::string>{id + ".png", "interrupted.png", stray}) {
         std::ofstream(pictures + "/" + name) << name;
     }
 
     testing::ChildProcess gc(QUILL_IMAGEHOST_PATH, {"--gc", "--data", data});
     ASSERT_EQ(gc.WaitForExit(), 0) << gc.Errors();
+    // The note of the interrupted one, taken before notes had a time, counts as old.
     EXPECT_EQ(gc.Output(),
-              "removed 0 pictures of interrupted uploads or removals and 1 pictures without a "
-              "record\n");
-    // The interrupted one went at opening, as at every start of a host on SQLite.
+              "removed interrupted.png: left by an interrupted upload or removal\n"
+              "removed " +
+                  stray +
+                  ": no record names it\n"
+                  "removed 1 pictures of interrupted uploads or removals and 1 pictures "
+                  "without a record\n");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
         left.push_back(entry.path().filename().string());
