@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "imaging/temp_folder.h"
 #include "platform/locale.h"
 #include "support/date_time.h"
 
@@ -18,13 +19,6 @@ struct CaptureNamingOptions {
     bool mpcFix = true;      // drop the media player's title suffix
     std::string captureDatePattern = "yyyy-mm-dd - hh.nn.ss";
 };
-
-// The temporary folder for captures and processed pictures, ending in "/": a folder of this
-// user only, "quill-uploader-<uid>" under $TMPDIR (else /tmp), created with mode 0700 and
-// checked at every call (a directory, not a link, owned by this user, no access for
-// others). Files deleted "because they lie in the temporary folder" are then always this
-// program's own. Throws FileError when no such folder can be had.
-std::string TempFolder();
 
 // Makes the names under which new captures are written into the temporary folder, and
 // counts the captures of the run for counter names.
