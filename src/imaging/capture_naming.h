@@ -31,9 +31,11 @@ public:
     CaptureNamer(const CaptureNamer&) = delete;
     CaptureNamer& operator=(const CaptureNamer&) = delete;
 
-    // The path at which to write a new capture. With both naming options off, a unique name
-    // is reserved in the temporary folder by an empty placeholder file: call CaptureWritten
-    // with the path once the capture is on disk, and the placeholder goes.
+    // The path at which to write a new capture. Date names repeat within a second: the
+    // capture is written with CreateNewFile, which keeps the name but takes a folder of its
+    // own when the path is taken. With both naming options off, a unique name is reserved in
+    // the temporary folder by an empty placeholder file: call CaptureWritten with the path
+    // once the capture is on disk, and the placeholder goes.
     std::string MakeCaptureFileName(const std::string& label, const std::string& extension,
                                     const CaptureNamingOptions& options);
 

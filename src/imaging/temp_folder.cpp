@@ -1,6 +1,7 @@
 #include "imaging/temp_folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "support/errors.h"
+#include "support/paths.h"
+#include "support/text_search.h"
 
 namespace quill {
 
 namespace {
 
+constexpr std::string_view kAgainPrefix = "again-";
 constexpr size_t kUniqueLength = 6;  // the characters mkdtemp puts for "XXXXXX"
 
 // $TMPDIR (else /tmp) without trailing "/"; the root folder is the empty text.
@@ -85,6 +89,73 @@ std::string TempFolder() {
         }
     }
     return base + "/" + name + "/";
+}
+
+int CreateNewFile(std::string& path, unsigned mode) {
+    const std::string folder = FolderOf(path);
+    const std::string name = FileNameOf(path);
+    std::string candidate = path;
+    for (;;) {
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
+        if (fd >= 0) {
+            path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            throw FileError(candidate, errno);
+        }
+        candidate = MakeUniqueFolder(folder + std::string(kAgainPrefix)) + "/" + name;
+    }
+}
+
+std::string WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+    std::string written = path;
+    const int fd = CreateNewFile(written, mode);
+    int error = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(written.c_str());
+        throw FileError(written, error);
+    }
+    return written;
+}
+
+bool InTempFolder(const std::string& path, const std::string& tempFolder) {
+    const std::string folder = AsciiLower(WithTrailingSlash(FolderOf(path)));
+    const std::string temp = AsciiLower(WithTrailingSlash(tempFolder));
+    if (folder == temp) {
+        return true;
+    }
+    if (folder.size() != temp.size() + kAgainPrefix.size() + kUniqueLength + 1 ||
+        !folder.starts_with(temp)) {
+        return false;
+    }
+    const std::string_view inner =
+        std::string_view(folder).substr(temp.size(), folder.size() - temp.size() - 1);
+    return inner.starts_with(kAgainPrefix) && inner.find('/') == std::string_view::npos;
+}
+
+void RemoveTempFile(const std::string& path, const std::string& tempFolder) {
+    ::unlink(path.c_str());
+    const std::string folder = FolderOf(path);
+    if (InTempFolder(path, tempFolder) &&
+        AsciiLower(folder) != AsciiLower(WithTrailingSlash(tempFolder))) {
+        ::rmdir(folder.c_str());  // fails, as it should, while the folder holds anything
+    }
 }
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quill {
 
@@ -13,5 +14,26 @@ namespace quill {
 // over. Files deleted "because they lie in the temporary folder" are then always this
 // program's own. Throws FileError when no such folder can be had.
 std::string TempFolder();
+
+// Creates the file `path` for writing with O_CREAT | O_EXCL (never following a link, never
+// truncating a file that exists) and returns its descriptor. When the name is taken, the
+// same file name is tried in a new folder of its own beside it (mkdtemp, "again-XXXXXX"),
+// so the name the user and the image host see stays while the path is new; `path` is
+// changed to the file created. Throws FileError.
+int CreateNewFile(std::string& path, unsigned mode);
+
+// Writes `bytes` to a new file at `path`, or at the path CreateNewFile takes in its place,
+// and returns the path written. A file that cannot be written whole is removed. Throws
+// FileError.
+std::string WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode);
+
+// Whether `path` lies in the temporary folder `tempFolder` (ending in "/"): directly, or in
+// a folder CreateNewFile made there for a taken name. Other subfolders do not count. Both
+// sides are compared in lower case.
+bool InTempFolder(const std::string& path, const std::string& tempFolder);
+
+// Removes the file at `path`; when it lay in a folder CreateNewFile made for it inside
+// `tempFolder`, that folder goes too once empty. Failures are ignored.
+void RemoveTempFile(const std::string& path, const std::string& tempFolder);
 
 }  // namespace quill

@@ -10,6 +10,7 @@
 
 #include "fixtures/user_dirs.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
 namespace {
@@ -98,6 +99,48 @@ TEST_F(TempFolderTest, NamesOthersMadeFirstAreSteppedAround) {
         ExpectPrivateAndUsable(folder);
         EXPECT_EQ(TempFolder(), folder);
         EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing goes through a link";
+    }
+}
+
+TEST_F(TempFolderTest, TakenNameGetsAFolderOfItsOwnAndKeepsTheFileName) {
+    const std::string temp = TempFolder();
+    const std::string path = temp + "2011 ~ Capture.png";
+    EXPECT_EQ(WriteNewFile(path, "first", 0644), path);
+    const std::string second = WriteNewFile(path, "second", 0644);
+    const std::string third = WriteNewFile(path, "third", 0644);
+    EXPECT_EQ(ReadFileBytes(path), "first");
+    EXPECT_EQ(ReadFileBytes(second), "second");
+    EXPECT_EQ(ReadFileBytes(third), "third");
+    EXPECT_NE(second, third);
+    for (const std::string& again : {second, third}) {
+        EXPECT_EQ(FileNameOf(again), "2011 ~ Capture.png");
+        EXPECT_TRUE(again.starts_with(temp + "again-")) << again;
+        EXPECT_TRUE(InTempFolder(again, temp)) << again;
+    }
+    // Removing the file takes its own folder along; the temporary folder stays.
+    RemoveTempFile(second, temp);
+    EXPECT_FALSE(fs::exists(FolderOf(second)));
+    RemoveTempFile(path, temp);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(temp));
+    EXPECT_TRUE(fs::exists(third));
+}
+
+TEST_F(TempFolderTest, OnlyFilesDirectlyInOrInAFolderMadeForATakenNameCount) {
+    const std::string temp = "/t/quill-uploader-1-abcdef/";
+    struct Case {
+        const char* path;
+        bool inside;
+    };
+    for (const Case& c : {Case{"/t/quill-uploader-1-abcdef/a.png", true},
+                          Case{"/T/QUILL-UPLOADER-1-ABCDEF/a.png", true},
+                          Case{"/t/quill-uploader-1-abcdef/again-x1Y2z3/a.png", true},
+                          Case{"/t/quill-uploader-1-abcdef/sub/a.png", false},
+                          Case{"/t/quill-uploader-1-abcdef/again-x1Y2z/a.png", false},
+                          Case{"/t/quill-uploader-1-abcdef/again-x1/2z3/a.png", false},
+                          Case{"/t/quill-uploader-1-abcdef/again-x1Y2z3/b/a.png", false},
+                          Case{"/t/a.png", false}}) {
+        EXPECT_EQ(InTempFolder(c.path, temp), c.inside) << c.path;
     }
 }
 
