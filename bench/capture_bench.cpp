@@ -271,8 +271,8 @@ void ReleaseToPng(benchmark::State& state) {
     for (auto _ : state) {
         const double t = Seconds([&] {
             const std::string raw = folder + "bench ~ Capture.bmp";
-            WriteRawCapture(raw, pixels, {0, 0, 3840, 2160});
-            const std::string result = ProcessResize(raw, true, true, png, env);
+            const std::string written = WriteRawCapture(raw, pixels, {0, 0, 3840, 2160});
+            const std::string result = ProcessResize(written, true, true, png, env);
             bytes = std::filesystem::file_size(result);
             std::filesystem::remove(result);
         });

@@ -160,8 +160,9 @@ void HotkeyToProcessedFile(benchmark::State& state) {
             break;
         }
         const std::string raw = folder + "bench ~ Benchmark window.bmp";
-        WriteRawCapture(raw, shot->pixels, {0, 0, shot->pixels.width, shot->pixels.height});
-        const std::string result = ProcessResize(raw, true, true, png, env);
+        const std::string written =
+            WriteRawCapture(raw, shot->pixels, {0, 0, shot->pixels.width, shot->pixels.height});
+        const std::string result = ProcessResize(written, true, true, png, env);
         const double t = std::chrono::duration<double>(Clock::now() - pressedAt).count();
         // xdotool's own key release and exit are not the program's work.
         ::waitpid(key, nullptr, 0);

@@ -71,9 +71,10 @@ std::string AreaCapture::ProcessScreenCap() {
 
 std::string AreaCapture::Crop(const ScreenPixels& picture, const ScreenRect& crop) {
     const std::string path = d_.namer.MakeCaptureFileName("Capture", ".bmp", d_.settings().naming);
-    d_.waiter.RunOffThread([&] { WriteRawCapture(path, picture, crop); });
+    const std::string written =
+        d_.waiter.RunOffThread([&] { return WriteRawCapture(path, picture, crop); });
     d_.namer.CaptureWritten(path);
-    return path;
+    return written;
 }
 
 }  // namespace quill

@@ -20,10 +20,11 @@ std::string ClipboardCapture::ProcessClipboardPaste() {
     }
     const std::string path =
         d_.namer.MakeCaptureFileName("Clipboard", ".bmp", d_.settings().naming);
-    d_.waiter.RunOffThread([&] { WriteCaptureFile(path, EncodeBmp(*picture)); });
+    const std::string written =
+        d_.waiter.RunOffThread([&] { return WriteCaptureFile(path, EncodeBmp(*picture)); });
     d_.namer.CaptureWritten(path);
     picture.reset();
-    return d_.tail.Run(path);
+    return d_.tail.Run(written);
 }
 
 }  // namespace quill

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/temp_folder.h"
 #include "support/bitmap.h"
 
 namespace quill {
@@ -43,14 +44,11 @@ std::array<uint8_t, kHeaderSize> Header(int width, int height) {
     return h;
 }
 
+// A new file, never one that exists: two captures named alike (the same second) each keep
+// their own bytes.
 class File {
 public:
-    explicit File(const std::string& path)
-        : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
-        if (fd_ < 0) {
-            throw FileError(path, errno);
-        }
-    }
+    explicit File(const std::string& path) : path_(path), fd_(CreateNewFile(path_, 0600)) {}
     ~File() {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -83,13 +81,15 @@ public:
         }
     }
 
-    void Close() {
+    // Returns the path written.
+    std::string Close() {
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0) {
             const int error = errno;
             ::unlink(path_.c_str());
             throw FileError(path_, error);
         }
+        return path_;
     }
 
 private:
@@ -99,7 +99,8 @@ private:
 
 }  // namespace
 
-void WriteRawCapture(const std::string& path, const ScreenPixels& picture, const ScreenRect& crop) {
+std::string WriteRawCapture(const std::string& path, const ScreenPixels& picture,
+                            const ScreenRect& crop) {
     if (crop.Empty() || crop.x < 0 || crop.y < 0 || crop.Right() > picture.width ||
         crop.Bottom() > picture.height) {
         throw CaptureError("the crop lies outside the grabbed picture");
@@ -122,18 +123,14 @@ void WriteRawCapture(const std::string& path, const ScreenPixels& picture, const
     }
     File file(path);
     file.Write(parts);
-    file.Close();
+    return file.Close();
 }
 
-}  // namespace quill
-
-namespace quill {
-
-void WriteCaptureFile(const std::string& path, std::string_view bytes) {
+std::string WriteCaptureFile(const std::string& path, std::string_view bytes) {
     std::vector<iovec> parts{{const_cast<char*>(bytes.data()), bytes.size()}};
     File file(path);
     file.Write(parts);
-    file.Close();
+    return file.Close();
 }
 
 }  // namespace quill

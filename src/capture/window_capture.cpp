@@ -113,9 +113,10 @@ std::string StoreWindowShot(const WindowShotSink& sink,
     const std::string path =
         sink.namer.MakeCaptureFileName(shot->title, ".bmp", sink.settings().naming);
     const ScreenRect whole{0, 0, shot->pixels.width, shot->pixels.height};
-    sink.waiter.RunOffThread([&] { WriteRawCapture(path, shot->pixels, whole); });
+    const std::string written =
+        sink.waiter.RunOffThread([&] { return WriteRawCapture(path, shot->pixels, whole); });
     sink.namer.CaptureWritten(path);
-    return sink.tail.Run(path, [&back] { back(); });
+    return sink.tail.Run(written, [&back] { back(); });
 }
 
 std::string ProcessChosenWindow(ChosenScreenshot& chosen, const WindowShotSink& sink,

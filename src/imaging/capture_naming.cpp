@@ -1,6 +1,5 @@
 #include "imaging/capture_naming.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,32 +28,6 @@ std::string CounterText(int counter) {
 }
 
 }  // namespace
-
-std::string TempFolder() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-    while (base.size() > 1 && base.back() == '/') {
-        base.pop_back();
-    }
-    const uid_t uid = ::getuid();
-    const std::string folder = (base == "/" ? "" : base) + "/quill-uploader-" + std::to_string(uid);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw FileError(folder, errno);
-    }
-    // Another user may have made the name first, or put a link there: such a folder is
-    // never used. Only this user's own folder with any access for others is mended.
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) {
-        throw FileError(folder, errno);
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != uid) {
-        throw FileError(folder, "not a private folder of this user");
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
-        throw FileError(folder, errno);
-    }
-    return folder + "/";
-}
 
 CaptureNamer::CaptureNamer(const Locale& locale, std::string appDataFolder,
                            std::function<LocalDateTime()> clock)

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "imaging/temp_folder.h"
 #include "platform/locale.h"
 #include "support/date_time.h"
 
@@ -19,13 +20,6 @@ struct CaptureNamingOptions {
     std::string captureDatePattern = "yyyy-mm-dd - hh.nn.ss";
 };
 
-// The temporary folder for captures and processed pictures, ending in "/": a folder of this
-// user only, "quill-uploader-<uid>" under $TMPDIR (else /tmp), created with mode 0700 and
-// checked at every call (a directory, not a link, owned by this user, no access for
-// others). Files deleted "because they lie in the temporary folder" are then always this
-// program's own. Throws FileError when no such folder can be had.
-std::string TempFolder();
-
 // Makes the names under which new captures are written into the temporary folder, and
 // counts the captures of the run for counter names.
 class CaptureNamer {
@@ -37,9 +31,11 @@ public:
     CaptureNamer(const CaptureNamer&) = delete;
     CaptureNamer& operator=(const CaptureNamer&) = delete;
 
-    // The path at which to write a new capture. With both naming options off, a unique name
-    // is reserved in the temporary folder by an empty placeholder file: call CaptureWritten
-    // with the path once the capture is on disk, and the placeholder goes.
+    // The path at which to write a new capture. Date names repeat within a second: the
+    // capture is written with CreateNewFile, which keeps the name but takes a folder of its
+    // own when the path is taken. With both naming options off, a unique name is reserved in
+    // the temporary folder by an empty placeholder file: call CaptureWritten with the path
+    // once the capture is on disk, and the placeholder goes.
     std::string MakeCaptureFileName(const std::string& label, const std::string& extension,
                                     const CaptureNamingOptions& options);
 

@@ -11,6 +11,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "imaging/resample.h"
+#include "imaging/temp_folder.h"
 #include "support/errors.h"
 #include "support/file_io.h"
 #include "support/paths.h"
@@ -123,8 +124,10 @@ public:
         });
     }
 
-    // The written file's path; empty when a message box has reported the failure.
-    std::string Encode(const Bitmap& picture, const std::string& base) {
+    // The written file's path, `folder` + `name` + the format's extension or the same name
+    // in a folder of its own when that path is taken; empty when a message box has reported
+    // the failure.
+    std::string Encode(const Bitmap& picture, const std::string& folder, const std::string& name) {
         Encoding encoding = o_.encoding;
         for (;;) {
             const std::optional<int64_t> limit = FallBackLimit(encoding);
@@ -145,19 +148,17 @@ public:
                 return {};
             }
             if (bytes) {
-                std::string result = base + (encoding == Encoding::Png ? ".png" : ".jpg");
+                std::string result = folder + name + (encoding == Encoding::Png ? ".png" : ".jpg");
                 // Writing, syncing and removing a large file take longer than a frame: off
                 // the window's thread, like the bytes' release.
                 const bool kept = env_.waiter.RunOffThread([&] {
-                    // A temporary file, sent and then removed: nothing of the user's
-                    // is lost with it in a power loss, so it is not forced to disk.
-                    WriteFileAtomic(result, *bytes, 0644, Flush::No);
+                    result = Write(result, *bytes);
                     bytes.reset();
                     if (!o_.qLower || encoding == Encoding::Jpeg85 ||
                         SizeOf(result) <= ParseKilobyteLimit(o_.qSize)) {
                         return true;
                     }
-                    std::remove(result.c_str());
+                    RemoveTempFile(result, folder);
                     return false;
                 });
                 if (kept) {
@@ -169,6 +170,19 @@ public:
     }
 
 private:
+    // Writes the processed picture and returns its path. A temporary file, sent and then
+    // removed: nothing of the user's is lost with it in a power loss, so it is not forced
+    // to disk. The file being processed may be replaced by its new contents; any other file
+    // of that name (a capture of the same second still queued) is left alone, and the
+    // picture goes to a path of its own under the same name.
+    std::string Write(const std::string& path, std::string_view bytes) const {
+        if (SamePath(path, f_)) {
+            WriteFileAtomic(path, bytes, 0644, Flush::No);
+            return path;
+        }
+        return WriteNewFile(path, bytes, 0644);
+    }
+
     // The size above which a picture in `encoding` falls back to JPEG 85, when that test is
     // reached and its text is a number; an invalid text is reported where it always was,
     // after the file is written.
@@ -233,7 +247,7 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
         return {};
     }
     picture = run.Resize(picture);
-    std::string result = run.Encode(*picture, folder + ProcessedBaseName(f));
+    std::string result = run.Encode(*picture, folder, ProcessedBaseName(f));
     if (result.empty()) {
         return {};
     }
@@ -244,7 +258,7 @@ std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceC
         }
     }
     if (deleteOriginal && !SamePath(result, f)) {
-        std::remove(f.c_str());
+        RemoveTempFile(f, folder);
     }
     env.setStatus("image processed");
     return result;

@@ -208,7 +208,10 @@ MappedFile::~MappedFile() {
 void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned mode, Flush flush) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
+        // A file asked to be owner-only holds what others must not read (keys): an older
+        // copy made readable by hand does not lend it its permissions.
+        const unsigned kept = existing.st_mode & 07777;
+        mode = (mode & 077) == 0 ? kept & ~077u : kept;
     }
     SweepLeftovers(path);
     const size_t slash = path.rfind('/');

@@ -44,9 +44,11 @@ private:
 
 // Replaces `path` with `bytes` so that a crash leaves either the old or the new file whole:
 // the bytes go to a temporary file in the same folder, are flushed to disk, and the
-// temporary file is renamed over `path`. A new file gets `mode` (before the umask);
-// an existing file keeps its permissions. Temporary files that killed saves of `path` left
-// behind are removed first. Throws FileError.
+// temporary file is renamed over `path`. The temporary file is made owner-only; a new file
+// gets `mode` (before the umask), an existing file keeps its permissions, except that a
+// `mode` without access for group and others (0600) leaves the file without it, whatever
+// the older copy allowed. Temporary files that killed saves of `path` left behind are
+// removed first. Throws FileError.
 // With `Flush::No` nothing is forced to disk: the file is still replaced whole or not at all
 // while the system runs, for files that need not outlive a power loss (temporary files).
 enum class Flush { ToDisk, No };

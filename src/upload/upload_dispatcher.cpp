@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "imaging/temp_folder.h"
 #include "support/errors.h"
-#include "support/paths.h"
 #include "support/terminal_text.h"
 #include "support/text_search.h"
 
@@ -29,8 +29,7 @@ bool OfferableLink(const std::string& link) {
 }  // namespace
 
 bool UploadDispatcher::InTempFolder(const std::string& path) const {
-    return AsciiLower(WithTrailingSlash(FolderOf(path))) ==
-           AsciiLower(WithTrailingSlash(d_.tempFolder));
+    return quill::InTempFolder(path, d_.tempFolder);
 }
 
 bool UploadDispatcher::SetUpload(const std::string& path) {
@@ -100,8 +99,7 @@ bool UploadDispatcher::Finish(const std::string& toSend, bool sent, bool keepOnF
     if (InTempFolder(toSend)) {
         // A capture may exist nowhere else: it goes only once its link is handed over.
         if (delivered || !keepOnFailure) {
-            std::error_code ignored;
-            std::filesystem::remove(toSend, ignored);
+            RemoveTempFile(toSend, d_.tempFolder);
         } else if (sent) {
             keptWithoutLink = true;
         } else {

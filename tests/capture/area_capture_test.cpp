@@ -5,6 +5,7 @@
 #include "platform/fake/fake_screen_grabber.h"
 #include "processing_fixture.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
 namespace {
@@ -85,6 +86,25 @@ TEST_F(AreaCaptureTest, SavesTheDraggedRectangleInTheScreensTrueColours) {
     EXPECT_EQ(wizard_.shownPixels.size(), 360u * 120u * 4u);
     EXPECT_EQ(wizard_.shownPixels[(5 * 360 + 9) * 4 + 2], (9 * 7) & 0xff);
     EXPECT_EQ(uploads_.queued.size(), 3u);
+}
+
+// Date names repeat within a second. Two captures then keep a file each, both still
+// queued, and each keeps the generated name the host and the captures folder see.
+TEST_F(AreaCaptureTest, TwoCapturesInOneSecondKeepTheirOwnPicturesUnderTheSameName) {
+    const ScreenRect crops[] = {{0, 0, 30, 20}, {100, 50, 30, 20}};
+    std::vector<std::string> pngs;
+    for (const ScreenRect& crop : crops) {
+        wizard_.answer = crop;
+        pngs.push_back(capture_.ProcessScreenCap());
+    }
+    ASSERT_NE(pngs[0], pngs[1]);
+    EXPECT_EQ(uploads_.queued, pngs);
+    for (size_t i = 0; i < pngs.size(); ++i) {
+        SCOPED_TRACE(pngs[i]);
+        EXPECT_EQ(FileNameOf(pngs[i]), "2011-03-13 - 14.05.09 ~ Capture.png");
+        EXPECT_TRUE(pngs[i].starts_with(TempFolder()));
+        EXPECT_TRUE(DecodePng(ReadFileBytes(pngs[i])).pixels == Expected(crops[i]).pixels);
+    }
 }
 
 TEST_F(AreaCaptureTest, WindowComesBackBeforeTheTailAndAfterACancel) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "fixtures/user_dirs.h"
 #include "imaging/bmp_codec.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
 namespace {
@@ -27,7 +29,7 @@ TEST_F(RawCaptureFileTest, CropReadsBackAsTheGrabbedColours) {
     const std::string path = dirs_.tempDir() + "/raw.bmp";
     for (const ScreenRect crop :
          {ScreenRect{2, 1, 5, 4}, ScreenRect{0, 0, kWidth, kHeight}, ScreenRect{8, 5, 1, 1}}) {
-        WriteRawCapture(path, pixels, crop);
+        ASSERT_EQ(WriteRawCapture(path, pixels, crop), path);
         const Bitmap read = DecodeBmp(ReadFileBytes(path));
         ASSERT_EQ(read.width, crop.width);
         ASSERT_EQ(read.height, crop.height);
@@ -41,7 +43,28 @@ TEST_F(RawCaptureFileTest, CropReadsBackAsTheGrabbedColours) {
                 ASSERT_EQ(r[2], g[0]);
             }
         }
+        std::filesystem::remove(path);
     }
+}
+
+// Two captures in one second get the same name: the second must neither truncate the
+// first (still queued) nor lose the name, which is what the image host and the captures
+// folder see.
+TEST_F(RawCaptureFileTest, TakenPathKeepsItsFileAndTheNewCaptureKeepsTheName) {
+    std::vector<uint8_t> grab(2 * 2 * 4, 0x5a);
+    const ScreenPixels pixels{grab.data(), 2, 2, 8};
+    const std::string path = WriteTempFile("2011-03-13 - 14.05.09 ~ Capture.bmp", "first");
+    const std::string raw = WriteRawCapture(path, pixels, {0, 0, 2, 2});
+    const std::string clip = WriteCaptureFile(path, "clipboard");
+    EXPECT_EQ(ReadFileBytes(path), "first");
+    for (const std::string& written : {raw, clip}) {
+        EXPECT_NE(written, path);
+        EXPECT_EQ(FileNameOf(written), FileNameOf(path));
+        EXPECT_TRUE(written.starts_with(dirs_.tempDir() + "/")) << written;
+    }
+    EXPECT_NE(raw, clip);
+    EXPECT_EQ(DecodeBmp(ReadFileBytes(raw)).width, 2);
+    EXPECT_EQ(ReadFileBytes(clip), "clipboard");
 }
 
 TEST_F(RawCaptureFileTest, CropOutsideThePictureOrAnUnwritablePathFails) {

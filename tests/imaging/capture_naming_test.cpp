@@ -1,7 +1,6 @@
 #include "imaging/capture_naming.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,6 @@
 #include "fixtures/user_dirs.h"
 #include "imaging/capture_date.h"
 #include "platform/fake/fake_ports.h"
-#include "support/errors.h"
 
 namespace quill {
 namespace {
@@ -127,34 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 using CaptureNamerTest = testing::UserDirsTest;
-
-TEST_F(CaptureNamerTest, TempFolderIsAPrivateFolderUnderTmpdir) {
-    const std::string own = "quill-uploader-" + std::to_string(::getuid());
-    EXPECT_EQ(TempFolder(), dirs_.tempDir() + "/" + own + "/");
-    const auto status = fs::symlink_status(dirs_.tempDir() + "/" + own);
-    EXPECT_EQ(status.type(), fs::file_type::directory);
-    EXPECT_EQ(status.permissions() & fs::perms::all, fs::perms::owner_all);
-    setenv("TMPDIR", (dirs_.tempDir() + "//").c_str(), 1);
-    EXPECT_EQ(TempFolder(), dirs_.tempDir() + "/" + own + "/");
-    unsetenv("TMPDIR");
-    EXPECT_EQ(TempFolder(), "/tmp/" + own + "/");
-}
-
-TEST_F(CaptureNamerTest, TempFolderRefusesALinkAndMendsOpenPermissions) {
-    const std::string folder = dirs_.tempDir() + "/quill-uploader-" + std::to_string(::getuid());
-    fs::create_directory(dirs_.root() + "/elsewhere");
-    fs::create_directory_symlink(dirs_.root() + "/elsewhere", folder);
-    EXPECT_THROW(TempFolder(), FileError);
-    fs::remove(folder);
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::all);
-    EXPECT_EQ(TempFolder(), folder + "/");
-    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-    // A plain file in the folder's place is refused as well.
-    fs::remove(folder);
-    std::ofstream(folder) << "x";
-    EXPECT_THROW(TempFolder(), FileError);
-}
 
 TEST_F(CaptureNamerTest, CounterGrowsAcrossCapturesAndSkipsNamesInDefaultCapturesFolder) {
     fake::FakeLocale locale;

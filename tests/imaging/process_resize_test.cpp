@@ -13,6 +13,7 @@
 #include "platform/fake/fake_ports.h"
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 #include "test_pictures.h"
 
 namespace quill {
@@ -120,6 +121,19 @@ TEST(ProcessedBaseName, RemovesFirstExtensionsWithExactCase) {
     }
 }
 
+// A capture of the same second, still queued, holds the name: the new picture gets a path
+// of its own under the same name, and the queued one stays as it was.
+TEST_F(ProcessResizeTest, ResultNameTakenByAnotherFileLeavesThatFileAlone) {
+    WriteFileAtomic(Temp("shot.png"), "queued picture");
+    const std::string f = WriteBmp(Temp("shot.bmp"), testing::GradientPicture(8, 8));
+    const std::string out = Run(f, true, true, ResizeOptions{});
+    EXPECT_NE(out, Temp("shot.png"));
+    EXPECT_EQ(FileNameOf(out), "shot.png");
+    EXPECT_EQ(ReadFileBytes(Temp("shot.png")), "queued picture");
+    EXPECT_EQ(DecodePng(ReadFileBytes(out)).width, 8);
+    EXPECT_FALSE(fs::exists(f));
+}
+
 TEST_F(ProcessResizeTest, UpperCaseExtensionStaysInTheOutputName) {
     const std::string f = pics_ + "Photo.JPG";
     WriteFileAtomic(f, EncodeJpeg(testing::GradientPicture(40, 30), 90));
@@ -152,6 +166,7 @@ TEST_F(ProcessResizeTest, FallsBackToJpeg85OnceWhenTooLarge) {
         EXPECT_EQ(ReadFileBytes(out), expected85) << "JPEG 85 is final, however large";
         EXPECT_FALSE(fs::exists(Temp("noise.png")));
         EXPECT_FALSE(fs::exists(f));
+        fs::remove(out);  // sent: the next picture of that name may take the path
     }
     // Within the limit the first choice stays.
     const std::string f = WriteBmp(pics_ + "noise.bmp", noise);

@@ -38,6 +38,20 @@ TEST_F(IniFileStoreTest, NewFileIsOwnerOnlyAndRoundTrips) {
     EXPECT_FALSE(again.Read("Endpoints", "ComboBox1_ItemIndex"));
 }
 
+// The file holds API keys: one made readable by others beforehand is owner-only once
+// written again.
+TEST_F(IniFileStoreTest, FileReadableByOthersBecomesOwnerOnlyWhenWritten) {
+    const std::string path = WriteTempFile("o.ini", "[Endpoints]\nHomePage=http://h/\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    IniFileStore store(path);
+    store.Write("Endpoints", "ImgurApiKey", "secret");
+    store.Flush();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(IniFileStore(path).Read("Endpoints", "ImgurApiKey"), "secret");
+}
+
 TEST_F(IniFileStoreTest, KeepsOtherEntriesAndCommentsOnSave) {
     const std::string path =
         WriteTempFile("o.ini",

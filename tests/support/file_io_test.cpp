@@ -49,6 +49,19 @@ TEST_F(FileIoTest, NewFileGetsRequestedModeAndExistingKeepsIts) {
     WriteFileAtomic(secret, "k=w");
     ASSERT_EQ(::stat(secret.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // An owner-only file stays owner-only even after its mode was opened by hand; any other
+    // file keeps the mode it has.
+    std::string shared = dirs_.tempDir() + "/shared.txt";
+    WriteFileAtomic(shared, "a", 0644);
+    for (const std::string& path : {secret, shared}) {
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    }
+    WriteFileAtomic(secret, "k=x", 0600);
+    WriteFileAtomic(shared, "b", 0644);
+    ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 // A file name near the longest a folder takes (a capture named after a long window title)

@@ -267,6 +267,20 @@ TEST_F(DispatcherTest, CaptureInTheTemporaryFolderIsDeletedAfterSending) {
     EXPECT_TRUE(fs::exists(nested));
 }
 
+// A capture whose name was taken lies in a folder of its own in the temporary folder; it is
+// the program's like any other capture, and its folder goes with it.
+TEST_F(DispatcherTest, CaptureInAFolderOfItsOwnIsDeletedWithItsFolderAfterSending) {
+    const std::string folder = dirs_.tempDir() + "/again-x1Y2z3";
+    fs::create_directory(folder);
+    const std::string capture = folder + "/Capture.png";
+    std::ofstream(capture) << "png";
+    EXPECT_TRUE(dispatcher_.SetUpload(capture));
+    EXPECT_THAT(optimizer_.calls, ::testing::ElementsAre(std::make_pair(capture, true)));
+    EXPECT_THAT(imgur_.paths, ::testing::ElementsAre(capture));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(dirs_.tempDir()));
+}
+
 TEST_F(DispatcherTest, FailedSendShowsWhyKeepsTheLastLinkAndTheOnlyCopyOfACapture) {
     link_ = "http://previous";
     EXPECT_TRUE(dispatcher_.SetUpload(UserFile("a.png")));
