@@ -191,6 +191,8 @@ void HttpClient::Run(const std::string& method, const std::vector<std::string>& 
     status_ = 0;
     UrlParts target = ParseUrl(*transport_, URL);
     BodySource* body = post ? SendStream : nullptr;
+    const std::vector<std::string> noHeaders;
+    const std::vector<std::string>* ownHeaders = &extraHeaders;
     for (int redirects = 0;; ++redirects) {
         HttpAttempt attempt;
         attempt.pieceBytes = limits_.sendPieceBytes;
@@ -201,7 +203,7 @@ void HttpClient::Run(const std::string& method, const std::vector<std::string>& 
         attempt.url = target;
         attempt.body = body;
         attempt.method = body != nullptr ? method : "GET";
-        attempt.extraHeaders = &extraHeaders;
+        attempt.extraHeaders = ownHeaders;
         DriveUntilDone(attempt);
         FinalURL = attempt.url.full;
         RcvdHeader = attempt.head.TakeLines();
@@ -209,7 +211,19 @@ void HttpClient::Run(const std::string& method, const std::vector<std::string>& 
         const int status = status_ = attempt.head.status();
         if (IsRedirect(status) && !attempt.head.location().empty() &&
             redirects < limits_.maxRedirects) {
-            target = ResolveRedirect(*transport_, target, attempt.head.location());
+            UrlParts next = ResolveRedirect(*transport_, target, attempt.head.location());
+            switch (RuleForRedirect(target, next)) {
+                case RedirectRule::Refuse:
+                    throw HttpError("Redirect from https to plain http refused: " + next.full);
+                case RedirectRule::FollowWithoutCredentials:
+                    // For good: a later hop back to the first origin was still chosen by
+                    // another one.
+                    ownHeaders = &noHeaders;
+                    break;
+                case RedirectRule::Follow:
+                    break;
+            }
+            target = std::move(next);
             body = nullptr;  // a redirected POST is repeated as a GET without body
             continue;
         }
