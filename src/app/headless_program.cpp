@@ -66,7 +66,8 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        env.http,
                        TempFolder(),
                        env.out,
-                       env.err};
+                       env.err,
+                       std::chrono::seconds(settings.UploadTimeout)};
     return RunHeadlessUpload(args, upload, std::move(entries));
 }
 

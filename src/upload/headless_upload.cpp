@@ -76,6 +76,8 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
     }
     StreamPrompts prompts(env.err);
     StreamView view(env.err, request.service, env.directLink);
+    HttpLimits limits;
+    limits.deadline = [timeout = env.uploadTimeout] { return timeout; };
     NoDesktop desktop;
     const bool logging = env.enableLogging;
     UploadStack stack(
@@ -86,7 +88,7 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
                                        return UploadOptions{logging, false, false};
                                    },
                                    env.tempFolder},
-        HttpLimits{}, UploadStack::CustomServices{std::move(uploaders), nullptr});
+        std::move(limits), UploadStack::CustomServices{std::move(uploaders), nullptr});
     int status = 0;
     for (const std::string& path : request.paths) {
         if (!HasPictureExtension(path)) {

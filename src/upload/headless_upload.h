@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/waiter.h"
 #include "settings/endpoints.h"
 #include "upload/custom/uploader_store.h"
+#include "upload/http_client.h"
 #include "upload/http_transport.h"
 #include "upload/upload_dispatcher.h"
 
@@ -26,9 +28,10 @@ struct HeadlessEnv {
     const Locale& locale;
     Waiter& waiter;
     HttpTransportMaker& http;
-    std::string tempFolder;  // ends in "/"
-    std::ostream& out;       // links
-    std::ostream& err;       // every message and status text
+    std::string tempFolder;                                        // ends in "/"
+    std::ostream& out;                                             // links
+    std::ostream& err;                                             // every message and status text
+    std::chrono::seconds uploadTimeout = kDefaultRequestDeadline;  // UploadTimeout, per file
 };
 
 // quill-uploader --upload [--service NAME] PATH...

@@ -32,8 +32,16 @@ struct HttpProfile {
     static HttpProfile VersionCheck();  // HttpCli2
 };
 
+// The longest one request may take unless told otherwise.
+inline constexpr std::chrono::seconds kDefaultRequestDeadline{300};
+
 struct HttpLimits {
+    // A request ends when the server sends nothing for this long...
     std::chrono::milliseconds inactivityTimeout{30000};
+    // ...and in any case once it has taken this long in all (connecting, sending, the answer,
+    // redirects included), so a server that trickles a byte now and then cannot keep it
+    // alive. Asked at the start of each request, so a changed option applies to the next.
+    std::function<std::chrono::seconds()> deadline = [] { return kDefaultRequestDeadline; };
     size_t maxAnswerBytes = 8u << 20;
     int maxRedirects = 5;
     size_t sendPieceBytes = 8192;

@@ -476,6 +476,31 @@ TEST(HttpClient, RedirectFromHttpsToHttpIsRefused) {
     EXPECT_FALSE(client.Busy());
 }
 
+// Every byte keeps the inactivity timeout away; the request still ends at its deadline.
+TEST(HttpClient, TricklingServerEndsAtTheDeadline) {
+    ScriptedHttpServer server;
+    ScriptedHttpServer::Reply trickle{ScriptedHttpServer::Answer("200 OK", std::string(40, 'a'))};
+    trickle.trickle = std::chrono::milliseconds(100);
+    server.Enqueue(trickle);
+    HttpLimits limits;
+    limits.inactivityTimeout = std::chrono::seconds(30);
+    limits.deadline = [] { return std::chrono::seconds(1); };
+    SleepingWaiter waiter;
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl, limits);
+    StringBody body("picture");
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    try {
+        client.Post();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "Request timed out after 1 s");
+    }
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(client.Busy());
+}
+
 TEST(HttpClient, MisuseGivesTheComponentsTexts) {
     ScriptedHttpServer server;
     server.Enqueue(ScriptedHttpServer::Answer("200 OK", ""));
