@@ -36,6 +36,7 @@ private:
 
 struct Request {
     int service = -1;
+    bool serviceNamed = false;  // by --service, else the stored selection
     std::vector<std::string> paths;
 };
 
@@ -55,6 +56,7 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService,
                 return false;
             }
             request.service = *index;
+            request.serviceNamed = true;
         } else if (args[i].rfind("--", 0) == 0) {
             return false;
         } else {
@@ -73,6 +75,11 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
     if (!ParseArgs(args, env.storedService, imported, request)) {
         env.err << kUsage << '\n';
         return 2;
+    }
+    if (!request.serviceNamed && !env.storedServiceProblem.empty()) {
+        env.err << PrintableText(env.storedServiceProblem)
+                << "\nNothing was sent; name a service with --service NAME.\n";
+        return 1;
     }
     StreamPrompts prompts(env.err);
     StreamView view(env.err, request.service, env.directLink);

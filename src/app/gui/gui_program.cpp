@@ -93,6 +93,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .armHotkey = [this] { capture_->ArmHotkey(); },
         .startupCapture = startupCapture,
         .importedServices = {},
+        .uploaders = uploaders_,
     });
     prompts_.SetParent(form_.get());
     placeholderPrompts_.SetParent(form_.get());
