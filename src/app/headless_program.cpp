@@ -41,6 +41,8 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
         env.err << PrintableText(problem) << '\n';
     }
     const std::vector<std::string> imported = ServiceNamesOf(entries);
+    const RestoredService service =
+        RestoreSelectedService(store, stored.ComboBox1, imported, uploaders);
 
     const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
     UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);
@@ -55,7 +57,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                               &decoded);
     HeadlessPreview preview(waiter, &decoded);
     HeadlessEnv upload{endpoints,
-                       RestoredServiceIndex(store, stored.ComboBox1, imported),
+                       service.index,
                        stored.directlink,
                        settings.OptEnableLogging,
                        pictures,
@@ -66,7 +68,9 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
                        env.http,
                        TempFolder(),
                        env.out,
-                       env.err};
+                       env.err,
+                       service.problem,
+                       std::chrono::seconds(settings.UploadTimeout)};
     return RunHeadlessUpload(args, upload, std::move(entries));
 }
 

@@ -5,14 +5,21 @@
 
 namespace quill {
 
-int RestoredServiceIndex(const KeyValueStore& store, int storedIndex,
-                         const std::vector<std::string>& imported) {
-    if (const auto word = store.Read(kOptionsSection, kSelectedServiceEntry)) {
-        if (const auto index = ServiceIndexForName(*word, imported)) {
-            return *index;
-        }
+RestoredService RestoreSelectedService(const KeyValueStore& store, int storedIndex,
+                                       const std::vector<std::string>& imported,
+                                       const UploaderStore& uploaders) {
+    const std::optional<std::string> word = store.Read(kOptionsSection, kSelectedServiceEntry);
+    if (!word || word->empty()) {
+        return {storedIndex, {}};
     }
-    return storedIndex;
+    if (const std::optional<int> index = ServiceIndexForName(*word, imported)) {
+        return {*index, {}};
+    }
+    std::string why = uploaders.Problem(*word);
+    if (why.empty()) {
+        why = "it was not among the uploaders read at start-up";
+    }
+    return {-1, "The selected uploader \"" + *word + "\" cannot be used: " + why};
 }
 
 void SaveSelectedService(KeyValueStore& store, int index,

@@ -37,6 +37,12 @@ void RestoreOne(const OptionSpec& spec, const std::string& stored, OptionValues&
                 values.SetNumber(spec.control, *n);
             }
             break;
+        case OptionKind::Value:
+            // Outside its range (a hand-edited 0 meaning "no limit") the default holds.
+            if (auto n = ParseNumber(stored); n && *n >= spec.minNumber && *n <= spec.maxNumber) {
+                values.SetNumber(spec.control, *n);
+            }
+            break;
     }
 }
 
@@ -50,6 +56,7 @@ std::string Stored(const OptionSpec& spec, const OptionValues& values) {
             return values.Text(spec.control);
         case OptionKind::ItemIndex:
         case OptionKind::Tag:
+        case OptionKind::Value:
             return std::to_string(values.Number(spec.control));
     }
     return {};

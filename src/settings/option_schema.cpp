@@ -26,6 +26,11 @@ SettingsField Radio(const char* name, bool SettingsOptions::*member, const char*
 SettingsField Edit(const char* name, std::string SettingsOptions::*member) {
     return {{name, OptionKind::Edit, kSettingsDefaults.*member, "", 0}, member};
 }
+SettingsField Value(const char* name, int SettingsOptions::*member, int lowest, int highest) {
+    return {
+        {name, OptionKind::Value, std::to_string(kSettingsDefaults.*member), "", highest, lowest},
+        member};
+}
 
 template <typename T>
 std::string DefaultText(T value) {
@@ -46,6 +51,7 @@ MainFormField Stored(const char* name, T MainFormOptions::*member, OptionKind ki
 #define QUILL_CHECK(field) Check(#field, &SettingsOptions::field)
 #define QUILL_RADIO(field, group) Radio(#field, &SettingsOptions::field, group)
 #define QUILL_EDIT(field) Edit(#field, &SettingsOptions::field)
+#define QUILL_VALUE(field, lowest, highest) Value(#field, &SettingsOptions::field, lowest, highest)
 #define QUILL_STORED(field, ...) Stored(#field, &MainFormOptions::field, __VA_ARGS__)
 
 template <typename Options>
@@ -82,6 +88,8 @@ std::string EntryName(const OptionSpec& spec) {
             return spec.control + "_ItemIndex";
         case OptionKind::Tag:
             return spec.control + "_Tag";
+        case OptionKind::Value:
+            return spec.control + "_Value";
     }
     return spec.control;
 }
@@ -108,6 +116,7 @@ const std::vector<OptionField<SettingsOptions>>& SettingsFields() {
         QUILL_CHECK(OptCheckNewVersion),
         QUILL_CHECK(OptEnableLogging),
         QUILL_CHECK(OptNotify),
+        QUILL_VALUE(UploadTimeout, kMinUploadTimeout, kMaxUploadTimeout),
         QUILL_CHECK(DateNaming),
         QUILL_CHECK(MPCFix),
         QUILL_CHECK(RemoveExt),
@@ -147,6 +156,7 @@ const std::vector<OptionField<MainFormOptions>>& MainFormFields() {
 #undef QUILL_CHECK
 #undef QUILL_RADIO
 #undef QUILL_EDIT
+#undef QUILL_VALUE
 #undef QUILL_STORED
 
 const std::vector<OptionSpec>& MainFormSchema() {
@@ -159,6 +169,10 @@ const std::string& OptionName(bool SettingsOptions::*member) {
 }
 
 const std::string& OptionName(std::string SettingsOptions::*member) {
+    return NameOf(member);
+}
+
+const std::string& OptionName(int SettingsOptions::*member) {
     return NameOf(member);
 }
 

@@ -17,6 +17,7 @@ enum class OptionKind {
     Edit,       // edit: Text, as typed
     ItemIndex,  // drop-down list: ItemIndex
     Tag,        // any control: Tag
+    Value,      // spin box: Value, a whole number within the spec's range
 };
 
 struct OptionSpec {
@@ -24,15 +25,22 @@ struct OptionSpec {
     OptionKind kind;
     std::string defaultValue;  // "TRUE"/"FALSE", a number or a text
     std::string group;         // radio group; empty for the others
-    int maxNumber = 0;         // ItemIndex: the highest valid index
+    int maxNumber = 0;         // ItemIndex: the highest valid index; Value: the highest value
+    int minNumber = 0;         // Value: the lowest value
 };
+
+// The values the upload time limit (SettingsOptions::UploadTimeout) may take, in seconds. No
+// "unlimited": a transfer without an end is what the limit is there to prevent.
+inline constexpr int kMinUploadTimeout = 1;
+inline constexpr int kMaxUploadTimeout = 24 * 60 * 60;
 
 // The kinds of field each typed snapshot has.
 template <typename Options>
 struct OptionMembers;
 template <>
 struct OptionMembers<SettingsOptions> {
-    using Type = std::variant<bool SettingsOptions::*, std::string SettingsOptions::*>;
+    using Type = std::variant<bool SettingsOptions::*, std::string SettingsOptions::*,
+                              int SettingsOptions::*>;
 };
 template <>
 struct OptionMembers<MainFormOptions> {
@@ -62,6 +70,7 @@ const std::vector<OptionSpec>& MainFormSchema();
 // The control name of a settings option, from its field: OptionName(&SettingsOptions::QPNG).
 const std::string& OptionName(bool SettingsOptions::*member);
 const std::string& OptionName(std::string SettingsOptions::*member);
+const std::string& OptionName(int SettingsOptions::*member);
 
 // The section of the options file that holds both windows' values.
 inline constexpr const char* kOptionsSection = "QuilletUploader";

@@ -12,7 +12,7 @@ bool IsFlag(OptionKind kind) {
     return kind == OptionKind::Check || kind == OptionKind::Radio || kind == OptionKind::Down;
 }
 bool IsNumber(OptionKind kind) {
-    return kind == OptionKind::ItemIndex || kind == OptionKind::Tag;
+    return kind == OptionKind::ItemIndex || kind == OptionKind::Tag || kind == OptionKind::Value;
 }
 }  // namespace
 

@@ -31,6 +31,10 @@ struct SettingsOptions {
     bool OptCheckNewVersion = true;
     bool OptEnableLogging = false;
     bool OptNotify = true;  // desktop notices for uploads that end while the window is away
+    // The longest one upload may take, from connecting to the server's answer, in seconds
+    // (kMinUploadTimeout to kMaxUploadTimeout): a server that trickles its answer cannot hold
+    // the queue for ever.
+    int UploadTimeout = 300;
     // "Naming Options (stored captures)"
     bool DateNaming = true;
     bool MPCFix = true;

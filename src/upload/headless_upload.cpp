@@ -36,6 +36,7 @@ private:
 
 struct Request {
     int service = -1;
+    bool serviceNamed = false;  // by --service, else the stored selection
     std::vector<std::string> paths;
 };
 
@@ -55,6 +56,7 @@ bool ParseArgs(const std::vector<std::string>& args, int storedService,
                 return false;
             }
             request.service = *index;
+            request.serviceNamed = true;
         } else if (args[i].rfind("--", 0) == 0) {
             return false;
         } else {
@@ -74,8 +76,15 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
         env.err << kUsage << '\n';
         return 2;
     }
+    if (!request.serviceNamed && !env.storedServiceProblem.empty()) {
+        env.err << PrintableText(env.storedServiceProblem)
+                << "\nNothing was sent; name a service with --service NAME.\n";
+        return 1;
+    }
     StreamPrompts prompts(env.err);
     StreamView view(env.err, request.service, env.directLink);
+    HttpLimits limits;
+    limits.deadline = [timeout = env.uploadTimeout] { return timeout; };
     NoDesktop desktop;
     const bool logging = env.enableLogging;
     UploadStack stack(
@@ -86,7 +95,7 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
                                        return UploadOptions{logging, false, false};
                                    },
                                    env.tempFolder},
-        HttpLimits{}, UploadStack::CustomServices{std::move(uploaders), nullptr});
+        std::move(limits), UploadStack::CustomServices{std::move(uploaders), nullptr});
     int status = 0;
     for (const std::string& path : request.paths) {
         if (!HasPictureExtension(path)) {

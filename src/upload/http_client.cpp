@@ -22,6 +22,10 @@ bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+std::string DeadlineText(std::chrono::seconds deadline) {
+    return "Request timed out after " + std::to_string(deadline.count()) + " s";
+}
+
 std::string AnswerLimitText(size_t bytes) {
     return "Server answer refused: larger than " + std::to_string(bytes >> 20) + " MiB";
 }
@@ -62,6 +66,8 @@ public:
     AnswerHead head;
     std::string received;
     Clock::time_point lastActivity = Clock::now();
+    std::chrono::seconds deadline{0};  // of the whole request, redirects included
+    Clock::time_point deadlineAt = Clock::time_point::max();
     std::exception_ptr error;
     std::string method = "POST";
     const std::vector<std::string>* extraHeaders = nullptr;
@@ -117,7 +123,11 @@ public:
         if (*aborted || stopped) {
             return "Connection aborted on request";
         }
-        if (Clock::now() - lastActivity > inactivityTimeout) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadlineAt) {
+            return DeadlineText(deadline);
+        }
+        if (now - lastActivity > inactivityTimeout) {
             return "Request aborted on timeout";
         }
         return {};
@@ -191,17 +201,24 @@ void HttpClient::Run(const std::string& method, const std::vector<std::string>& 
     status_ = 0;
     UrlParts target = ParseUrl(*transport_, URL);
     BodySource* body = post ? SendStream : nullptr;
+    const std::vector<std::string> noHeaders;
+    const std::vector<std::string>* ownHeaders = &extraHeaders;
+    const std::chrono::seconds deadline =
+        limits_.deadline ? limits_.deadline() : kDefaultRequestDeadline;
+    const Clock::time_point deadlineAt = Clock::now() + deadline;
     for (int redirects = 0;; ++redirects) {
         HttpAttempt attempt;
         attempt.pieceBytes = limits_.sendPieceBytes;
         attempt.maxAnswerBytes = limits_.maxAnswerBytes;
         attempt.inactivityTimeout = limits_.inactivityTimeout;
+        attempt.deadline = deadline;
+        attempt.deadlineAt = deadlineAt;
         attempt.onCookie = &OnCookie;
         attempt.aborted = &aborted_;
         attempt.url = target;
         attempt.body = body;
         attempt.method = body != nullptr ? method : "GET";
-        attempt.extraHeaders = &extraHeaders;
+        attempt.extraHeaders = ownHeaders;
         DriveUntilDone(attempt);
         FinalURL = attempt.url.full;
         RcvdHeader = attempt.head.TakeLines();
@@ -209,7 +226,19 @@ void HttpClient::Run(const std::string& method, const std::vector<std::string>& 
         const int status = status_ = attempt.head.status();
         if (IsRedirect(status) && !attempt.head.location().empty() &&
             redirects < limits_.maxRedirects) {
-            target = ResolveRedirect(*transport_, target, attempt.head.location());
+            UrlParts next = ResolveRedirect(*transport_, target, attempt.head.location());
+            switch (RuleForRedirect(target, next)) {
+                case RedirectRule::Refuse:
+                    throw HttpError("Redirect from https to plain http refused: " + next.full);
+                case RedirectRule::FollowWithoutCredentials:
+                    // For good: a later hop back to the first origin was still chosen by
+                    // another one.
+                    ownHeaders = &noHeaders;
+                    break;
+                case RedirectRule::Follow:
+                    break;
+            }
+            target = std::move(next);
             body = nullptr;  // a redirected POST is repeated as a GET without body
             continue;
         }

@@ -32,8 +32,16 @@ struct HttpProfile {
     static HttpProfile VersionCheck();  // HttpCli2
 };
 
+// The longest one request may take unless told otherwise.
+inline constexpr std::chrono::seconds kDefaultRequestDeadline{300};
+
 struct HttpLimits {
+    // A request ends when the server sends nothing for this long...
     std::chrono::milliseconds inactivityTimeout{30000};
+    // ...and in any case once it has taken this long in all (connecting, sending, the answer,
+    // redirects included), so a server that trickles a byte now and then cannot keep it
+    // alive. Asked at the start of each request, so a changed option applies to the next.
+    std::function<std::chrono::seconds()> deadline = [] { return kDefaultRequestDeadline; };
     size_t maxAnswerBytes = 8u << 20;
     int maxRedirects = 5;
     size_t sendPieceBytes = 8192;
@@ -44,7 +52,9 @@ struct HttpLimits {
 // while a request is under way: the transfer itself (the transport, reading the body) runs
 // on a thread of its own, and OnSendData is called on the caller's thread as pieces go out.
 // Redirects are followed here rather than by the transport, so a redirected POST becomes a
-// GET and only http and https targets are taken. The transport is made at the first
+// GET, only http and https targets are taken, a redirect from https to http is refused and
+// the request's own extra headers go only to the origin they were written for
+// (RuleForRedirect in url_parts.h). The transport is made at the first
 // request, so a client can be built before a loaded transport is ready.
 class HttpClient {
 public:
@@ -75,7 +85,8 @@ public:
     void Get();
     // A request with any method: "GET" sends no body, every other method sends SendStream.
     // `extraHeaders` ("Name: value") are sent after the profile's own and replace those of
-    // the same name; they apply to this request only.
+    // the same name; they apply to this request only, and not past a redirect to another
+    // scheme, host or port.
     void Send(const std::string& method, const std::vector<std::string>& extraHeaders);
     // Ends a running request within one wait slice ("Connection aborted on request");
     // without a running request it does nothing.

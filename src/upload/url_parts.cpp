@@ -49,6 +49,16 @@ UrlParts ResolveRedirect(const HttpTransport& transport, const UrlParts& base,
     return FromPieces(*pieces, location);
 }
 
+RedirectRule RuleForRedirect(const UrlParts& from, const UrlParts& to) {
+    if (from.scheme == "https" && to.scheme != "https") {
+        return RedirectRule::Refuse;
+    }
+    // The host header names the port whenever it is not the scheme's own.
+    const bool sameOrigin =
+        from.scheme == to.scheme && AsciiLower(from.hostHeader) == AsciiLower(to.hostHeader);
+    return sameOrigin ? RedirectRule::Follow : RedirectRule::FollowWithoutCredentials;
+}
+
 std::string BaseUrl(const std::string& hostValue) {
     std::string value = hostValue;
     value.erase(0, value.find_first_not_of(" \t"));

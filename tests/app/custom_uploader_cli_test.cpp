@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <httplib.h>
 
@@ -66,6 +68,55 @@ TEST_F(CustomUploaderCli, ImportedUploaderSendsThroughUploadService) {
     ChildProcess byDefault(QUILL_UPLOADER_PATH, {"--upload", picture});
     ASSERT_EQ(byDefault.WaitForExit(), 0) << byDefault.Errors();
     EXPECT_EQ(byDefault.Output(), "https://team.example/p/2.png\n");
+}
+
+TEST_F(CustomUploaderCli, ASelectedUploaderThatIsGoneSendsNothingAndSaysWhy) {
+    const std::string file = WriteTempFile(
+        "host.sxcu", R"({"Name": "Team Host", "RequestURL": "http://)" + server_.hostPort() +
+                         R"(/api/upload", "FileFormName": "file"})");
+    ChildProcess import(QUILL_UPLOADER_PATH, {"--import-uploader", file});
+    ASSERT_EQ(import.WaitForExit(), 0) << import.Errors();
+    // Selected in the window, then its file went away; the stored index names Imgur, whose
+    // host is configured.
+    const std::string stored = dirs_.configHome() + "/QuilletUploader/uploaders/team-host.sxcu";
+    std::remove(stored.c_str());
+    WriteFileAtomic(dirs_.configHome() + "/QuilletUploader/QuilletUploader.ini",
+                    "[QuilletUploader]\r\nComboBox1_ItemIndex=0\r\nComboBox1_Service=team-host\r\n"
+                    "[Endpoints]\r\nImgurApiHost=" +
+                        server_.hostPort() + "\r\n",
+                    0600);
+    const std::string picture = Picture();
+    ChildProcess upload(QUILL_UPLOADER_PATH, {"--upload", picture});
+    EXPECT_EQ(upload.WaitForExit(), 1);
+    EXPECT_EQ(upload.Output(), "");
+    EXPECT_THAT(upload.Errors(),
+                HasSubstr("The selected uploader \"team-host\" cannot be used: No such file or "
+                          "directory: " +
+                          stored));
+    EXPECT_THAT(upload.Errors(), HasSubstr("Nothing was sent"));
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+// The stored time limit holds for --upload: a server that trickles its answer ends the
+// upload with the timeout's error, and the picture stays where it was.
+TEST_F(CustomUploaderCli, UploadTimeLimitEndsATricklingUpload) {
+    const std::string file = WriteTempFile(
+        "host.sxcu", R"({"Name": "slow", "RequestURL": "http://)" + server_.hostPort() +
+                         R"(/api/upload", "FileFormName": "file"})");
+    ChildProcess import(QUILL_UPLOADER_PATH, {"--import-uploader", file});
+    ASSERT_EQ(import.WaitForExit(), 0) << import.Errors();
+    WriteFileAtomic(dirs_.configHome() + "/QuilletUploader/QuilletUploader.ini",
+                    "[QuilletUploader]\r\nUploadTimeout_Value=1\r\n", 0600);
+    ScriptedHttpServer::Reply trickle{
+        ScriptedHttpServer::Answer("200 OK", "https://slow.example/p/" + std::string(60, 'a'))};
+    trickle.trickle = std::chrono::milliseconds(100);
+    server_.Enqueue(trickle);
+    const std::string picture = Picture();
+    ChildProcess upload(QUILL_UPLOADER_PATH, {"--upload", "--service", "slow", picture});
+    EXPECT_EQ(upload.WaitForExit(), 1);
+    EXPECT_EQ(upload.Output(), "");
+    EXPECT_THAT(upload.Errors(), HasSubstr("Send Error: Request timed out after 1 s"));
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {

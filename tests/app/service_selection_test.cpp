@@ -1,21 +1,29 @@
 #include "app/service_selection.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "fixtures/user_dirs.h"
 #include "platform/fake/fake_ports.h"
 #include "settings/option_schema.h"
+#include "support/file_io.h"
 
 namespace quill {
 namespace {
 
-TEST(ServiceSelection, AnImportedUploaderIsFoundByItsWordWhereverItMoved) {
+class ServiceSelection : public testing::UserDirsTest {
+protected:
+    UploaderStore uploaders_{dirs_.root() + "/uploaders/"};
+};
+
+TEST_F(ServiceSelection, AnImportedUploaderIsFoundByItsWordWhereverItMoved) {
     fake::FakeKeyValueStore store;
     SaveSelectedService(store, 4, {"alpha", "team"});
     EXPECT_EQ(store.Read(kOptionsSection, kSelectedServiceEntry), "team");
     // "alpha" was removed meanwhile: "team" is now the first imported entry.
-    EXPECT_EQ(RestoredServiceIndex(store, 0, {"team"}), 3);
-    // "team" was removed: the stored index (checked to be 0 or 1) holds.
-    EXPECT_EQ(RestoredServiceIndex(store, 1, {"alpha"}), 1);
+    EXPECT_EQ(RestoreSelectedService(store, 0, {"team"}, uploaders_).index, 3);
 
     struct Case {
         int index;
@@ -28,7 +36,31 @@ TEST(ServiceSelection, AnImportedUploaderIsFoundByItsWordWhereverItMoved) {
     }
     // Without a stored word (options written before uploaders existed) the index decides.
     fake::FakeKeyValueStore old;
-    EXPECT_EQ(RestoredServiceIndex(old, 1, {"alpha"}), 1);
+    const RestoredService restored = RestoreSelectedService(old, 1, {"alpha"}, uploaders_);
+    EXPECT_EQ(restored.index, 1);
+    EXPECT_EQ(restored.problem, "");
+}
+
+// A stored uploader that cannot be read selects nothing and says why, whatever the stored
+// index names: falling back to it would send the pictures somewhere the user did not choose.
+TEST_F(ServiceSelection, AStoredUploaderThatCannotBeReadSelectsNothingAndSaysWhy) {
+    const std::string teamFile = uploaders_.folder() + "team.sxcu";
+    std::filesystem::create_directories(uploaders_.folder());
+    WriteFileAtomic(uploaders_.folder() + "broken.sxcu", R"({"Name": "broken", "RequestURL": 5)",
+                    0600);
+    struct Case {
+        std::string word;
+        std::string why;
+    };
+    for (const Case& c : {Case{"team", "No such file or directory: " + teamFile},
+                          Case{"broken", "Uploader file: not valid JSON"}}) {
+        fake::FakeKeyValueStore store;
+        store.Write(kOptionsSection, kSelectedServiceEntry, c.word);
+        const RestoredService restored = RestoreSelectedService(store, 1, {"alpha"}, uploaders_);
+        EXPECT_EQ(restored.index, -1) << c.word;
+        EXPECT_THAT(restored.problem, ::testing::StartsWith("The selected uploader \"" + c.word +
+                                                            "\" cannot be used: " + c.why));
+    }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(OptionPersistenceTest, SavesEveryValueInSchemaOrderWithDefaults) {
     EXPECT_EQ(Stored(store, "OptUseAlphaShort_Checked"), "TRUE");
     EXPECT_EQ(Stored(store, "DateSeparator_Text"), "-");
     EXPECT_EQ(Stored(store, "FolderEdit_Text"), "screenshot");
+    EXPECT_EQ(Stored(store, "UploadTimeout_Value"), "300");
 
     fake::FakeKeyValueStore mainStore;
     SaveOptions(mainStore, OptionValues(MainFormSchema()));
@@ -117,6 +118,22 @@ TEST(OptionPersistenceTest, ItemIndexOutsideTheListKeepsTheSelection) {
     store.Write(kOptionsSection, "ComboBox1_ItemIndex", "1");
     RestoreOptions(store, main);
     EXPECT_EQ(main.Number("ComboBox1"), 1);
+}
+
+// No stored value turns the upload time limit off: 0 or a value out of range keeps the default.
+TEST(OptionPersistenceTest, UploadTimeLimitIsRestoredOnlyWithinItsRange) {
+    struct Case {
+        const char* stored;
+        int restored;
+    };
+    for (const Case& c : {Case{"45", 45}, Case{"1", 1}, Case{"86400", 86400}, Case{"0", 300},
+                          Case{"-5", 300}, Case{"86401", 300}, Case{"ten", 300}}) {
+        fake::FakeKeyValueStore store;
+        store.Write(kOptionsSection, "UploadTimeout_Value", c.stored);
+        OptionValues values(SettingsSchema());
+        RestoreOptions(store, values);
+        EXPECT_EQ(SettingsOptionsFrom(values).UploadTimeout, c.restored) << c.stored;
+    }
 }
 
 TEST(OptionPersistenceTest, EditTextsRoundTripAsTyped) {

@@ -14,11 +14,12 @@ TEST(OptionSchema, EachOptionIsNamedOnceWithItsFieldsDefault) {
     for (const OptionSpec& spec : SettingsSchema()) {
         EXPECT_TRUE(names.insert(spec.control).second) << spec.control;
     }
-    EXPECT_EQ(names.size(), 36u);
+    EXPECT_EQ(names.size(), 37u);
     EXPECT_EQ(SettingsOptionsFrom(OptionValues(SettingsSchema())), SettingsOptions{});
     EXPECT_EQ(MainFormOptionsFrom(OptionValues(MainFormSchema())), MainFormOptions{});
     EXPECT_EQ(OptionName(&SettingsOptions::OptUsePrimaryMonitor), "OptUsePrimaryMonitor");
     EXPECT_EQ(OptionName(&SettingsOptions::FolderEdit), "FolderEdit");
+    EXPECT_EQ(OptionName(&SettingsOptions::UploadTimeout), "UploadTimeout");
     EXPECT_EQ(EntryName(SettingsSchema().at(0)), "ContextQuillet_Checked");
     EXPECT_EQ(EntryName(MainFormSchema().at(0)), "ComboBox1_ItemIndex");
 }
@@ -31,6 +32,7 @@ TEST(OptionSchema, TypedOptionsRoundTripThroughStoredValues) {
     options.QSize = "900";
     options.OptCloseApp = true;
     options.OptNotify = false;  // on by default: switching it off must be stored
+    options.UploadTimeout = 45;
     const OptionValues values = ValuesOf(options);
     EXPECT_FALSE(values.Flag("OptNotify"));
     EXPECT_TRUE(values.Flag("Size1200"));

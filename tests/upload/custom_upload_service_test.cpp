@@ -194,6 +194,19 @@ TEST_F(CustomUploadServiceTest, ARedirectedUploadLinksTheFinalAddress) {
     EXPECT_THAT(server_.Requests().at(1), ::testing::StartsWith("GET /final/7 HTTP/1.0\r\n"));
 }
 
+TEST_F(CustomUploadServiceTest, ImgurPresetsClientIdIsNotSentWhereARedirectLeads) {
+    const std::string path = WriteTempFile("a.png", "p");
+    ScriptedHttpServer elsewhere;
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "307 Temporary Redirect", "", "Location: http://" + elsewhere.hostPort() + "/3/image\r\n"));
+    elsewhere.Enqueue(ScriptedHttpServer::Answer("200 OK", R"({"data": {"link": "https://l/1"}})"));
+    CustomUploadService service(harness_.ctx, ImgurV3Uploader(server_.hostPort(), "c0ffee12"),
+                                nullptr);
+    EXPECT_EQ(service.Upload(path).link, "https://l/1");
+    EXPECT_THAT(server_.Requests().at(0), HasSubstr("\r\nAuthorization: Client-ID c0ffee12\r\n"));
+    EXPECT_THAT(elsewhere.Requests().at(0), Not(HasSubstr("c0ffee12")));
+}
+
 TEST_F(CustomUploadServiceTest, FailuresAndUnreadableAnswersSayWhy) {
     const std::string path = WriteTempFile("a.png", "p");
     struct Case {

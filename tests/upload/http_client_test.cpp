@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -380,6 +382,123 @@ TEST(HttpClient, RedirectedPostIsRepeatedAsGetAndTheSixthRedirectIsReturned) {
                     ::testing::Not(::testing::HasSubstr("Content-")));
         EXPECT_THAT(requests[static_cast<size_t>(i)], ::testing::EndsWith("\r\n\r\n"));
     }
+}
+
+// Whatever the uploader adds may be a secret: keys, tokens, cookies, or a header of its own.
+const std::vector<std::string> kOwnHeaders = {"Authorization: Client-ID c0ffee12", "X-Api-Key: k3y",
+                                              "Cookie: session=s1", "X-Team-Secret: t0p"};
+
+std::string SendWithOwnHeaders(ScriptedHttpServer& first) {
+    SleepingWaiter waiter;
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl);
+    StringBody body("picture");
+    client.URL = "http://" + first.hostPort() + "/up";
+    client.SendStream = &body;
+    client.Send("POST", kOwnHeaders);
+    return client.RcvdStream;
+}
+
+TEST(HttpClient, OwnHeadersStayBehindWhenARedirectLeavesTheOrigin) {
+    ScriptedHttpServer first;
+    ScriptedHttpServer elsewhere;  // another port of the same address: another origin
+    first.Enqueue(ScriptedHttpServer::Answer(
+        "302 Found", "", "Location: http://" + elsewhere.hostPort() + "/landing\r\n"));
+    elsewhere.Enqueue(ScriptedHttpServer::Answer("200 OK", "landed"));
+    EXPECT_EQ(SendWithOwnHeaders(first), "landed");
+    for (const std::string& header : kOwnHeaders) {
+        EXPECT_THAT(first.Requests().at(0), ::testing::HasSubstr("\r\n" + header + "\r\n"));
+        EXPECT_THAT(elsewhere.Requests().at(0),
+                    ::testing::Not(::testing::HasSubstr(header.substr(0, header.find(':')))));
+    }
+}
+
+TEST(HttpClient, OwnHeadersGoAlongARedirectWithinTheOrigin) {
+    ScriptedHttpServer server;
+    server.Enqueue(ScriptedHttpServer::Answer("302 Found", "", "Location: /landing\r\n"));
+    server.Enqueue(ScriptedHttpServer::Answer("200 OK", "landed"));
+    EXPECT_EQ(SendWithOwnHeaders(server), "landed");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_THAT(server.Requests()[1], ::testing::StartsWith("GET /landing HTTP/1.0\r\n"));
+    for (const std::string& header : kOwnHeaders) {
+        EXPECT_THAT(server.Requests()[1], ::testing::HasSubstr("\r\n" + header + "\r\n"));
+    }
+}
+
+// A transport that answers every https address with a redirect to plain http, recording
+// what it was asked; addresses are read by libcurl as usual.
+class DowngradingTransport : public HttpTransport {
+public:
+    std::vector<std::string> urls;
+    std::optional<HttpUrlPieces> ReadUrl(const std::string& base,
+                                         const std::string& url) const override {
+        return curl_->ReadUrl(base, url);
+    }
+    std::string Perform(const HttpWireRequest& request, HttpExchange& exchange) override {
+        urls.push_back(request.url);
+        for (const char* line :
+             {"HTTP/1.1 302 Found\r\n", "Location: http://plain.example/landing\r\n",
+              "Content-Length: 0\r\n", "\r\n"}) {
+            exchange.HeaderLine(line);
+        }
+        return {};
+    }
+    void Wake() override {}
+
+private:
+    std::unique_ptr<HttpTransport> curl_ = MakeCurlTransport();
+};
+
+TEST(HttpClient, RedirectFromHttpsToHttpIsRefused) {
+    class Maker : public HttpTransportMaker {
+    public:
+        DowngradingTransport* made = nullptr;
+        std::unique_ptr<HttpTransport> MakeTransport() override {
+            auto transport = std::make_unique<DowngradingTransport>();
+            made = transport.get();
+            return transport;
+        }
+    } maker;
+    SleepingWaiter waiter;
+    HttpClient client(HttpProfile::Upload(), waiter, maker);
+    StringBody body("picture");
+    client.URL = "https://secure.example/up";
+    client.SendStream = &body;
+    try {
+        client.Send("POST", kOwnHeaders);
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Redirect from https to plain http refused: http://plain.example/landing");
+    }
+    ASSERT_NE(maker.made, nullptr);
+    EXPECT_THAT(maker.made->urls, ::testing::ElementsAre("https://secure.example/up"));
+    EXPECT_FALSE(client.Busy());
+}
+
+// Every byte keeps the inactivity timeout away; the request still ends at its deadline.
+TEST(HttpClient, TricklingServerEndsAtTheDeadline) {
+    ScriptedHttpServer server;
+    ScriptedHttpServer::Reply trickle{ScriptedHttpServer::Answer("200 OK", std::string(40, 'a'))};
+    trickle.trickle = std::chrono::milliseconds(100);
+    server.Enqueue(trickle);
+    HttpLimits limits;
+    limits.inactivityTimeout = std::chrono::seconds(30);
+    limits.deadline = [] { return std::chrono::seconds(1); };
+    SleepingWaiter waiter;
+    CurlTransportMaker curl;
+    HttpClient client(HttpProfile::Upload(), waiter, curl, limits);
+    StringBody body("picture");
+    client.URL = "http://" + server.hostPort() + "/up";
+    client.SendStream = &body;
+    try {
+        client.Post();
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "Request timed out after 1 s");
+    }
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(client.Busy());
 }
 
 TEST(HttpClient, MisuseGivesTheComponentsTexts) {

@@ -43,5 +43,29 @@ TEST(UrlParts, RedirectsResolveRelativeAndRefuseOtherSchemes) {
     EXPECT_THROW(ParseUrl(*curl, "ftp://h/"), HttpError);
 }
 
+TEST(UrlParts, CredentialsFollowARedirectOnlyToTheSameOriginAndNeverDownToHttp) {
+    struct Case {
+        const char* from;
+        const char* to;
+        RedirectRule rule;
+    };
+    using enum RedirectRule;
+    for (const Case& c : {
+             Case{"http://h.example/a", "http://h.example/b?c", Follow},
+             Case{"http://h.example/a", "http://h.example:80/b", Follow},
+             Case{"https://h.example:8443/a", "https://H.EXAMPLE:8443/b", Follow},
+             Case{"http://h.example/a", "http://other.example/a", FollowWithoutCredentials},
+             Case{"http://h.example:8080/a", "http://h.example:8081/a", FollowWithoutCredentials},
+             Case{"http://h.example/a", "http://h.example:8080/a", FollowWithoutCredentials},
+             Case{"http://h.example/a", "https://h.example/a", FollowWithoutCredentials},
+             Case{"https://h.example/a", "https://other.example/a", FollowWithoutCredentials},
+             Case{"https://h.example/a", "http://h.example/a", Refuse},
+             Case{"https://h.example/a", "http://other.example:8080/a", Refuse},
+         }) {
+        EXPECT_EQ(RuleForRedirect(ParseUrl(*curl, c.from), ParseUrl(*curl, c.to)), c.rule)
+            << c.from << " -> " << c.to;
+    }
+}
+
 }  // namespace
 }  // namespace quill

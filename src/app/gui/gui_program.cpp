@@ -93,6 +93,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .armHotkey = [this] { capture_->ArmHotkey(); },
         .startupCapture = startupCapture,
         .importedServices = {},
+        .uploaders = uploaders_,
     });
     prompts_.SetParent(form_.get());
     placeholderPrompts_.SetParent(form_.get());
@@ -108,7 +109,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         UploadStack::Collaborators{
             *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,
             [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()},
-        HttpLimits{}, CustomUploadServices{std::move(uploaders), &placeholderPrompts_});
+        UploadLimits(), CustomUploadServices{std::move(uploaders), &placeholderPrompts_});
     versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     BuildFollowUps(extraInstance);
@@ -175,6 +176,13 @@ void GuiProgram::BuildCapture() {
                     form_->Controls().command.ButtonSelectWindowHotKey->setEnabled(enabled);
                 },
         });
+}
+
+HttpLimits GuiProgram::UploadLimits() {
+    HttpLimits limits;
+    // Read as each upload starts: a limit changed in the settings window applies to the next.
+    limits.deadline = [this] { return std::chrono::seconds(settings_.Current().UploadTimeout); };
+    return limits;
 }
 
 GuiProgram::~GuiProgram() = default;

@@ -80,6 +80,8 @@ private:
 
     void BuildCapture();
     void BuildFollowUps(bool extraInstance);
+    // The upload client's limits, its deadline from the settings window's UploadTimeout.
+    HttpLimits UploadLimits();
     void BuildUploaders();
     void UploadersChanged();
     void SetImgurV3(const UploadersPanel::ImgurV3Values& values);

@@ -326,6 +326,12 @@ void TQuilletMainForm::StartupTick() {
     if (!broughtForward_ && !isMinimized() && !AnotherWindowIsUp(*this)) {
         BringForward("");
     }
+    if (!serviceProblem_.empty()) {
+        // Before any file of the command line is queued: nothing goes anywhere until a
+        // service is chosen.
+        deps_.prompts.ShowError(std::exchange(serviceProblem_, {}) +
+                                "\nNothing is sent until a service is chosen.");
+    }
     if (deps_.settings.Current().OptCheckNewVersion && deps_.checkVersionAtStartUp) {
         deps_.checkVersionAtStartUp();
     }
@@ -351,7 +357,10 @@ void TQuilletMainForm::RestoreStoredValues() {
     Guard([&] { storage_.Restore(stored); });
     const MainFormOptions values = MainFormOptionsFrom(stored);
     const CommandControls& c = controls_.command;
-    SelectService(RestoredServiceIndex(deps_.store, values.ComboBox1, deps_.importedServices));
+    const RestoredService service = RestoreSelectedService(deps_.store, values.ComboBox1,
+                                                           deps_.importedServices, deps_.uploaders);
+    SelectService(service.index);
+    serviceProblem_ = service.problem;
     c.directlink->setChecked(values.directlink);
     popupMenu2Tag_ = values.PopupMenu2;
     c.CaptureOptionButton->setChecked(values.CaptureOptionButton);
@@ -364,7 +373,11 @@ void TQuilletMainForm::RestoreStoredValues() {
 
 void TQuilletMainForm::SaveStoredValues() {
     Guard([this] {
-        SaveSelectedService(deps_.store, SelectedService(), deps_.importedServices);
+        // With nothing selected the stored word stays: the reason a stored uploader cannot
+        // be used is told again next time, rather than the stored index taking over.
+        if (SelectedService() >= 0) {
+            SaveSelectedService(deps_.store, SelectedService(), deps_.importedServices);
+        }
         storage_.Save(ValuesOf(StoredValues()), NormalRectOf(*this), ScreenInfoOf(*this));
     });
 }

@@ -19,6 +19,7 @@
 #include "queue/window_width_rules.h"
 #include "settings/form_storage.h"
 #include "settings/option_values.h"
+#include "upload/custom/uploader_store.h"
 
 class QProgressBar;
 class QStatusBar;
@@ -57,6 +58,8 @@ struct MainFormDeps {
     std::optional<CaptureKind> startupCapture;
     // The imported uploaders' service names: ComboBox1's entries after the built-in ones.
     std::vector<std::string> importedServices;
+    // The imported uploaders' folder: says why a stored selection of one cannot be used.
+    const UploaderStore& uploaders;
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
@@ -143,6 +146,7 @@ private:
     std::string lastActivationToken_;
     bool broughtForward_ = false;
     bool shownOnce_ = false;
+    std::string serviceProblem_;  // why the stored service is not selected; told once up
 };
 
 }  // namespace quill

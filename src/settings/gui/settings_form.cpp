@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "platform/guarded.h"
@@ -72,6 +73,8 @@ OptionValues TSettings::Values() const {
     for (const OptionSpec& spec : SettingsSchema()) {
         if (spec.kind == OptionKind::Edit) {
             values.SetText(spec.control, controls_.edits.at(spec.control)->text().toStdString());
+        } else if (spec.kind == OptionKind::Value) {
+            values.SetNumber(spec.control, controls_.spins.at(spec.control)->value());
         } else if (spec.kind != OptionKind::Radio) {
             values.SetFlag(spec.control, controls_.buttons.at(spec.control)->isChecked());
         }
@@ -93,6 +96,8 @@ void TSettings::Apply(const OptionValues& values) {
         if (spec.kind == OptionKind::Edit) {
             controls_.edits.at(spec.control)
                 ->setText(QString::fromStdString(values.Text(spec.control)));
+        } else if (spec.kind == OptionKind::Value) {
+            controls_.spins.at(spec.control)->setValue(values.Number(spec.control));
         } else {
             SetButton(controls_.buttons.at(spec.control), values.Flag(spec.control));
         }

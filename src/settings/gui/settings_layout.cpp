@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "settings/option_schema.h"
@@ -136,7 +137,7 @@ void BuildMiddleColumn(SettingsControls& c, QWidget& form) {
 }
 
 void BuildNamingColumn(SettingsControls& c, QWidget& form) {
-    QGroupBox* naming = Group(&form, "Naming Options (stored captures)", 434, 4, 261, 288);
+    QGroupBox* naming = Group(&form, "Naming Options (stored captures)", 434, 4, 261, 268);
     Add<QCheckBox>(c, naming, &SettingsOptions::DateNaming, "Include Date / Time", 8, 18, 245, true,
                    "Use Date and Time");
     Add<QCheckBox>(c, naming, &SettingsOptions::MPCFix, "MPC Fix", 8, 36, 245, true,
@@ -173,6 +174,22 @@ void BuildNamingColumn(SettingsControls& c, QWidget& form) {
                    "Include milliseconds after the time, 0-999\nIf disabled, they will be added "
                    "in case of more\nthan 1 screenshot in the same second range");
 }
+// Below the naming group, the one row left free by the tray note in the middle column.
+void BuildUploadTimeLimit(SettingsControls& c, QWidget& form) {
+    const std::string& name = OptionName(&SettingsOptions::UploadTimeout);
+    const char* hint =
+        "The longest one upload may take, from connecting to the server's answer. A slower "
+        "upload ends with an error and its picture is kept.";
+    Label(&form, "Upload time limit:", 442, 274)->setToolTip(QString::fromUtf8(hint));
+    auto* spin = new QSpinBox(&form);
+    spin->setObjectName(QString::fromStdString(name));
+    c.spins[name] = spin;
+    spin->setRange(kMinUploadTimeout, kMaxUploadTimeout);
+    spin->setSuffix(QStringLiteral(" s"));
+    spin->setValue(SettingsOptions{}.UploadTimeout);
+    spin->setToolTip(QString::fromUtf8(hint));
+    spin->setGeometry(552, 274, 90, 20);
+}
 }  // namespace
 
 SettingsControls BuildSettingsControls(QWidget& form) {
@@ -180,6 +197,7 @@ SettingsControls BuildSettingsControls(QWidget& form) {
     BuildLeftColumn(c, form);
     BuildMiddleColumn(c, form);
     BuildNamingColumn(c, form);
+    BuildUploadTimeLimit(c, form);
     return c;
 }
 

@@ -8,6 +8,7 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 
 namespace quill {
@@ -17,6 +18,7 @@ namespace quill {
 struct SettingsControls {
     std::map<std::string, QAbstractButton*> buttons;  // check boxes and radio buttons
     std::map<std::string, QLineEdit*> edits;
+    std::map<std::string, QSpinBox*> spins;
     QLineEdit* FolderEdit = nullptr;
     QRadioButton* UseCustomFolder = nullptr;
     QToolButton* SpeedButton5 = nullptr;  // the captures-folder picker

@@ -34,6 +34,12 @@ std::string ReadBoundedFile(const std::string& path) {
     return text;
 }
 
+// A service name stands for one file in the store's folder and nothing outside it.
+bool IsPlainName(const std::string& serviceName) {
+    return !serviceName.empty() && serviceName.find('/') == std::string::npos &&
+           serviceName.front() != '.';
+}
+
 void MakeOwnFolder(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -98,8 +104,7 @@ std::string UploaderStore::Import(const std::string& path) {
 }
 
 bool UploaderStore::Remove(const std::string& serviceName) {
-    if (serviceName.empty() || serviceName.find('/') != std::string::npos ||
-        serviceName.front() == '.') {
+    if (!IsPlainName(serviceName)) {
         return false;
     }
     std::error_code ec;
@@ -108,6 +113,18 @@ bool UploaderStore::Remove(const std::string& serviceName) {
         throw FileError(folder_ + serviceName + kExtension, ec.value());
     }
     return removed;
+}
+
+std::string UploaderStore::Problem(const std::string& serviceName) const {
+    if (!IsPlainName(serviceName)) {
+        return "\"" + serviceName + "\" is not the name of an uploader";
+    }
+    try {
+        ParseCustomUploader(ReadBoundedFile(folder_ + serviceName + kExtension));
+        return {};
+    } catch (const QuillError& e) {
+        return e.what();
+    }
 }
 
 }  // namespace quill

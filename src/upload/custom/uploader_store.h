@@ -31,6 +31,10 @@ public:
     // Removes the uploader; false when there was none of that name.
     bool Remove(const std::string& serviceName);
 
+    // Why the uploader of that service name cannot be used (its file is missing or does not
+    // read as an uploader); empty when it can.
+    std::string Problem(const std::string& serviceName) const;
+
     const std::string& folder() const { return folder_; }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "fixtures/e2e_test.h"
 #include "fixtures/wait.h"
+#include "http/scripted_http_server.h"
 #include "log/log_commands.h"
 #include "log/removal_pages.h"
 #include "log/upload_log.h"
@@ -112,6 +113,27 @@ TEST_F(UploadE2eTest, WindowSendsQueuedFileLogsItAndTheLogSurvivesARestart) {
     withRemovalPages.OpenRemovalPage(0);
     ASSERT_EQ(shell.openedUrls.size(), 1u);
     EXPECT_NE(Fetch(shell.openedUrls[0]).find("<form method=\"post\""), std::string::npos);
+}
+
+// The settings' upload time limit holds in the window too: a server that trickles its answer
+// ends the upload with the time limit's message.
+TEST_F(UploadE2eTest, WindowEndsATricklingUploadAtTheTimeLimit) {
+    testing::ScriptedHttpServer server;
+    testing::ScriptedHttpServer::Reply trickle{
+        testing::ScriptedHttpServer::Answer("200 OK", std::string(200, ' '))};
+    trickle.trickle = std::chrono::milliseconds(100);
+    server.Enqueue(trickle);
+    ::setenv("QUILL_IMGUR_API_HOST", server.hostPort().c_str(), 1);
+    ::setenv("QUILL_IMGUR_API_KEY", kHostKey, 1);
+    WriteOptions("OptCheckNewVersion_Checked=FALSE\nUploadTimeout_Value=1\n");
+    const std::string picture = WritePicture("slow.png");
+    const std::string state = dirs_.root() + "/slow.state";
+    std::unique_ptr<testing::ChildProcess> app;
+    ASSERT_FALSE(StartWindow({picture}, state, app).empty()) << app->Errors();
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        return StateValue(state, "MessageBox") == "Send Error: Request timed out after 1 s";
+    })) << ReadText(state);
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(UploadE2eTest, HeadlessUploadPrintsALinkThatServesThePicture) {

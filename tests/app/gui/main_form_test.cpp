@@ -199,6 +199,24 @@ TEST_F(MainFormTest, RestoresOnFirstShowAndSavesOnClose) {
     EXPECT_EQ(store_.flushes, 1);
 }
 
+// The uploader chosen last time was removed: the window selects nothing and says why, rather
+// than sending to the service the stored index names; the choice stays stored as it was.
+TEST_F(MainFormTest, AStoredUploaderThatIsGoneSelectsNothingAndSaysWhy) {
+    deps_.uploaders = UploaderStore(dirs_.root() + "/uploaders/");
+    store_.Write("QuilletUploader", "ComboBox1_ItemIndex", "1");
+    store_.Write("QuilletUploader", "ComboBox1_Service", "team");
+    auto form = Make();
+    form->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !prompts_.errors.empty(); }));
+    EXPECT_EQ(form->SelectedService(), -1);
+    EXPECT_EQ(prompts_.errors.at(0),
+              "The selected uploader \"team\" cannot be used: No such file or directory: " +
+                  dirs_.root() +
+                  "/uploaders/team.sxcu\nNothing is sent until a service is chosen.");
+    form->close();
+    EXPECT_EQ(store_.Read("QuilletUploader", "ComboBox1_Service"), "team");
+}
+
 TEST_F(MainFormTest, HandOverServerSurvivesGarbageAndQueuesFiles) {
     auto form = Make();
     starter_.uploading = true;

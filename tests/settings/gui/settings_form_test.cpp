@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QValidator>
 
@@ -113,6 +114,22 @@ TEST_F(SettingsFormTest, SavesAtExitWhenNeverClosedAndReportsStoreErrors) {
     form.close();
     EXPECT_EQ(prompts_.errors, (std::vector<std::string>{"Unable to create key 'x'"}));
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(SettingsFormTest, UploadTimeLimitIsASpinBoxKeptWithTheOtherOptions) {
+    store_.Write("QuilletUploader", "UploadTimeout_Value", "45");
+    TSettings form(store_, prompts_, "/d/");
+    auto* limit = Find<QSpinBox>(&form, "UploadTimeout");
+    EXPECT_EQ(limit->value(), 45);
+    EXPECT_EQ(limit->minimum(), 1);  // no "unlimited"
+    EXPECT_EQ(limit->maximum(), 86400);
+    EXPECT_EQ(limit->suffix(), " s");
+    EXPECT_TRUE(form.rect().contains(limit->geometry()));
+    limit->setValue(120);
+    EXPECT_EQ(form.Current().UploadTimeout, 120);
+    form.show();
+    form.close();
+    EXPECT_EQ(store_.Read("QuilletUploader", "UploadTimeout_Value"), "120");
 }
 
 // Without a tray nothing is hidden to it, and the window says where the minimised main

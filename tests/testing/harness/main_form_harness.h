@@ -33,6 +33,7 @@ struct MainFormHarness {
     fake::FakeClipboard clipboard;
     fake::FakeKeyValueStore store;
     FixedOptions settings;
+    UploaderStore uploaders{"/nonexistent/quill-test-uploaders/"};  // a test may point it elsewhere
     PendingQueue queue{"."};
     RecordingStarter starter;
     QtPumpTimer timer{[this] { Guarded(prompts, [this] { pump.Tick(); }); }};
@@ -67,7 +68,8 @@ struct MainFormHarness {
             .requestCapture = [this](CaptureKind kind) { captureRequests.push_back(kind); },
             .armHotkey = [this] { ++hotkeyArmings; },
             .startupCapture = startupCapture,
-            .importedServices = {}});
+            .importedServices = {},
+            .uploaders = uploaders});
     }
 };
 

@@ -136,17 +136,28 @@ void ScriptedHttpServer::Serve() {
             (void)!::read(releaseFds_[0], &c, 1);
         }
         if (complete) {
-            size_t sent = 0;
-            while (sent < reply.bytes.size()) {
-                ssize_t n =
-                    ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) {
-                    break;
-                }
-                sent += static_cast<size_t>(n);
-            }
+            SendReply(fd, reply);
         }
         ::close(fd);
+    }
+}
+
+void ScriptedHttpServer::SendReply(int fd, const Reply& reply) {
+    const size_t piece = reply.trickle.count() > 0 ? 1 : reply.bytes.size();
+    size_t sent = 0;
+    while (sent < reply.bytes.size()) {
+        if (sent > 0 && reply.trickle.count() > 0) {
+            pollfd stop{stopFds_[0], POLLIN, 0};
+            if (::poll(&stop, 1, static_cast<int>(reply.trickle.count())) != 0) {
+                return;
+            }
+        }
+        const size_t size = std::min(piece, reply.bytes.size() - sent);
+        ssize_t n = ::send(fd, reply.bytes.data() + sent, size, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return;
+        }
+        sent += static_cast<size_t>(n);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,6 +20,9 @@ public:
         std::string bytes;    // sent as they stand
         bool silent = false;  // read the request, then say nothing until the server stops
         bool held = false;    // read the request, then answer once Release() is called
+        // Above zero: the reply goes out one byte at a time, this long apart (a server that
+        // trickles), until it is all sent, the client hangs up or the server stops.
+        std::chrono::milliseconds trickle{0};
     };
 
     ScriptedHttpServer();
@@ -43,6 +47,7 @@ public:
 private:
     void Serve();
     bool ReadRequest(int fd, std::string& request);
+    void SendReply(int fd, const Reply& reply);
 
     int listenFd_ = -1;
     int stopFds_[2] = {-1, -1};
