@@ -232,7 +232,7 @@ struct ImageHost::Impl {
         r.fileName = r.id + kind->extension;
         r.contentType = kind->contentType;
         r.service = service;
-        r.originalName = name.substr(0, 255);
+        r.originalName = name;  // the records keep it as text they can hold
         r.size = incoming.size();
         r.created = Now();
         if (!incoming.Finish() || !store->Place(incoming.path(), r)) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "imagehost/stored_text.h"
 #include "support/errors.h"
 
 namespace quill::imagehost {
@@ -209,8 +210,9 @@ void PostgresRecords::Insert(const PictureRecord& r) {
     Run("WITH ended AS (DELETE FROM pending_files WHERE file_name = $3)"
         " INSERT INTO pictures (id, delete_hash, file_name, content_type, service,"
         " original_name, size, created) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-        {r.id, r.deleteHash, r.fileName, r.contentType, r.service, r.originalName,
-         std::to_string(r.size), std::to_string(r.created)});
+        {r.id, r.deleteHash, r.fileName, r.contentType, r.service,
+         StorableText(r.originalName, kMaxStoredNameBytes), std::to_string(r.size),
+         std::to_string(r.created)});
 }
 
 std::optional<PictureRecord> PostgresRecords::FindById(const std::string& id) {
