@@ -14,6 +14,11 @@ namespace quill::imagehost {
 // httplib's server under ConnectionRules. Connections are served by this class's own loop
 // and socket stream, which also answers a client that has half-closed its side after
 // sending (httplib's own stream takes that for a lost peer and drops the answer).
+// A request whose end cannot be told for certain (a request line or header that does not
+// parse, a length that is not one number, a length next to chunked coding, a transfer
+// coding other than chunked) is answered with an error and its connection closes: what
+// follows on it could be read as another request. This class sets httplib's pre-routing
+// and error handlers itself for that; do not replace them.
 class GuardedServer : public httplib::Server {
 public:
     explicit GuardedServer(ConnectionRules rules = {});
