@@ -140,11 +140,16 @@ public:
         phaseStart_ = Clock::now();
         phaseBytes_ = 0;
     }
-    void StartBody() {
+    void StartBody(uint64_t limit) {
         inBody_ = true;
         phaseStart_ = Clock::now();
         phaseBytes_ = 0;
+        bodyLimit_ = limit;
+        pastLimit_ = false;
     }
+    void LimitBody(uint64_t limit) { bodyLimit_ = limit; }
+    // The body being read went past its limit; nothing beyond it was read.
+    bool pastLimit() const { return pastLimit_; }
     // The request side ended (end of stream, silence, a deadline) or an answer could not
     // be sent.
     bool broken() const { return readEnded_ || writeFailed_; }
@@ -186,10 +191,17 @@ public:
             off_ = 0;
             len_ = static_cast<size_t>(n);
         }
-        const size_t n = std::min(size, len_ - off_);
+        size_t n = std::min(size, len_ - off_);
         if (!inBody_ && phaseBytes_ + n > rules_.maxHeaderBytes) {
             readEnded_ = true;
             return -1;
+        }
+        if (inBody_ && phaseBytes_ + n > bodyLimit_) {
+            if (phaseBytes_ >= bodyLimit_) {
+                pastLimit_ = true;
+                return -1;
+            }
+            n = static_cast<size_t>(bodyLimit_ - phaseBytes_);
         }
         std::memcpy(ptr, buffer_ + off_, n);
         off_ += n;
@@ -266,6 +278,8 @@ private:
     size_t off_ = 0;
     size_t len_ = 0;
     bool inBody_ = false;
+    uint64_t bodyLimit_ = 0;
+    bool pastLimit_ = false;
     bool readEnded_ = false;
     bool writeFailed_ = false;
     Clock::time_point phaseStart_ = Clock::now();
@@ -276,6 +290,7 @@ namespace {
 
 // The connection of the request being served, for its handlers.
 struct ConnectionState {
+    httplib::Stream* socket = nullptr;  // a GuardedServer::SocketStream; none for ServeStream
     bool closeAfterAnswer = false;
     bool headersRead = false;  // the current request's line and headers parsed
     bool lastRequest = false;  // httplib closes after this answer anyway
@@ -328,6 +343,10 @@ GuardedServer::GuardedServer(ConnectionRules rules) : rules_(rules) {
         if (state == nullptr) {
             return HandlerResponse::Unhandled;
         }
+        if (BodyPastLimit()) {
+            res.status = 413;
+            state->closeAfterAnswer = true;
+        }
         // A request httplib could not parse: where it ends is unknown.
         if (!state->headersRead) {
             state->closeAfterAnswer = true;
@@ -367,8 +386,20 @@ void GuardedServer::CloseAfterAnswer() {
     }
 }
 
+void GuardedServer::AllowBody(uint64_t bytes) {
+    if (tState != nullptr && tState->socket != nullptr) {
+        static_cast<SocketStream*>(tState->socket)->LimitBody(bytes);
+    }
+}
+
+bool GuardedServer::BodyPastLimit() {
+    return tState != nullptr && tState->socket != nullptr &&
+           static_cast<SocketStream*>(tState->socket)->pastLimit();
+}
+
 bool GuardedServer::ServeRequests(httplib::Stream& stream, SocketStream* socket) {
     ConnectionState state;
+    state.socket = socket;
     tState = &state;
     struct Reset {
         ~Reset() { tState = nullptr; }
@@ -390,7 +421,7 @@ bool GuardedServer::ServeRequests(httplib::Stream& stream, SocketStream* socket)
             state.requestStart = std::chrono::steady_clock::now();
             state.headersRead = true;
             if (socket != nullptr) {
-                socket->StartBody();
+                socket->StartBody(rules_.maxBodyBytes);
             }
         });
         if (!ok || closed || state.closeAfterAnswer) {

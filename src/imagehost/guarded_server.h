@@ -37,6 +37,11 @@ public:
     // For handlers: the connection ends after the current answer, without reading the rest
     // of the request (a refused upload). Does nothing outside a handler.
     static void CloseAfterAnswer();
+    // For handlers with a content reader, before they read: the current request's body may
+    // take up to `bytes` on the wire (chunk framing included) rather than
+    // ConnectionRules::maxBodyBytes. Reading past the limit fails; BodyPastLimit tells.
+    static void AllowBody(uint64_t bytes);
+    static bool BodyPastLimit();
     // For handlers and the logger: when the current request's headers had arrived.
     static std::chrono::steady_clock::time_point RequestStart();
 
