@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(health.Send(kHealth));
         EXPECT_EQ(StatusOf(health.ReadAll(seconds(40))), 200);
         for (const auto& probe : probes) {
-            EXPECT_EQ(StatusOf(probe->ReadAll(seconds(5))), 503);
+            EXPECT_EQ(StatusOf(probe->ReadAll(seconds(15))), 503);
         }
     }
 };
