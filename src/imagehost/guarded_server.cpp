@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/text_search.h"
+
 namespace quill::imagehost {
 
 namespace {
@@ -138,11 +140,16 @@ public:
         phaseStart_ = Clock::now();
         phaseBytes_ = 0;
     }
-    void StartBody() {
+    void StartBody(uint64_t limit) {
         inBody_ = true;
         phaseStart_ = Clock::now();
         phaseBytes_ = 0;
+        bodyLimit_ = limit;
+        pastLimit_ = false;
     }
+    void LimitBody(uint64_t limit) { bodyLimit_ = limit; }
+    // The body being read went past its limit; nothing beyond it was read.
+    bool pastLimit() const { return pastLimit_; }
     // The request side ended (end of stream, silence, a deadline) or an answer could not
     // be sent.
     bool broken() const { return readEnded_ || writeFailed_; }
@@ -184,10 +191,17 @@ public:
             off_ = 0;
             len_ = static_cast<size_t>(n);
         }
-        const size_t n = std::min(size, len_ - off_);
+        size_t n = std::min(size, len_ - off_);
         if (!inBody_ && phaseBytes_ + n > rules_.maxHeaderBytes) {
             readEnded_ = true;
             return -1;
+        }
+        if (inBody_ && phaseBytes_ + n > bodyLimit_) {
+            if (phaseBytes_ >= bodyLimit_) {
+                pastLimit_ = true;
+                return -1;
+            }
+            n = static_cast<size_t>(bodyLimit_ - phaseBytes_);
         }
         std::memcpy(ptr, buffer_ + off_, n);
         off_ += n;
@@ -264,6 +278,8 @@ private:
     size_t off_ = 0;
     size_t len_ = 0;
     bool inBody_ = false;
+    uint64_t bodyLimit_ = 0;
+    bool pastLimit_ = false;
     bool readEnded_ = false;
     bool writeFailed_ = false;
     Clock::time_point phaseStart_ = Clock::now();
@@ -272,12 +288,38 @@ private:
 
 namespace {
 
-// What the handlers of the request being served may ask of its connection.
+// The connection of the request being served, for its handlers.
 struct ConnectionState {
+    httplib::Stream* socket = nullptr;  // a GuardedServer::SocketStream; none for ServeStream
     bool closeAfterAnswer = false;
+    bool headersRead = false;  // the current request's line and headers parsed
+    bool lastRequest = false;  // httplib closes after this answer anyway
     std::chrono::steady_clock::time_point requestStart = std::chrono::steady_clock::now();
 };
 thread_local ConnectionState* tState = nullptr;
+
+// The status for a request whose body's end cannot be told for certain; 0 when it can.
+// httplib would take a length that is not a number for 0 and the first of two lengths, and
+// prefer chunked coding over a length: the rest would be read as the next request.
+int FramingError(const httplib::Request& req) {
+    const size_t codings = req.get_header_value_count("Transfer-Encoding");
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    if (codings > 0) {
+        if (codings > 1 || lengths > 0) {
+            return 400;
+        }
+        return AsciiLower(req.get_header_value("Transfer-Encoding")) == "chunked" ? 0 : 501;
+    }
+    if (lengths == 0) {
+        return 0;
+    }
+    const std::string text = req.get_header_value("Content-Length");
+    long long length = 0;
+    const bool number = !text.empty() &&
+                        text.find_first_not_of("0123456789") == std::string::npos &&
+                        ParseWholeInt64(text, length);
+    return lengths == 1 && number ? 0 : 400;
+}
 
 }  // namespace
 
@@ -285,6 +327,37 @@ GuardedServer::GuardedServer(ConnectionRules rules) : rules_(rules) {
     new_task_queue = [this] { return new Workers(rules_.workers, rules_.maxQueued); };
     set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(rules_.readIdle));
     set_write_timeout(std::chrono::duration_cast<std::chrono::seconds>(rules_.writeIdle));
+    set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const int status = FramingError(req);
+        if (status == 0) {
+            return HandlerResponse::Unhandled;
+        }
+        res.status = status;
+        res.set_content("The request's length cannot be told\n", "text/plain");
+        CloseAfterAnswer();
+        return HandlerResponse::Handled;
+    });
+    // Every error answer passes here before it is written.
+    set_error_handler(HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        ConnectionState* state = tState;
+        if (state == nullptr) {
+            return HandlerResponse::Unhandled;
+        }
+        if (BodyPastLimit()) {
+            res.status = 413;
+            state->closeAfterAnswer = true;
+        }
+        // A request httplib could not parse: where it ends is unknown.
+        if (!state->headersRead) {
+            state->closeAfterAnswer = true;
+        }
+        // httplib says so itself for a last request or one that asked for it.
+        if (state->closeAfterAnswer && !state->lastRequest &&
+            req.get_header_value("Connection") != "close") {
+            res.set_header("Connection", "close");
+        }
+        return HandlerResponse::Unhandled;
+    }));
 }
 
 GuardedServer::~GuardedServer() = default;
@@ -313,8 +386,20 @@ void GuardedServer::CloseAfterAnswer() {
     }
 }
 
+void GuardedServer::AllowBody(uint64_t bytes) {
+    if (tState != nullptr && tState->socket != nullptr) {
+        static_cast<SocketStream*>(tState->socket)->LimitBody(bytes);
+    }
+}
+
+bool GuardedServer::BodyPastLimit() {
+    return tState != nullptr && tState->socket != nullptr &&
+           static_cast<SocketStream*>(tState->socket)->pastLimit();
+}
+
 bool GuardedServer::ServeRequests(httplib::Stream& stream, SocketStream* socket) {
     ConnectionState state;
+    state.socket = socket;
     tState = &state;
     struct Reset {
         ~Reset() { tState = nullptr; }
@@ -328,12 +413,15 @@ bool GuardedServer::ServeRequests(httplib::Stream& stream, SocketStream* socket)
         }
         bool closed = false;
         state.requestStart = std::chrono::steady_clock::now();
+        state.headersRead = false;
+        state.lastRequest = left == 1;
         const bool ok = process_request(stream, left == 1, closed, [&](httplib::Request&) {
             // The request's headers are in: its time starts now, not while the connection
             // waited idle for it.
             state.requestStart = std::chrono::steady_clock::now();
+            state.headersRead = true;
             if (socket != nullptr) {
-                socket->StartBody();
+                socket->StartBody(rules_.maxBodyBytes);
             }
         });
         if (!ok || closed || state.closeAfterAnswer) {

@@ -14,6 +14,11 @@ namespace quill::imagehost {
 // httplib's server under ConnectionRules. Connections are served by this class's own loop
 // and socket stream, which also answers a client that has half-closed its side after
 // sending (httplib's own stream takes that for a lost peer and drops the answer).
+// A request whose end cannot be told for certain (a request line or header that does not
+// parse, a length that is not one number, a length next to chunked coding, a transfer
+// coding other than chunked) is answered with an error and its connection closes: what
+// follows on it could be read as another request. This class sets httplib's pre-routing
+// and error handlers itself for that; do not replace them.
 class GuardedServer : public httplib::Server {
 public:
     explicit GuardedServer(ConnectionRules rules = {});
@@ -32,6 +37,11 @@ public:
     // For handlers: the connection ends after the current answer, without reading the rest
     // of the request (a refused upload). Does nothing outside a handler.
     static void CloseAfterAnswer();
+    // For handlers with a content reader, before they read: the current request's body may
+    // take up to `bytes` on the wire (chunk framing included) rather than
+    // ConnectionRules::maxBodyBytes. Reading past the limit fails; BodyPastLimit tells.
+    static void AllowBody(uint64_t bytes);
+    static bool BodyPastLimit();
     // For handlers and the logger: when the current request's headers had arrived.
     static std::chrono::steady_clock::time_point RequestStart();
 

@@ -27,7 +27,11 @@ namespace quill::imagehost {
 namespace {
 
 constexpr int64_t kUploadsPerHour = 12500;
+// The plain fields of an upload form: the host reads only the key, so a form is held to a
+// few small ones.
 constexpr size_t kMaxFieldBytes = 4096;
+constexpr size_t kMaxFormFields = 32;
+constexpr size_t kMaxFormFieldsBytes = 64 * 1024;
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -100,6 +104,43 @@ private:
     std::string head_;
 };
 
+// The plain fields of an upload form as they arrive, held to kMaxFormFields parts of at
+// most kMaxFieldBytes each and kMaxFormFieldsBytes together: a form that sends more is
+// refused as soon as it does, however long it says it is.
+class FormFields {
+public:
+    // Starts the next plain part; false when the form has too many.
+    bool Begin(const std::string& name) {
+        if (++parts_ > kMaxFormFields) {
+            tooLarge_ = true;
+            return false;
+        }
+        current_ = &values_[name];
+        return true;
+    }
+    bool Append(const char* data, size_t length) {
+        if (current_->size() + length > kMaxFieldBytes || bytes_ + length > kMaxFormFieldsBytes) {
+            tooLarge_ = true;
+            return false;
+        }
+        current_->append(data, length);
+        bytes_ += length;
+        return true;
+    }
+    std::string Value(const std::string& name) const {
+        const auto it = values_.find(name);
+        return it == values_.end() ? std::string() : it->second;
+    }
+    bool tooLarge() const { return tooLarge_; }
+
+private:
+    std::map<std::string, std::string> values_;
+    std::string* current_ = nullptr;
+    size_t parts_ = 0;
+    size_t bytes_ = 0;
+    bool tooLarge_ = false;
+};
+
 // How an upload is answered: the XML of its interface, or JSON for uploads that ask for it.
 enum class AnswerForm { Xml, Json };
 
@@ -156,7 +197,7 @@ bool BodyLengthAccepted(const httplib::Request& req, httplib::Response& res, uin
 // Answers an upload whose body could not be received or written whole.
 void ReceiveFailed(httplib::Response& res, const Incoming& incoming,
                    AnswerForm form = AnswerForm::Xml) {
-    if (incoming.tooLarge()) {
+    if (incoming.tooLarge() || GuardedServer::BodyPastLimit()) {
         Refuse(res, 413, "The picture is larger than the limit", form);
     } else if (incoming.writeFailed()) {
         Refuse(res, 500, "The picture could not be stored", form);
@@ -233,7 +274,7 @@ struct ImageHost::Impl {
         r.fileName = PictureObjectName(r.id, *kind);
         r.contentType = kind->contentType;
         r.service = service;
-        r.originalName = name.substr(0, 255);
+        r.originalName = name;  // the records keep it as text they can hold
         r.size = incoming.size();
         r.created = Now();
         if (!incoming.Finish() || !store->Place(incoming.path(), r)) {
@@ -252,6 +293,7 @@ struct ImageHost::Impl {
         if (!BodyLengthAccepted(req, res, config.maxPictureBytes)) {
             return;
         }
+        GuardedServer::AllowBody(config.maxPictureBytes);
         Incoming incoming(store->IncomingPath(), config.maxPictureBytes);
         if (!reader(
                 [&](const char* data, size_t length) { return incoming.Write(data, length); })) {
@@ -281,58 +323,56 @@ struct ImageHost::Impl {
 
     // The key must come before the file part, in the form or in the X-Api-Key header: a
     // form with a wrong or missing key is refused when its file part begins, before any of
-    // the file is written.
+    // the file is written. A wrong key in the header is refused before the form is read.
     void UploadImageShack(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& reader) {
         const AnswerForm form = FormOf(req);
+        const bool headerKey = HeaderKeyAccepted(req);
+        if (req.has_header("X-Api-Key") && !headerKey) {
+            Refuse(res, 403, "Invalid API key", form);
+            return;
+        }
         if (!BodyLengthAccepted(req, res, config.maxPictureBytes, form)) {
             return;
         }
+        GuardedServer::AllowBody(config.maxPictureBytes);
         std::optional<Incoming> incoming;
-        std::map<std::string, std::string> fields;
-        std::string part;
+        FormFields fields;
         bool isFile = false;
         bool keyRefused = false;
         std::string fileName;
-        const bool headerKey = HeaderKeyAccepted(req);
         const bool whole = reader(
             [&](const httplib::MultipartFormData& header) {
-                part = header.name;
                 isFile = !header.filename.empty() && !incoming;
-                if (isFile) {
-                    if (!headerKey && !KeyAccepted(fields["key"])) {
-                        keyRefused = true;
-                        return false;
-                    }
-                    incoming.emplace(store->IncomingPath(), config.maxPictureBytes);
-                    fileName = header.filename;
+                if (!isFile) {
+                    return fields.Begin(header.name);
                 }
+                if (!headerKey && !KeyAccepted(fields.Value("key"))) {
+                    keyRefused = true;
+                    return false;
+                }
+                incoming.emplace(store->IncomingPath(), config.maxPictureBytes);
+                fileName = header.filename;
                 return true;
             },
             [&](const char* data, size_t length) {
-                if (isFile) {
-                    return incoming->Write(data, length);
-                }
-                std::string& value = fields[part];
-                if (value.size() + length > kMaxFieldBytes) {
-                    return false;
-                }
-                value.append(data, length);
-                return true;
+                return isFile ? incoming->Write(data, length) : fields.Append(data, length);
             });
         if (keyRefused) {
             Refuse(res, 403, "Invalid API key", form);
             return;
         }
         if (!whole) {
-            if (incoming) {
+            if (fields.tooLarge() || GuardedServer::BodyPastLimit()) {
+                Refuse(res, 413, "The form is larger than the limit", form);
+            } else if (incoming) {
                 ReceiveFailed(res, *incoming, form);
             } else {
                 Refuse(res, 400, "The upload did not arrive whole", form);
             }
             return;
         }
-        if (!headerKey && !KeyAccepted(fields["key"])) {
+        if (!headerKey && !KeyAccepted(fields.Value("key"))) {
             Error(res, 403, "Invalid API key", form);
             return;
         }

@@ -1,9 +1,13 @@
 #include "imagehost/postgres_records.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <memory>
 
+#include "imagehost/stored_text.h"
 #include "support/errors.h"
 
 namespace quill::imagehost {
@@ -22,7 +26,8 @@ struct PostgresRecords::Result {
 // A pooled connection, handed back when it goes out of scope.
 class PostgresRecords::Lease {
 public:
-    explicit Lease(PostgresRecords& owner) : owner_(owner), connection_(owner.Acquire()) {}
+    Lease(PostgresRecords& owner, Clock::time_point deadline)
+        : owner_(owner), connection_(owner.Acquire(deadline)) {}
     ~Lease() { owner_.Return(connection_); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -34,6 +39,18 @@ private:
 };
 
 namespace {
+
+// How long the records may keep a request waiting. libpq waits for ever by default; a
+// database that stops answering would hold every worker that touches it. The server ends
+// a statement before the host stops waiting for its answer, so a merely slow statement
+// leaves a connection that can be used again. (Settings in the --database address
+// override the first two.)
+constexpr const char* kConnectTimeoutSeconds = "5";
+constexpr const char* kServerOptions = "-c statement_timeout=10000";  // milliseconds
+// For a free connection, a connection made anew and the answer together.
+constexpr std::chrono::seconds kStatementWait{15};
+// The readiness check answers within a few seconds: probes give up long before that.
+constexpr std::chrono::seconds kReadinessWait{3};
 
 constexpr const char* kColumns =
     "id, delete_hash, file_name, content_type, service, original_name, size, created";
@@ -74,6 +91,66 @@ PictureRecord ReadRecord(const PostgresRecords::Result& r, int row) {
     return record;
 }
 
+// Waits until the connection's socket is ready for `events`; false when `deadline` passed.
+bool WaitForSocket(pg_conn* c, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd p{PQsocket(c), events, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (r > 0 || (r < 0 && errno != EINTR)) {
+            return true;  // ready, or an error that libpq reports when it reads
+        }
+    }
+}
+
+// Makes a dropped connection anew, within `deadline`.
+bool Reconnect(pg_conn* c, std::chrono::steady_clock::time_point deadline) {
+    if (PQresetStart(c) == 0) {
+        return false;
+    }
+    for (PostgresPollingStatusType state = PGRES_POLLING_WRITING;;) {
+        if (state == PGRES_POLLING_OK || state == PGRES_POLLING_FAILED) {
+            return state == PGRES_POLLING_OK;
+        }
+        if (!WaitForSocket(c, state == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) {
+            return false;
+        }
+        state = PQresetPoll(c);
+    }
+}
+
+// Cuts off a connection whose answer did not come in time: the answer could still arrive
+// and be taken for the next statement's. It is made anew before its next use.
+void Abandon(pg_conn* c) {
+    ::shutdown(PQsocket(c), SHUT_RDWR);
+    while (PGresult* r = PQgetResult(c)) {
+        PQclear(r);
+    }
+}
+
+// The answer to the statement sent on `c`: its first result, the rest read and dropped.
+PostgresRecords::Result Await(pg_conn* c, std::chrono::steady_clock::time_point deadline) {
+    while (PQisBusy(c) != 0) {
+        if (!WaitForSocket(c, POLLIN, deadline)) {
+            Abandon(c);
+            throw QuillError("database: no answer in time");
+        }
+        if (PQconsumeInput(c) == 0) {
+            break;  // the connection broke: PQgetResult says so
+        }
+    }
+    PostgresRecords::Result first{
+        std::unique_ptr<PGresult, PostgresRecords::Result::Clear>(PQgetResult(c))};
+    while (PGresult* r = PQgetResult(c)) {
+        PQclear(r);
+    }
+    return first;
+}
+
 void Exec(pg_conn* c, const char* sql) {
     PostgresRecords::Result r{
         std::unique_ptr<PGresult, PostgresRecords::Result::Clear>(PQexec(c, sql))};
@@ -89,7 +166,11 @@ PostgresRecords::PostgresRecords(const std::string& conninfo, size_t poolSize)
     : conninfo_(conninfo) {
     try {
         for (size_t i = 0; i < std::max<size_t>(poolSize, 1); ++i) {
-            pg_conn* c = PQconnectdb(conninfo_.c_str());
+            // Values in the address come after the defaults and override them.
+            const char* const keys[] = {"connect_timeout", "options", "dbname", nullptr};
+            const char* const values[] = {kConnectTimeoutSeconds, kServerOptions, conninfo_.c_str(),
+                                          nullptr};
+            pg_conn* c = PQconnectdbParams(keys, values, 1);
             if (c == nullptr || PQstatus(c) != CONNECTION_OK) {
                 const std::string error = ConnectionError(c);
                 PQfinish(c);
@@ -117,7 +198,7 @@ PostgresRecords::~PostgresRecords() {
 }
 
 void PostgresRecords::Migrate() {
-    Lease lease(*this);
+    Lease lease(*this, Clock::now() + kStatementWait);
     pg_conn* c = lease.get();
     Exec(c, kMigrationLock);
     try {
@@ -152,9 +233,11 @@ void PostgresRecords::Migrate() {
     Exec(c, kMigrationUnlock);
 }
 
-pg_conn* PostgresRecords::Acquire() {
+pg_conn* PostgresRecords::Acquire(Clock::time_point deadline) {
     std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !idle_.empty(); });
+    if (!returned_.wait_until(lock, deadline, [&] { return !idle_.empty(); })) {
+        throw QuillError("database: no connection became free in time");
+    }
     pg_conn* c = idle_.back();
     idle_.pop_back();
     return c;
@@ -170,23 +253,30 @@ void PostgresRecords::Return(pg_conn* c) {
 
 PostgresRecords::Result PostgresRecords::Run(const char* sql,
                                              const std::vector<std::string>& values) {
-    Lease lease(*this);
+    return Run(sql, values, Clock::now() + kStatementWait);
+}
+
+PostgresRecords::Result PostgresRecords::Run(const char* sql,
+                                             const std::vector<std::string>& values,
+                                             Clock::time_point deadline) {
+    Lease lease(*this, deadline);
     pg_conn* c = lease.get();
-    // A connection the server dropped is made again before use. A statement that failed
-    // is never repeated: it may have taken effect before the connection broke.
-    if (PQstatus(c) != CONNECTION_OK) {
-        PQreset(c);
-        if (PQstatus(c) != CONNECTION_OK) {
-            throw QuillError(ConnectionError(c));
-        }
+    // A connection the server dropped (or that was cut off) is made again before use. A
+    // statement that failed is never repeated: it may have taken effect before the
+    // connection broke.
+    if (PQstatus(c) != CONNECTION_OK && !Reconnect(c, deadline)) {
+        throw QuillError(ConnectionError(c));
     }
     std::vector<const char*> params;
     params.reserve(values.size());
     for (const std::string& v : values) {
         params.push_back(v.c_str());
     }
-    Result r{std::unique_ptr<PGresult, Result::Clear>(PQexecParams(
-        c, sql, static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr, 0))};
+    if (PQsendQueryParams(c, sql, static_cast<int>(params.size()), nullptr, params.data(), nullptr,
+                          nullptr, 0) == 0) {
+        throw QuillError(ConnectionError(c));
+    }
+    Result r = Await(c, deadline);
     const ExecStatusType status = PQresultStatus(r.result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         throw QuillError(ConnectionError(c));
@@ -209,8 +299,9 @@ void PostgresRecords::Insert(const PictureRecord& r) {
     Run("WITH ended AS (DELETE FROM pending_files WHERE file_name = $3)"
         " INSERT INTO pictures (id, delete_hash, file_name, content_type, service,"
         " original_name, size, created) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-        {r.id, r.deleteHash, r.fileName, r.contentType, r.service, r.originalName,
-         std::to_string(r.size), std::to_string(r.created)});
+        {r.id, r.deleteHash, r.fileName, r.contentType, r.service,
+         StorableText(r.originalName, kMaxStoredNameBytes), std::to_string(r.size),
+         std::to_string(r.created)});
 }
 
 std::optional<PictureRecord> PostgresRecords::FindById(const std::string& id) {
@@ -267,7 +358,7 @@ bool PostgresRecords::Known(const std::string& fileName) {
 
 bool PostgresRecords::Reachable() {
     try {
-        Run("SELECT 1", {});
+        Run("SELECT 1", {}, Clock::now() + kReadinessWait);
         return true;
     } catch (const QuillError&) {
         return false;

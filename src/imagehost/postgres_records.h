@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -14,7 +15,9 @@ namespace quill::imagehost {
 // The records in PostgreSQL, shared by any number of host processes. A fixed pool of
 // connections; every statement is one atomic statement with bound parameters. The schema
 // is brought up to date at start under an advisory lock, so hosts starting together
-// migrate once.
+// migrate once. Every wait is bounded: for a free connection, for connecting, for an
+// answer (the server also ends statements that run too long), so a database that stops
+// answering turns into errors rather than workers held for ever.
 class PostgresRecords : public RecordStore {
 public:
     // `conninfo`: a postgresql:// address or key=value settings, as libpq takes them.
@@ -38,8 +41,10 @@ public:
     struct Result;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    Result Run(const char* sql, const std::vector<std::string>& values, Clock::time_point deadline);
     Result Run(const char* sql, const std::vector<std::string>& values);
-    pg_conn* Acquire();
+    pg_conn* Acquire(Clock::time_point deadline);
     void Return(pg_conn* connection);
     void Migrate();
 

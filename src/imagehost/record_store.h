@@ -14,8 +14,10 @@ struct PictureRecord {
     std::string deleteHash;  // 32 hex digits, generated
     std::string fileName;    // id + extension: the object's name in the picture store
     std::string contentType;
-    std::string service;       // "imgur" or "imageshack"
-    std::string originalName;  // as the client named it; shown escaped, never used as a path
+    std::string service;  // "imgur" or "imageshack"
+    // As the client named it, kept as StorableText (stored_text.h); shown escaped, never
+    // used as a path.
+    std::string originalName;
     uint64_t size = 0;
     int64_t created = 0;  // seconds since 1970
 };

@@ -270,6 +270,9 @@ bool S3Objects::Reachable() {
         S3Request call;
         call.method = "HEAD";
         call.url = BucketUrl();
+        // The readiness check answers within a few seconds, where transfers may take a
+        // minute to be called stalled.
+        call.timeout = std::chrono::seconds(3);
         return sender_.Send(call) == 200;
     } catch (const QuillError&) {
         return false;

@@ -132,6 +132,9 @@ long S3Sender::Send(S3Request& call) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (call.timeout.count() > 0) {
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeout.count()));
+    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Received);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &call);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, HeaderLine);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -21,6 +22,9 @@ struct S3Request {
     uint64_t fileLeft = 0;
     std::string body;                  // POST
     const ObjectSink* sink = nullptr;  // a successful answer's body goes here
+    // The whole request's limit; zero: only the limits for connecting and for a stalled
+    // transfer, which a large body needs.
+    std::chrono::milliseconds timeout{0};
     // Filled in by S3Sender::Send.
     bool sinkStopped = false;
     std::string answer;  // any other answer's body (up to 1 MiB)

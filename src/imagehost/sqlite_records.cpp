@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "imagehost/stored_text.h"
 #include "support/errors.h"
 
 namespace quill::imagehost {
@@ -178,7 +179,7 @@ void SqliteRecords::Insert(const PictureRecord& r) {
     Bind(s.get(), 3, r.fileName);
     Bind(s.get(), 4, r.contentType);
     Bind(s.get(), 5, r.service);
-    Bind(s.get(), 6, r.originalName);
+    Bind(s.get(), 6, StorableText(r.originalName, kMaxStoredNameBytes));
     sqlite3_bind_int64(s.get(), 7, static_cast<sqlite3_int64>(r.size));
     sqlite3_bind_int64(s.get(), 8, r.created);
     Step(db_, s.get());

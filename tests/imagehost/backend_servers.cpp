@@ -2,11 +2,14 @@
 
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "fixtures/wait.h"
 
@@ -49,6 +52,25 @@ int FreeLocalPort() {
     return port;
 }
 
+SilentPort::SilentPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // Never accepted: the system completes connections into the backlog and holds what
+    // they send.
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(fd_, 512) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port_ = ntohs(address.sin_port);
+    }
+}
+
+SilentPort::~SilentPort() {
+    ::close(fd_);
+}
+
 PostgresServer::PostgresServer(bool durable) : bin_(FindPostgresPrograms()), durable_(durable) {
     if (bin_.empty()) {
         skipReason = "PostgreSQL's server programs are not installed (run scripts/setup)";
@@ -77,6 +99,7 @@ PostgresServer::PostgresServer(bool durable) : bin_(FindPostgresPrograms()), dur
 
 PostgresServer::~PostgresServer() {
     if (!folder_.empty()) {
+        Thaw();
         Stop();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -119,6 +142,42 @@ void PostgresServer::Start() {
 
 void PostgresServer::Stop() {
     RunAsOwner(bin_ + "/pg_ctl", {"stop", "-w", "-m", "immediate", "-D", folder_ + "/data"});
+}
+
+void PostgresServer::SignalAll(int signal) {
+    // The server's first line in postmaster.pid; its children (the connections' processes
+    // and its helpers) are found by their parent.
+    pid_t server = 0;
+    std::ifstream(folder_ + "/data/postmaster.pid") >> server;
+    if (server <= 0) {
+        return;
+    }
+    ::kill(server, signal);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (name) state ppid ...: the name may hold spaces, so read after its ')'.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == server) {
+            ::kill(std::stoi(entry.path().filename().string()), signal);
+        }
+    }
+}
+
+void PostgresServer::Freeze() {
+    SignalAll(SIGSTOP);
+}
+
+void PostgresServer::Thaw() {
+    SignalAll(SIGCONT);
 }
 
 std::string PostgresServer::Url() const {

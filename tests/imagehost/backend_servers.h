@@ -11,6 +11,22 @@ namespace quill::testing {
 // A port on 127.0.0.1 that was free a moment ago.
 int FreeLocalPort();
 
+// A port on 127.0.0.1 that takes connections (the system completes them) and never
+// answers: a database or a bucket that has stopped answering.
+class SilentPort {
+public:
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = -1;
+};
+
 // A PostgreSQL server of its own in a temporary folder on 127.0.0.1 and a free port,
 // started with initdb and pg_ctl (as "nobody" when the tests run as root, since the server
 // refuses to run as root). `skipReason` says why there is none: its programs are missing.
@@ -27,9 +43,14 @@ public:
     // Stops and starts the same server again (its data stays).
     void Stop();
     void Start();
+    // Stops every process of the server where it stands (SIGSTOP) and lets them go on
+    // (SIGCONT): while it is frozen, connections are taken and nothing answers.
+    void Freeze();
+    void Thaw();
 
 private:
     std::string RunAsOwner(const std::string& program, const std::vector<std::string>& args);
+    void SignalAll(int signal);
 
     std::string bin_;
     std::string folder_;

@@ -152,6 +152,47 @@ TEST_P(HostBackends, UploadsUnderOneNameAtOnceEachKeepTheirOwnPicture) {
     }
 }
 
+// Every byte as %XX, so that any byte reaches the host as it is.
+std::string PercentEncoded(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += {'%', kHex[b >> 4], kHex[b & 15]};
+    }
+    return out;
+}
+
+TEST_P(HostBackends, NamesAreKeptAsWholeUtf8CharactersOnEitherBackEnd) {
+    Start();
+    std::string accents;
+    for (int i = 0; i < 200; ++i) {
+        accents += "\xC3\xA9";  // two bytes each
+    }
+    const std::string replaced = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string name;
+        std::string kept;
+    } cases[] = {
+        {"cut inside a character", accents, accents.substr(0, 254)},
+        {"bytes that are not UTF-8",
+         "a\xFF"
+         "b\xC3",
+         "a" + replaced + "b" + replaced},
+        {"an encoded surrogate", "x\xED\xA0\x80y", "x" + replaced + replaced + replaced + "y"},
+        {"a NUL", std::string("a\0b", 3), "a" + replaced + "b"},
+        {"valid text", "caf\xC3\xA9 \xF0\x9F\x93\xB7.png", "caf\xC3\xA9 \xF0\x9F\x93\xB7.png"},
+    };
+    for (const auto& c : cases) {
+        const testing::Sent sent = testing::UploadRaw(port_, "k", Png(100), PercentEncoded(c.name));
+        ASSERT_EQ(sent.status, 200) << c.what;
+        const testing::Fetched page = testing::Get(port_, "/p/" + sent.picture.substr(3, 32));
+        const size_t start = page.body.find("<h1>") + 4;
+        EXPECT_EQ(page.body.substr(start, page.body.find("</h1>") - start), c.kept) << c.what;
+    }
+}
+
 TEST_P(HostBackends, HealthAndReadinessAnswer) {
     Start();
     EXPECT_EQ(testing::Get(port_, "/healthz").status, 200);
