@@ -3,6 +3,7 @@
 #include <random>
 
 #include "support/paths.h"
+#include "support/terminal_text.h"
 #include "upload/body_source.h"
 #include "upload/custom/custom_request.h"
 #include "upload/custom/uploader_template.h"
@@ -19,16 +20,12 @@ std::string Trimmed(const std::string& text) {
     return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
+// Links read from an answer go to the clipboard, the browser, a terminal and the log.
 bool IsWebLink(const std::string& link) {
     if (link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0) {
         return false;
     }
-    for (unsigned char c : link) {
-        if (c <= 0x20 || c == 0x7f) {
-            return false;
-        }
-    }
-    return true;
+    return link.find(' ') == std::string::npos && !HasHiddenOrControlCharacters(link);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "fixtures/user_dirs.h"
 #include "harness/service_client_harness.h"
 #include "http/scripted_http_server.h"
+#include "support/terminal_text.h"
 #include "upload/custom_upload_service.h"
 #include "upload/imgur_v3_preset.h"
 
@@ -246,6 +247,29 @@ TEST_F(CustomUploadServiceTest, FailuresAndUnreadableAnswersSayWhy) {
             EXPECT_EQ(server_.Requests().size(), before) << "nothing may be sent";
         }
     }
+}
+
+TEST_F(CustomUploadServiceTest, LinksThatWouldMisleadOrDriveATerminalAreRefused) {
+    const std::string path = WriteTempFile("a.png", "p");
+    const std::string file =
+        R"({"RequestURL": "http://{host}/u", "FileFormName": "f", "URL": "{response}"})";
+    for (const std::string& link : {
+             "https://h/a\x9B"s + "2J.png",          // C1 CSI as a single byte
+             "https://h/a\x9D"s + "0;t\x9C.png",     // C1 OSC as a single byte
+             "https://h/a\xC2\x9B"s + "2J.png",      // the same, in UTF-8
+             "https://h/a\xC3(.png"s,                // not UTF-8
+             "https://h/gpj.\xE2\x80\xAE"s + "exe",  // right-to-left override
+             "https://h/a\xE2\x81\xA6"s + "b.png",   // left-to-right isolate
+             "https://h/a\xE2\x80\x8F"s + "b.png",   // right-to-left mark
+         }) {
+        SCOPED_TRACE(PrintableText(link));
+        const UploadOutcome outcome = Send(file, ScriptedHttpServer::Answer("200 OK", link), path);
+        EXPECT_TRUE(outcome.sent);
+        EXPECT_EQ(outcome.link, "");
+        EXPECT_THAT(outcome.statusBarText, HasSubstr("held no http or https link"));
+    }
+    const std::string plain = "https://example.com/bild-\xC3\xA4.png";
+    EXPECT_EQ(Send(file, ScriptedHttpServer::Answer("200 OK", plain), path).link, plain);
 }
 
 TEST_F(CustomUploadServiceTest, ImgurPresetSendsTheClientIdAndReadsLinkRemovalPageAndLimits) {
