@@ -98,12 +98,26 @@ UploadOutcome CustomUploadService::Upload(const std::string& path) {
     return outcome;
 }
 
-void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& fileName) {
-    TemplateAnswer answer{ctx_.http.RcvdStream, ctx_.http.FinalURL, ctx_.http.RcvdHeader};
+TemplateContext CustomUploadService::AnswerContext(const std::string& fileName,
+                                                   const TemplateAnswer& answer,
+                                                   ReadingBudget& budget) {
     TemplateContext tc;
     tc.fileName = fileName;
     tc.answer = &answer;
     tc.regexList = uploader_.regexList;
+    tc.budget = &budget;
+    // Parsing and searching a large answer can take a while (up to what the budget allows):
+    // the window's thread keeps answering while a worker does it.
+    tc.runLookup = [&waiter = ctx_.waiter](const std::function<std::string()>& lookup) {
+        return waiter.RunOffThread(lookup);
+    };
+    return tc;
+}
+
+void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& fileName) {
+    TemplateAnswer answer{ctx_.http.RcvdStream, ctx_.http.FinalURL, ctx_.http.RcvdHeader};
+    ReadingBudget budget;
+    TemplateContext tc = AnswerContext(fileName, answer, budget);
     tc.prompts = prompts_;
     auto link = [&](const std::string& text) {
         const std::string value = Trimmed(ExpandTemplate(text, tc));
@@ -117,7 +131,7 @@ void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& 
         }
         outcome.link = found;
     } catch (const UploaderError& e) {
-        const std::string detail = AnswerError(fileName);
+        const std::string detail = e.kind() == ErrorKind::TooLarge ? "" : AnswerError(fileName);
         outcome.statusBarText = detail.empty() ? e.what() : detail;
         return;
     }
@@ -141,10 +155,8 @@ std::string CustomUploadService::AnswerError(const std::string& fileName) {
         return {};
     }
     TemplateAnswer answer{ctx_.http.RcvdStream, ctx_.http.FinalURL, ctx_.http.RcvdHeader};
-    TemplateContext tc;
-    tc.fileName = fileName;
-    tc.answer = &answer;
-    tc.regexList = uploader_.regexList;
+    ReadingBudget budget;
+    const TemplateContext tc = AnswerContext(fileName, answer, budget);
     try {
         return Trimmed(ExpandTemplate(uploader_.errorMessage, tc));
     } catch (const UploaderError&) {
