@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/placeholder_prompts.h"
+#include "upload/custom/answer_reading.h"
 #include "upload/custom/custom_uploader.h"
 #include "upload/custom/uploader_template.h"
 
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.regexList = {"(\\w+)", "(a+)+$", text.substr(0, 64)};
     ctx.prompts = &prompts;
     ctx.pick = [&](size_t count) { return length % count; };
+    // A small budget keeps inputs fast; running out is one more UploaderError.
+    quill::ReadingBudget budget(2'000'000);
+    ctx.budget = &budget;
     for (const bool withAnswer : {false, true}) {
         ctx.answer = withAnswer ? &reply : nullptr;
         ctx.escape = nullptr;
