@@ -19,7 +19,7 @@ constexpr const char* kFileName = "RemovalPages.txt";
 
 bool Storable(std::string_view text) {
     return IsWebAddress(text) && text.find(' ') == std::string_view::npos &&
-           !HasControlCharacters(text);
+           !HasHiddenOrControlCharacters(text);
 }
 
 bool PathExists(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "support/paths.h"
+#include "support/terminal_text.h"
 #include "upload/body_source.h"
 #include "upload/custom/custom_request.h"
 #include "upload/custom/uploader_template.h"
@@ -19,16 +20,12 @@ std::string Trimmed(const std::string& text) {
     return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
+// Links read from an answer go to the clipboard, the browser, a terminal and the log.
 bool IsWebLink(const std::string& link) {
     if (link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0) {
         return false;
     }
-    for (unsigned char c : link) {
-        if (c <= 0x20 || c == 0x7f) {
-            return false;
-        }
-    }
-    return true;
+    return link.find(' ') == std::string::npos && !HasHiddenOrControlCharacters(link);
 }
 
 }  // namespace
@@ -101,12 +98,26 @@ UploadOutcome CustomUploadService::Upload(const std::string& path) {
     return outcome;
 }
 
-void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& fileName) {
-    TemplateAnswer answer{ctx_.http.RcvdStream, ctx_.http.FinalURL, ctx_.http.RcvdHeader};
+TemplateContext CustomUploadService::AnswerContext(const std::string& fileName,
+                                                   const TemplateAnswer& answer,
+                                                   ReadingBudget& budget) {
     TemplateContext tc;
     tc.fileName = fileName;
     tc.answer = &answer;
     tc.regexList = uploader_.regexList;
+    tc.budget = &budget;
+    // Parsing and searching a large answer can take a while (up to what the budget allows):
+    // the window's thread keeps answering while a worker does it.
+    tc.runLookup = [&waiter = ctx_.waiter](const std::function<std::string()>& lookup) {
+        return waiter.RunOffThread(lookup);
+    };
+    return tc;
+}
+
+void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& fileName) {
+    TemplateAnswer answer{ctx_.http.RcvdStream, ctx_.http.FinalURL, ctx_.http.RcvdHeader};
+    ReadingBudget budget;
+    TemplateContext tc = AnswerContext(fileName, answer, budget);
     tc.prompts = prompts_;
     auto link = [&](const std::string& text) {
         const std::string value = Trimmed(ExpandTemplate(text, tc));
@@ -120,7 +131,7 @@ void CustomUploadService::ReadAnswer(UploadOutcome& outcome, const std::string& 
         }
         outcome.link = found;
     } catch (const UploaderError& e) {
-        const std::string detail = AnswerError(fileName);
+        const std::string detail = e.kind() == ErrorKind::TooLarge ? "" : AnswerError(fileName);
         outcome.statusBarText = detail.empty() ? e.what() : detail;
         return;
     }
@@ -144,10 +155,8 @@ std::string CustomUploadService::AnswerError(const std::string& fileName) {
         return {};
     }
     TemplateAnswer answer{ctx_.http.RcvdStream, ctx_.http.FinalURL, ctx_.http.RcvdHeader};
-    TemplateContext tc;
-    tc.fileName = fileName;
-    tc.answer = &answer;
-    tc.regexList = uploader_.regexList;
+    ReadingBudget budget;
+    const TemplateContext tc = AnswerContext(fileName, answer, budget);
     try {
         return Trimmed(ExpandTemplate(uploader_.errorMessage, tc));
     } catch (const UploaderError&) {

@@ -6,6 +6,7 @@
 
 #include "platform/placeholder_prompts.h"
 #include "upload/custom/custom_uploader.h"
+#include "upload/custom/uploader_template.h"
 #include "upload/service_context.h"
 
 namespace quill {
@@ -25,6 +26,9 @@ public:
     const CustomUploader& uploader() const { return uploader_; }
 
 private:
+    // How the texts read from `answer` are filled in; lookups run on a worker.
+    TemplateContext AnswerContext(const std::string& fileName, const TemplateAnswer& answer,
+                                  ReadingBudget& budget);
     void ReadAnswer(UploadOutcome& outcome, const std::string& fileName);
     std::string AnswerError(const std::string& fileName);
 

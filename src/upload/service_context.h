@@ -4,6 +4,7 @@
 
 #include "platform/locale.h"
 #include "platform/taskbar_mirror.h"
+#include "platform/waiter.h"
 #include "settings/endpoints.h"
 #include "upload/body_source.h"
 #include "upload/http_client.h"
@@ -20,6 +21,7 @@ struct ServiceContext {
     TaskbarMirror& taskbar;
     SendProgress& progress;
     const Endpoints& endpoints;
+    Waiter& waiter;  // the one the HTTP client waits through
 };
 
 // Shared steps of both clients.

@@ -17,13 +17,13 @@ bool FileExists(const std::string& path) {
 }
 
 // A link is offered when it begins with "http" (a text of fewer than four characters is
-// taken as it is) and holds no space or control character: it goes to the clipboard, the
-// browser, the terminal and the log.
+// taken as it is) and holds no space, control character, invalid UTF-8 or bidirectional
+// formatting character: it goes to the clipboard, the browser, the terminal and the log.
 bool OfferableLink(const std::string& link) {
     if (link.size() >= 4 && AsciiLower(link.substr(0, 4)) != "http") {
         return false;
     }
-    return link.find(' ') == std::string::npos && !HasControlCharacters(link);
+    return link.find(' ') == std::string::npos && !HasHiddenOrControlCharacters(link);
 }
 
 }  // namespace

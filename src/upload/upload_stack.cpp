@@ -31,19 +31,23 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
     : view_(with.view),
       endpoints_(endpoints),
       locale_(ports.locale),
+      waiter_(ports.waiter),
       placeholderPrompts_(custom.prompts),
       http_(HttpProfile::Upload(), ports.waiter, ports.http, limits),
       taskbar_(ports.taskbar),
       progress_(http_, with.view, taskbar_),
-      imgur_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
-      imageShack_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
-      imgurV3_(ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}),
-      custom_(MakeCustomServices(
-          ServiceContext{http_, with.view, ports.locale, taskbar_, progress_, endpoints}, custom)),
+      imgur_(Context()),
+      imageShack_(Context()),
+      imgurV3_(Context()),
+      custom_(MakeCustomServices(Context(), custom)),
       dispatcher_(UploadDispatcher::Deps{
           ports.prompts, ports.shell, ports.clipboard, taskbar_, with.view, with.optimizer,
           with.preview, with.log, std::move(with.options), std::move(with.tempFolder),
           ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_)}) {}
+
+ServiceContext UploadStack::Context() {
+    return ServiceContext{http_, view_, locale_, taskbar_, progress_, endpoints_, waiter_};
+}
 
 UploadService* UploadStack::Service(int index) {
     std::vector<UploadService*> services = ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_);
@@ -57,8 +61,7 @@ void UploadStack::ReloadCustom(std::vector<UploaderStore::Entry> uploaders) {
         throw QuillError("The uploaders cannot change while a picture is being sent.");
     }
     CustomServices custom{std::move(uploaders), placeholderPrompts_};
-    custom_ = MakeCustomServices(
-        ServiceContext{http_, view_, locale_, taskbar_, progress_, endpoints_}, custom);
+    custom_ = MakeCustomServices(Context(), custom);
     dispatcher_.SetServices(ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_));
 }
 

@@ -68,9 +68,14 @@ public:
     void ReloadCustom(std::vector<UploaderStore::Entry> uploaders);
 
 private:
+    // What each service client works with; the members it names are set up before the
+    // clients.
+    ServiceContext Context();
+
     UploadView& view_;
     const Endpoints& endpoints_;
     const Locale& locale_;
+    Waiter& waiter_;
     PlaceholderPrompts* placeholderPrompts_;
     HttpClient http_;
     TaskbarMirror taskbar_;

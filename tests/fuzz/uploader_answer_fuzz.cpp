@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "upload/custom/answer_reading.h"
 #include "upload/custom/custom_uploader.h"
 #include "upload/custom/uploader_template.h"
 
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.answer = &reply;
     ctx.regexList = {"(\\w+)", pattern};
     ctx.pick = [](size_t) { return size_t{0}; };
+    // A small budget keeps inputs fast; running out is one more UploaderError.
+    quill::ReadingBudget budget(2'000'000);
+    ctx.budget = &budget;
     try {
         quill::ExpandTemplate(pattern, ctx);
     } catch (const quill::UploaderError&) {

@@ -56,6 +56,12 @@ TEST_F(RemovalPagesTest, OnlyWebAddressesThatFitOnALineAreKept) {
         {"http://h/a", "http://h/del ete"},
         {"http://h/a", "http://h/del\tete"},
         {"http://h/a", "http://h/del\nhttp://x\tete"},
+        {"http://h/a",
+         "http://h/del\x9B"
+         "2J"},
+        {"http://h/a",
+         "http://h/del\xE2\x80\xAE"
+         "ete"},
         {"http://h/a", ""},
         {"", "http://h/delete"},
         {"not a link", "http://h/delete"},

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "fixtures/user_dirs.h"
 #include "harness/service_client_harness.h"
 #include "http/scripted_http_server.h"
+#include "support/terminal_text.h"
 #include "upload/custom_upload_service.h"
 #include "upload/imgur_v3_preset.h"
 
@@ -33,6 +36,14 @@ std::string Boundary(const std::string& head) {
     return at == std::string::npos
                ? ""
                : head.substr(at + key.size(), head.find("\r\n", at) - at - key.size());
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
 }
 
 class CustomUploadServiceTest : public testing::UserDirsTest {
@@ -243,6 +254,10 @@ TEST_F(CustomUploadServiceTest, FailuresAndUnreadableAnswersSayWhy) {
              {"{" + base + R"(, "URL": "{response}"})",
               ScriptedHttpServer::Answer("200 OK", std::string((8u << 20) + 1, 'a')), false,
               "Send Error: Server answer refused: larger than 8 MiB", ""},
+             // Backtracking that took half a minute on this 8 KiB answer.
+             {"{" + base + R"(, "URL": "{regex:(?:a+)+b}", "ErrorMessage": "{regex:(?:a+)+b}"})",
+              ScriptedHttpServer::Answer("200 OK", Repeated(std::string(20, 'a') + " ", 400) + "b"),
+              true, "", "The answer could not be read within limits"},
              {"{" + base + R"(, "Headers": {"X-Key": "{input}"}})", "", false,
               "Send Error: This uploader asks for input (\"input\"), which needs the program's "
               "window",
@@ -258,6 +273,68 @@ TEST_F(CustomUploadServiceTest, FailuresAndUnreadableAnswersSayWhy) {
         if (c.reply.empty()) {
             EXPECT_EQ(server_.Requests().size(), before) << "nothing may be sent";
         }
+    }
+}
+
+TEST_F(CustomUploadServiceTest, LinksThatWouldMisleadOrDriveATerminalAreRefused) {
+    const std::string path = WriteTempFile("a.png", "p");
+    const std::string file =
+        R"({"RequestURL": "http://{host}/u", "FileFormName": "f", "URL": "{response}"})";
+    for (const std::string& link : {
+             "https://h/a\x9B"s + "2J.png",          // C1 CSI as a single byte
+             "https://h/a\x9D"s + "0;t\x9C.png",     // C1 OSC as a single byte
+             "https://h/a\xC2\x9B"s + "2J.png",      // the same, in UTF-8
+             "https://h/a\xC3(.png"s,                // not UTF-8
+             "https://h/gpj.\xE2\x80\xAE"s + "exe",  // right-to-left override
+             "https://h/a\xE2\x81\xA6"s + "b.png",   // left-to-right isolate
+             "https://h/a\xE2\x80\x8F"s + "b.png",   // right-to-left mark
+         }) {
+        SCOPED_TRACE(PrintableText(link));
+        const UploadOutcome outcome = Send(file, ScriptedHttpServer::Answer("200 OK", link), path);
+        EXPECT_TRUE(outcome.sent);
+        EXPECT_EQ(outcome.link, "");
+        EXPECT_THAT(outcome.statusBarText, HasSubstr("held no http or https link"));
+    }
+    const std::string plain = "https://example.com/bild-\xC3\xA4.png";
+    EXPECT_EQ(Send(file, ScriptedHttpServer::Answer("200 OK", plain), path).link, plain);
+}
+
+// Records the worker threads that waits through it were for.
+class WorkerRecordingWaiter : public SleepingWaiter {
+public:
+    void OnWorkerThread() override {
+        std::lock_guard lock(mutex_);
+        workers_.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::thread::id> Workers() {
+        std::lock_guard lock(mutex_);
+        return workers_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread::id> workers_;
+};
+
+TEST_F(CustomUploadServiceTest, TheAnswerIsSearchedOnAWorkerWhileTheCallerWaits) {
+    const std::string path = WriteTempFile("a.png", "p");
+    WorkerRecordingWaiter waiter;  // the HTTP client keeps the harness's own
+    const ServiceContext ctx{harness_.http,   harness_.view,     harness_.locale,
+                             harness_.mirror, harness_.progress, harness_.endpoints,
+                             waiter};
+    const std::string file = R"({"RequestURL": "http://)" + server_.hostPort() +
+                             R"(/u", "FileFormName": "f", "URL": "{json:data.url}",)"
+                             R"( "DeletionURL": "{regex:https://i.example/d}"})";
+    server_.Enqueue(ScriptedHttpServer::Answer(
+        "200 OK", R"({"data": {"url": "https://i.example/a.png"}, "x": "https://i.example/d"})"));
+    CustomUploadService service(ctx, ParseCustomUploader(file), nullptr);
+    const UploadOutcome outcome = service.Upload(path);
+    EXPECT_EQ(outcome.link, "https://i.example/a.png");
+    EXPECT_EQ(outcome.deleteUrl, "https://i.example/d");
+    const std::vector<std::thread::id> workers = waiter.Workers();
+    EXPECT_EQ(workers.size(), 2u) << "one per lookup";
+    for (std::thread::id worker : workers) {
+        EXPECT_NE(worker, std::this_thread::get_id());
     }
 }
 

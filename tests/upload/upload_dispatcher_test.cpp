@@ -197,12 +197,24 @@ TEST_F(DispatcherTest, LinkCheckIgnoresCaseAndEmptiesOtherTexts) {
         std::string link;
         std::string kept;
     };
-    for (const Case& c : {Case{"HTTP://X", "HTTP://X"}, Case{"<err", ""}, Case{"Error text", ""},
-                          Case{"abc", "abc"}, Case{"http://h/\x1B]2;title\x07\x1B[2J", ""},
-                          Case{"http://h/a b.png", ""}, Case{"ab\x1B", ""},
-                          Case{"http://h/\xC2\x9B"
-                               "2J",
-                               ""}}) {
+    for (const Case& c :
+         {Case{"HTTP://X", "HTTP://X"}, Case{"<err", ""}, Case{"Error text", ""},
+          Case{"abc", "abc"}, Case{"http://h/\x1B]2;title\x07\x1B[2J", ""},
+          Case{"http://h/a b.png", ""}, Case{"ab\x1B", ""},
+          Case{"http://h/\xC2\x9B"
+               "2J",
+               ""},
+          // Single C1 bytes (not UTF-8), other invalid UTF-8, and marks that
+          // reorder the text shown ("gpj.exe" shown as "exe.jpg").
+          Case{"http://h/\x9B"
+               "2J",
+               ""},
+          Case{"http://h/\x9D"
+               "0;t\x9C",
+               ""},
+          Case{"http://h/\xC3(", ""}, Case{"http://h/\xE2\x80\xAEgpj.exe", ""},
+          Case{"http://h/\xE2\x81\xA6x", ""}, Case{"http://h/\xE2\x80\x8Ex", ""},
+          Case{"https://example.com/bild-\xC3\xA4.png", "https://example.com/bild-\xC3\xA4.png"}}) {
         link_ = c.link;
         // Only an answer with a link counts as delivered.
         EXPECT_EQ(dispatcher_.SetUpload(UserFile("a.png")), !c.kept.empty()) << c.link;

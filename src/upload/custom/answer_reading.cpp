@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -17,8 +18,8 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int kMaxJsonDepth = 256;
-// Backtracking steps and heap for one regular-expression match: far beyond any sane pattern
-// on an 8 MiB answer, far below a hang.
+// Backtracking steps at one start position and heap for one regular-expression search; the
+// steps over all start positions together come from the ReadingBudget.
 constexpr uint32_t kRegexMatchLimit = 10'000'000;
 constexpr uint32_t kRegexHeapLimitKiB = 64 * 1024;
 
@@ -105,11 +106,11 @@ struct CodeDeleter {
 };
 using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
 
-Code Compile(const std::string& pattern) {
+Code Compile(const std::string& pattern, uint32_t options = 0) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error,
-                            &offset, nullptr));
+    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
+                            &error, &offset, nullptr));
     if (!code) {
         throw UploaderError("Regular expression \"" + pattern + "\" is malformed: " +
                             RegexErrorText(error) + " at offset " + std::to_string(offset));
@@ -117,7 +118,88 @@ Code Compile(const std::string& pattern) {
     return code;
 }
 
+// Called by PCRE2 before every item of the pattern (automatic callouts), at every start
+// position: pays one unit per step and one per character the search moved over since the
+// last step, so that a possessive run over the answer costs what it scans.
+struct SearchSteps {
+    ReadingBudget& budget;
+    PCRE2_SIZE lastPosition = 0;
+    bool exhausted = false;
+};
+
+int PayForStep(pcre2_callout_block* block, void* data) {
+    auto& steps = *static_cast<SearchSteps*>(data);
+    const PCRE2_SIZE at = block->current_position;
+    const PCRE2_SIZE moved =
+        at > steps.lastPosition ? at - steps.lastPosition : steps.lastPosition - at;
+    steps.lastPosition = at;
+    if (!steps.budget.TrySpend(1 + moved)) {
+        steps.exhausted = true;
+        return PCRE2_ERROR_CALLOUT;  // any negative value ends the search
+    }
+    return 0;
+}
+
+[[noreturn]] void OutOfLimits(const std::string& why) {
+    throw UploaderLimitError("The answer could not be read within limits: " + why);
+}
+
+// Refuses expressions whose work could grow past any budget (see kMaxXPathLength). Texts
+// in quotes are skipped.
+void CheckXPathSize(const std::string& xpath) {
+    if (xpath.size() > kMaxXPathLength) {
+        OutOfLimits("the XPath is longer than " + std::to_string(kMaxXPathLength) + " characters");
+    }
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = 0; i < xpath.size(); ++i) {
+        const char c = xpath[i];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '[' && ++depth > 1) {
+            OutOfLimits("the XPath nests a predicate in a predicate");
+        } else if (c == ']') {
+            --depth;
+        } else if (depth > 0 && (c == '/' || xpath.compare(i, 2, "::") == 0)) {
+            OutOfLimits("the XPath has a path or an axis inside a predicate");
+        }
+    }
+}
+
+// Whether the document has more nodes (attributes included) or levels than allowed; stops
+// counting at the first node too many.
+bool BeyondXmlLimits(pugi::xml_document& doc) {
+    struct Counter : pugi::xml_tree_walker {
+        size_t count = 0;
+        bool for_each(pugi::xml_node& node) override {
+            count += 1 + static_cast<size_t>(
+                             std::distance(node.attributes_begin(), node.attributes_end()));
+            const bool tooDeep =
+                node.type() == pugi::node_element && static_cast<unsigned>(depth()) >= kMaxXmlDepth;
+            return count <= kMaxXmlNodes && !tooDeep;
+        }
+    } counter;
+    return !doc.traverse(counter);
+}
+
 }  // namespace
+
+bool ReadingBudget::TrySpend(uint64_t units) {
+    if (units > left_) {
+        left_ = 0;
+        return false;
+    }
+    left_ -= units;
+    return true;
+}
+
+void ReadingBudget::Spend(uint64_t units, const std::string& what) {
+    if (!TrySpend(units)) {
+        OutOfLimits(what + " takes more work than one answer may");
+    }
+}
 
 json ParseJsonBounded(const std::string& text, const std::string& what) {
     auto bounded = [](int depth, json::parse_event_t, json&) {
@@ -156,16 +238,29 @@ std::string JsonPathValue(const json& document, const std::string& path) {
     return Show(*at);
 }
 
-std::string JsonAnswerValue(const std::string& answer, const std::string& path) {
+std::string JsonAnswerValue(const std::string& answer, const std::string& path,
+                            ReadingBudget& budget) {
+    budget.Spend(answer.size(), "parsing the JSON answer");
     return JsonPathValue(ParseJsonBounded(answer, "The answer"), path);
 }
 
-std::string XmlAnswerValue(const std::string& answer, const std::string& xpath) {
+std::string XmlAnswerValue(const std::string& answer, const std::string& xpath,
+                           ReadingBudget& budget) {
+    if (answer.size() > kMaxXmlAnswerBytes) {
+        OutOfLimits("the XML answer is larger than " + std::to_string(kMaxXmlAnswerBytes >> 10) +
+                    " KiB");
+    }
+    CheckXPathSize(xpath);
+    budget.Spend(answer.size(), "parsing the XML answer");
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(answer.data(), answer.size());
     if (!parsed) {
         throw UploaderError(std::string("The answer is not valid XML (") + parsed.description() +
                             ")");
+    }
+    if (BeyondXmlLimits(doc)) {
+        OutOfLimits("the XML answer has more than " + std::to_string(kMaxXmlNodes) + " nodes or " +
+                    std::to_string(kMaxXmlDepth) + " levels");
     }
     try {
         pugi::xpath_query query(xpath.c_str());
@@ -184,8 +279,8 @@ void CheckRegex(const std::string& pattern) {
 }
 
 std::string RegexGroup(const std::string& pattern, const std::string& group,
-                       const std::string& subject) {
-    Code code = Compile(pattern);
+                       const std::string& subject, ReadingBudget& budget) {
+    Code code = Compile(pattern, PCRE2_AUTO_CALLOUT);
     int number = 0;
     if (!group.empty()) {
         if (group.find_first_not_of("0123456789") == std::string::npos && group.size() < 6) {
@@ -205,12 +300,22 @@ std::string RegexGroup(const std::string& pattern, const std::string& group,
         pcre2_match_context_create(nullptr), &pcre2_match_context_free);
     pcre2_set_match_limit(context.get(), kRegexMatchLimit);
     pcre2_set_heap_limit(context.get(), kRegexHeapLimitKiB);
+    SearchSteps steps{budget};
+    pcre2_set_callout(context.get(), &PayForStep, &steps);
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
         pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
     const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
                                subject.size(), 0, 0, match.get(), context.get());
+    if (steps.exhausted) {
+        OutOfLimits("the regular expression \"" + pattern +
+                    "\" gave up on the answer: it takes too many steps");
+    }
     if (rc == PCRE2_ERROR_NOMATCH) {
         throw UploaderError("Regular expression \"" + pattern + "\" does not match the answer");
+    }
+    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
+        OutOfLimits("the regular expression \"" + pattern +
+                    "\" gave up on the answer: " + RegexErrorText(rc));
     }
     if (rc < 0) {
         throw UploaderError("Regular expression \"" + pattern +

@@ -11,7 +11,16 @@ namespace quill {
 // A custom uploader file that cannot be used; the message says what is wrong with it.
 class UploaderError : public QuillError {
 public:
-    explicit UploaderError(const std::string& what) : QuillError(what, ErrorKind::Corrupt) {}
+    explicit UploaderError(const std::string& what, ErrorKind kind = ErrorKind::Corrupt)
+        : QuillError(what, kind) {}
+};
+
+// An uploader's texts or the server's answer asked for more work or memory than the program
+// gives one upload (a nesting too deep, a text grown too long, a search that would not end).
+class UploaderLimitError : public UploaderError {
+public:
+    explicit UploaderLimitError(const std::string& what)
+        : UploaderError(what, ErrorKind::TooLarge) {}
 };
 
 enum class UploaderBody { None, MultipartFormData, FormURLEncoded, Json, Xml, Binary };

@@ -55,7 +55,8 @@ std::vector<std::string> SplitArguments(std::string_view raw) {
 
 class Expander {
 public:
-    explicit Expander(const TemplateContext& ctx) : ctx_(ctx) {}
+    explicit Expander(const TemplateContext& ctx)
+        : ctx_(ctx), budget_(ctx.budget != nullptr ? *ctx.budget : ownBudget_) {}
 
     std::string Braces(std::string_view text, bool escapeValues) {
         std::string out;
@@ -63,13 +64,13 @@ public:
         while (i < text.size()) {
             const char c = text[i];
             if (c == '\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
-                out += text[i + 1];
+                Append(out, text.substr(i + 1, 1));
                 i += 2;
             } else if (c == '{' && StartsPlaceholder(text, i + 1)) {
                 std::string value = BracePlaceholder(text, i);
-                out += escapeValues && ctx_.escape ? ctx_.escape(value) : value;
+                Append(out, escapeValues && ctx_.escape ? ctx_.escape(value) : value);
             } else {
-                out += c;
+                Append(out, text.substr(i, 1));
                 ++i;
             }
         }
@@ -82,13 +83,13 @@ public:
         while (i < text.size()) {
             const char c = text[i];
             if (c == '\\' && i + 1 < text.size() && text[i + 1] == '$') {
-                out += '$';
+                Append(out, "$");
                 i += 2;
                 continue;
             }
             const size_t close = c == '$' ? DollarEnd(text, i) : std::string_view::npos;
             if (close == std::string_view::npos) {
-                out += c;
+                Append(out, text.substr(i, 1));
                 ++i;
                 continue;
             }
@@ -106,7 +107,7 @@ public:
                 args = {argument};
             }
             std::string value = Evaluate(name, args, colon != std::string_view::npos, true);
-            out += escapeValues && ctx_.escape ? ctx_.escape(value) : value;
+            Append(out, escapeValues && ctx_.escape ? ctx_.escape(value) : value);
             i = close + 1;
         }
         return out;
@@ -126,6 +127,21 @@ public:
     }
 
 private:
+    // Every byte put into any level's text counts towards kMaxExpandedBytes.
+    void Append(std::string& out, std::string_view piece) {
+        produced_ += piece.size();
+        if (produced_ > kMaxExpandedBytes) {
+            throw UploaderLimitError("The placeholders fill in more than " +
+                                     std::to_string(kMaxExpandedBytes >> 20) + " MiB of text");
+        }
+        out.append(piece);
+    }
+
+    // Runs one lookup in the answer where the context says.
+    std::string Lookup(const std::function<std::string()>& lookup) const {
+        return ctx_.runLookup ? ctx_.runLookup(lookup) : lookup();
+    }
+
     static bool StartsPlaceholder(std::string_view text, size_t at) {
         size_t j = at;
         while (j < text.size() && IsNameChar(text[j])) {
@@ -149,6 +165,10 @@ private:
 
     // Expands the placeholder whose "{" is at `at`; moves `at` past its "}".
     std::string BracePlaceholder(std::string_view text, size_t& at) {
+        if (depth_ >= kMaxPlaceholderNesting) {
+            throw UploaderLimitError("Placeholders are nested more than " +
+                                     std::to_string(kMaxPlaceholderNesting) + " levels deep");
+        }
         size_t j = at + 1;
         while (IsNameChar(text[j])) {
             ++j;
@@ -175,9 +195,11 @@ private:
         }
         std::vector<std::string> args;
         if (hasArgument) {
+            ++depth_;
             for (const std::string& piece : SplitArguments(text.substr(argStart, k - argStart))) {
                 args.push_back(Braces(piece, false));
             }
+            --depth_;
         }
         at = k + 1;
         return Evaluate(name, args, hasArgument, false);
@@ -206,11 +228,13 @@ private:
             return ctx_.fileName;
         if (name == "json") {
             need(1);
-            return JsonAnswerValue(Answer(name).body, args[0]);
+            const std::string& body = Answer(name).body;
+            return Lookup([&] { return JsonAnswerValue(body, args[0], budget_); });
         }
         if (name == "xml") {
             need(1);
-            return XmlAnswerValue(Answer(name).body, args[0]);
+            const std::string& body = Answer(name).body;
+            return Lookup([&] { return XmlAnswerValue(body, args[0], budget_); });
         }
         if (name == "header") {
             need(1);
@@ -221,7 +245,7 @@ private:
             const TemplateAnswer& answer = Answer(name);
             const std::string group = args.size() > 1 ? args[1] : "";
             if (!older) {
-                return RegexGroup(args[0], group, answer.body);
+                return Lookup([&] { return RegexGroup(args[0], group, answer.body, budget_); });
             }
             const std::string& n = args[0];
             const bool number = n.size() < 6 && n.find_first_not_of("0123456789") == n.npos;
@@ -229,7 +253,8 @@ private:
             if (index == 0 || index > ctx_.regexList.size()) {
                 throw UploaderError("Placeholder \"regex\" names no entry of RegexList: " + n);
             }
-            return RegexGroup(ctx_.regexList[index - 1], group, answer.body);
+            const std::string& pattern = ctx_.regexList[index - 1];
+            return Lookup([&] { return RegexGroup(pattern, group, answer.body, budget_); });
         }
         if (name == "random") {
             need(1);
@@ -286,6 +311,10 @@ private:
     }
 
     const TemplateContext& ctx_;
+    ReadingBudget ownBudget_;
+    ReadingBudget& budget_;
+    int depth_ = 0;  // placeholders around the text being expanded
+    size_t produced_ = 0;
 };
 
 bool UsesDollarSyntax(std::string_view text) {

@@ -20,7 +20,7 @@ struct ServiceClientHarness {
         : http(HttpProfile::Upload(), waiter, curl),
           mirror(&taskbar),
           progress(http, view, mirror),
-          ctx{http, view, locale, mirror, progress, endpoints} {}
+          ctx{http, view, locale, mirror, progress, endpoints, waiter} {}
     ServiceClientHarness(const ServiceClientHarness&) = delete;
     ServiceClientHarness& operator=(const ServiceClientHarness&) = delete;
 

@@ -162,10 +162,57 @@ TEST(ExpandTemplate, EscapesOnlyTheFilledInValues) {
               R"({"n": "<a"b.png>", "b": "<YSJiLnBuZw==>"})");
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// `levels` placeholders `open` ... "}" around `inner`.
+std::string Nested(const std::string& open, int levels, const std::string& inner) {
+    return Repeated(open, levels) + inner + std::string(static_cast<size_t>(levels), '}');
+}
+
+TEST(ExpandTemplate, NestingAndGrowthAreBounded) {
+    const TemplateAnswer twoMiB{std::string(2u << 20, 'x'), "", {}};
+    TemplateContext ctx;
+    ctx.fileName = "a.png";
+    ctx.answer = &twoMiB;
+    ctx.pick = [](size_t) { return size_t{0}; };
+    const struct {
+        std::string text;
+        std::string why;
+    } refused[] = {
+        // Each level grows the text by a third: sixty levels would need petabytes.
+        {Nested("{base64:", 60, "{filename}"), "nested more than 8 levels"},
+        {Nested("{random:", 27000, "a"), "nested more than 8 levels"},
+        {Nested("{base64:", 8, "{filename}"), "nested more than 8 levels"},
+        // Seven levels of Base64 around the answer: 15 MiB at the top, 54 MiB in all.
+        {Nested("{base64:", 7, "{response}"), "more than 32 MiB"},
+        {Nested("{base64:", 1, Repeated("{response}", 20)), "more than 32 MiB"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        try {
+            const std::string value = ExpandTemplate(c.text, ctx);
+            ADD_FAILURE() << "gave " << value.size() << " bytes";
+        } catch (const UploaderLimitError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.why));
+        }
+    }
+    // Within the limits nesting works as before: eight levels, the answer filled in thrice.
+    EXPECT_EQ(ExpandTemplate(Nested("{random:", 7, "{filename}"), ctx), "a.png");
+    EXPECT_EQ(ExpandTemplate(Nested("{base64:", 2, "{filename}"), ctx), "WVM1d2JtYz0=");
+    EXPECT_EQ(ExpandTemplate(Repeated("{response}", 3), ctx).size(), 6u << 20);
+}
+
 TEST(RegexGroup, GivesUpOnCatastrophicBacktrackingInsteadOfHanging) {
     const std::string hostile = std::string(5000, 'a') + "!";
     try {
-        RegexGroup("^(a+)+$", "", hostile);
+        ReadingBudget budget;
+        RegexGroup("^(a+)+$", "", hostile, budget);
         ADD_FAILURE() << "matched";
     } catch (const UploaderError& e) {
         EXPECT_THAT(e.what(), HasSubstr("gave up on the answer"));
