@@ -93,6 +93,10 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .armHotkey = [this] { capture_->ArmHotkey(); },
         .startupCapture = startupCapture,
         .importedServices = {},
+        .importUploaders =
+            [this](const std::vector<std::string>& files) {
+                uploaderCommands_->ImportFromOutside(files);
+            },
     });
     prompts_.SetParent(form_.get());
     placeholderPrompts_.SetParent(form_.get());

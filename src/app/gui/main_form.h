@@ -57,6 +57,9 @@ struct MainFormDeps {
     std::optional<CaptureKind> startupCapture;
     // The imported uploaders' service names: ComboBox1's entries after the built-in ones.
     std::vector<std::string> importedServices;
+    // Offers custom uploader files from outside (command line, hand-over) for import, asking
+    // first; nothing is imported when empty.
+    std::function<void(const std::vector<std::string>&)> importUploaders;
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
@@ -70,6 +73,7 @@ public:
 
     // HandOverTarget: the command line and other processes act through these.
     void QueueFile(const std::string& path) override;
+    void ImportUploaders(const std::vector<std::string>& files) override;
     void SelectService(int index) override;
     void StartPump() override;
     void BringForward(const std::string& activationToken) override;
