@@ -2,15 +2,12 @@
 // running instance (the window, --hand-over, --capture). See main.cpp for the command line.
 // The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +20,11 @@
 #include "app/instance_lock.h"
 #include "app/invocation.h"
 #include "app/program_route.h"
-#include "app/uploader_import.h"
 #include "platform/guarded.h"
 #include "platform/hand_over_protocol.h"
 #include "platform/qt/hand_over_server.h"
 #include "platform/qt/qt_desktop.h"
 #include "settings/folders.h"
-#include "support/text_search.h"
 #include "upload/custom/uploader_store.h"
 
 namespace {
@@ -72,27 +67,6 @@ bool HandOver(const std::string& socketPath, const std::vector<std::string>& arg
     return true;
 }
 
-// Imports the operands that are uploader files; returns the others. What became of each file
-// goes to `report`.
-std::vector<std::string> ImportUploaderFiles(const std::vector<std::string>& operands,
-                                             quill::UploaderStore& store, std::string& report) {
-    std::vector<std::string> rest;
-    std::vector<std::string> files;
-    for (const std::string& operand : operands) {
-        const bool uploader =
-            operand.size() > 5 && quill::AsciiLower(operand.substr(operand.size() - 5)) == ".sxcu";
-        (uploader ? files : rest).push_back(operand);
-    }
-    if (!files.empty()) {
-        std::ostringstream names;
-        std::ostringstream messages;
-        quill::RunImportUploaders(files, store, names, messages);
-        report = messages.str();
-        std::cerr << report;
-    }
-    return rest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,13 +78,9 @@ int main(int argc, char** argv) {
         quill::ExecCompanionProgram(quill::kCommand, argv);
         return quill::kExitFailure;
     }
-    // An uploader file opened from the desktop is imported here; the running instance takes
-    // it up with the next hand-over.
-    std::vector<std::string> operands = invocation.arguments;
-    std::string importReport;
-    if (invocation.mode == quill::RunMode::Window || invocation.mode == quill::RunMode::HandOver) {
-        operands = ImportUploaderFiles(invocation.arguments, uploaders, importReport);
-    }
+    // An uploader file opened from the desktop travels with the other files: the window
+    // that takes them (this one or the running instance) asks before importing it.
+    const std::vector<std::string>& operands = invocation.arguments;
     // Qt sees only the program's name: every argument is ours, and a file named like one of
     // Qt's own options stays a file.
     int qtArgc = 1;
@@ -166,12 +136,6 @@ int main(int argc, char** argv) {
         }
     }
     form.show();
-    if (!importReport.empty()) {
-        // Opened from the desktop, the import has no terminal to report to.
-        QTimer::singleShot(0, &form, [&program, importReport] {
-            program.UserPrompts().ShowMessage(importReport);
-        });
-    }
 
     const int rc = QApplication::exec();
     program.SaveAtExit();

@@ -4,6 +4,9 @@ namespace quill {
 
 namespace {
 void ApplyRequest(const HandOverRequest& request, HandOverTarget& target) {
+    if (!request.uploaderFiles.empty()) {
+        target.ImportUploaders(request.uploaderFiles);
+    }
     for (const std::string& file : request.files) {
         target.QueueFile(file);
     }

@@ -15,7 +15,9 @@ class HandOverTarget {
 public:
     virtual ~HandOverTarget() = default;
     virtual void QueueFile(const std::string& path) = 0;  // AddFileToList
-    virtual void SelectService(int index) = 0;            // ComboBox1's entry
+    // Custom uploader files that came from outside: imported only if the user agrees.
+    virtual void ImportUploaders(const std::vector<std::string>& files) = 0;
+    virtual void SelectService(int index) = 0;  // ComboBox1's entry
     virtual void StartPump() = 0;
     // Raises the window, with the activation token the request carried (empty: none).
     virtual void BringForward(const std::string& activationToken) = 0;
@@ -28,12 +30,11 @@ public:
 // "active" or "clipboard"; nothing for any other word.
 std::optional<CaptureKind> CaptureKindForWord(const std::string& word);
 
-// Carries a message out: queues the payload's files in order, selects the service its
-// last word names and starts the pump; brings the window forward with the request's
-// activation token; or makes the capture request its payload's word names (an unknown word
-// changes nothing). A file that cannot be
-// queued throws and ends the message there.
-// `imported` are the imported uploaders' service names, which the service word may name.
+// Carries a message out: offers the payload's uploader files for import, queues its other
+// files in order, selects the service its last word names and starts the pump; brings the window
+// forward with the request's activation token; or makes the capture request its payload's word
+// names (an unknown word changes nothing). A file that cannot be queued throws and ends the message
+// there. `imported` are the imported uploaders' service names, which the service word may name.
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
                            const FileTest& isFile, const std::vector<std::string>& imported = {});
 

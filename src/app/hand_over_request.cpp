@@ -1,6 +1,7 @@
 #include "app/hand_over_request.h"
 
 #include "support/text_codec.h"
+#include "support/text_search.h"
 #include "upload/service_list.h"
 
 #include <sys/stat.h>
@@ -11,6 +12,21 @@ bool IsExistingFile(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool IsUploaderFileName(const std::string& path) {
+    constexpr std::string_view kExtension = ".sxcu";
+    return path.size() > kExtension.size() &&
+           AsciiLower(path.substr(path.size() - kExtension.size())) == kExtension;
+}
+
+namespace {
+// An existing file goes to the queue, or to the import when it is an uploader file.
+void AddFile(HandOverRequest& request, const std::string& path, const FileTest& isFile) {
+    if (isFile(path)) {
+        (IsUploaderFileName(path) ? request.uploaderFiles : request.files).push_back(path);
+    }
+}
+}  // namespace
 
 std::optional<int> ServiceIndexForWord(std::string_view word,
                                        const std::vector<std::string>& imported) {
@@ -28,9 +44,7 @@ HandOverRequest ParseCommandLine(const std::vector<std::string>& args, const Fil
         if (!path.empty() && path.back() == '"') {
             path.pop_back();
         }
-        if (isFile(path)) {
-            request.files.push_back(path);
-        }
+        AddFile(request, path, isFile);
     }
     if (!args.empty()) {
         request.serviceIndex = ServiceIndexForWord(args.back(), imported);
@@ -58,10 +72,7 @@ HandOverRequest ParseHandOverPayload(std::u16string_view payload, const FileTest
         const size_t next = rest.find(u'"');
         const std::u16string_view candidate =
             next == std::u16string_view::npos ? std::u16string_view() : rest.substr(0, next);
-        const std::string path = Utf16ToUtf8(candidate);
-        if (isFile(path)) {
-            request.files.push_back(path);
-        }
+        AddFile(request, Utf16ToUtf8(candidate), isFile);
         if (!rest.empty()) {
             rest.remove_prefix(1);
         }

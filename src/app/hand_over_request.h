@@ -9,10 +9,12 @@
 namespace quill {
 
 // What a command line or a hand-over message asks for: files to queue (existing files
-// only, in order) and, when its service word says so, the service to select.
+// only, in order), custom uploader files (".sxcu") to import and, when its service word says
+// so, the service to select.
 struct HandOverRequest {
     std::vector<std::string> files;
     std::optional<int> serviceIndex;  // the selector's entry (upload/service_list.h)
+    std::vector<std::string> uploaderFiles = {};
     bool operator==(const HandOverRequest&) const = default;
 };
 
@@ -21,6 +23,9 @@ using FileTest = std::function<bool(const std::string&)>;
 
 // The real test: a regular file (after following links).
 bool IsExistingFile(const std::string& path);
+
+// Whether a path names a custom uploader file: it ends in ".sxcu", in any letter case.
+bool IsUploaderFileName(const std::string& path);
 
 // "imgur" gives 0, "imageshack" 1, "imgur-v3" 2 and the name of an imported uploader (of
 // `imported`, in the store's order) its entry after those, exactly and case-sensitively;

@@ -9,10 +9,22 @@ int RunImportUploaders(const std::vector<std::string>& files, UploaderStore& sto
     int status = 0;
     for (const std::string& file : files) {
         try {
-            const std::string name = store.Import(file);
-            out << name << '\n';
-            err << "Imported uploader \"" << PrintableText(name) << "\" from "
-                << PrintableText(file) << '\n';
+            const UploaderStore::ImportPlan plan = store.PlanImport(file);
+            const UploaderStore::ImportResult stored =
+                store.Store(plan, UploaderStore::OnClash::KeepBoth);
+            const std::string name = PrintableText(stored.serviceName);
+            out << stored.serviceName << '\n';
+            if (!stored.written) {
+                err << "Uploader \"" << name << "\" from " << PrintableText(file)
+                    << " is imported already; nothing changed\n";
+                continue;
+            }
+            err << "Imported uploader \"" << name << "\" from " << PrintableText(file) << '\n';
+            if (stored.serviceName != plan.serviceName) {
+                err << "The name \"" << PrintableText(plan.serviceName)
+                    << "\" is taken by another uploader, which is kept: this one is \"" << name
+                    << "\"\n";
+            }
         } catch (const QuillError& e) {
             err << PrintableText(file) << ": " << PrintableText(e.what()) << '\n';
             status = 1;

@@ -8,7 +8,10 @@ namespace quill {
 class Shell {
 public:
     virtual ~Shell() = default;
+    // Opens an http or https address in the browser; an adapter refuses any other scheme,
+    // since addresses come from outside (servers, logs, settings).
     virtual void OpenUrl(const std::string& url) = 0;
+    // Opens one of the program's own folders (a local path, never an address).
     virtual void OpenFolder(const std::string& path) = 0;
     // Opens a local file with the desktop's application for its type. Both hand a local
     // path to the same opener, so adapters need not tell them apart.

@@ -30,28 +30,71 @@ std::vector<std::string> UploaderCommands::Import() {
 }
 
 std::vector<std::string> UploaderCommands::ImportFiles(const std::vector<std::string>& files) {
+    return ImportAll(files, false);
+}
+
+std::vector<std::string> UploaderCommands::ImportFromOutside(
+    const std::vector<std::string>& files) {
+    return ImportAll(files, true);
+}
+
+std::vector<std::string> UploaderCommands::ImportAll(const std::vector<std::string>& files,
+                                                     bool confirm) {
     if (files.empty() || RefuseWhileBusy()) {
         return {};
     }
-    std::vector<std::string> imported;
+    std::vector<std::string> stored;
+    std::string written;
+    std::string already;
     for (const std::string& file : files) {
         try {
-            imported.push_back(store_.Import(file));
+            if (const auto result = ImportOne(file, confirm)) {
+                stored.push_back(result->serviceName);
+                std::string& names = result->written ? written : already;
+                names += (names.empty() ? "\"" : ", \"") + result->serviceName + "\"";
+            }
         } catch (const QuillError& e) {
             prompts_.ShowError(file + ": " + e.what());
         }
     }
-    if (!imported.empty()) {
-        if (hooks_.changed) {
-            hooks_.changed();
-        }
-        std::string names;
-        for (const std::string& name : imported) {
-            names += (names.empty() ? "\"" : ", \"") + name + "\"";
-        }
-        prompts_.ShowMessage("Imported uploader " + names + ".");
+    if (!written.empty() && hooks_.changed) {
+        hooks_.changed();
     }
-    return imported;
+    if (!written.empty()) {
+        prompts_.ShowMessage("Imported uploader " + written + ".");
+    }
+    if (!already.empty()) {
+        prompts_.ShowMessage("Uploader " + already + " is imported already; nothing changed.");
+    }
+    return stored;
+}
+
+std::optional<UploaderStore::ImportResult> UploaderCommands::ImportOne(const std::string& file,
+                                                                       bool confirm) {
+    const UploaderStore::ImportPlan plan = store_.PlanImport(file);
+    if (plan.storedAlready) {
+        return store_.Store(plan, UploaderStore::OnClash::KeepBoth);  // changes nothing
+    }
+    const std::string shownName =
+        plan.uploader.name.empty() ? plan.serviceName : plan.uploader.name;
+    const std::string host = UploaderHost(plan.uploader);
+    if (confirm && !prompts_.AskYesNo("Import the custom uploader \"" + shownName + "\" from " +
+                                      file + "?\nIt sends pictures to " + host + ".")) {
+        return std::nullopt;
+    }
+    UploaderStore::OnClash onClash = UploaderStore::OnClash::KeepBoth;
+    if (plan.clash == UploaderStore::ImportPlan::Clash::Other) {
+        const bool replace = prompts_.AskYesNo(
+            "An uploader named \"" + plan.serviceName +
+            "\" is imported already; it sends pictures to " + plan.clashHost +
+            ".\nReplace it with \"" + shownName + "\", which sends pictures to " + host +
+            "?\n\nYes: \"" + plan.serviceName + "\" sends pictures to " + host +
+            " from now on.\nNo: both are kept, this one as \"" + plan.keepBothName + "\".");
+        if (replace) {
+            onClash = UploaderStore::OnClash::Replace;
+        }
+    }
+    return store_.Store(plan, onClash);
 }
 
 bool UploaderCommands::Remove(const std::string& serviceName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,14 @@ public:
     std::vector<std::string> Names() const;
     // Asks for uploader files and imports each; returns the names imported.
     std::vector<std::string> Import();
-    // Imports the files given (a double-clicked file, a drop); returns the names imported.
+    // Imports files the user picked in the program; returns the names they are stored under.
+    // A file whose name is taken by another uploader asks whether to replace that one (Yes)
+    // or keep both (No, the newcomer under the next free name).
     std::vector<std::string> ImportFiles(const std::vector<std::string>& files);
+    // The same for files that come from outside (opened from the desktop or a file manager,
+    // named on the command line, handed over): each first asks whether to import it at all,
+    // naming the uploader and the host it sends pictures to. Nothing is written for a No.
+    std::vector<std::string> ImportFromOutside(const std::vector<std::string>& files);
     // Asks, then removes; returns whether it was removed.
     bool Remove(const std::string& serviceName);
     // Sends a test picture and shows the link or why there is none.
@@ -37,6 +44,9 @@ public:
 
 private:
     bool RefuseWhileBusy();
+    std::vector<std::string> ImportAll(const std::vector<std::string>& files, bool confirm);
+    // What was stored (or found stored), or nothing when the user declined.
+    std::optional<UploaderStore::ImportResult> ImportOne(const std::string& file, bool confirm);
 
     UploaderStore& store_;
     Prompts& prompts_;

@@ -140,6 +140,34 @@ TEST_F(CustomUploaderCli, RefusalsExitWithTheirStatusAndKeepWhatWasStored) {
     EXPECT_THAT(ReadFileBytes(stored), HasSubstr("http://h.example/"));
 }
 
+// "Team Host" and "Team Host!" fold to one service name: the second import never replaces
+// the first (nor its key); it takes the next free name and says so.
+TEST_F(CustomUploaderCli, ANameTakenByAnotherUploaderIsKeptAndTheNewcomerRenamed) {
+    const std::string first = WriteTempFile(
+        "a.sxcu",
+        R"({"Name": "Team Host", "RequestURL": "http://one.example/", "FileFormName": "f"})");
+    const std::string second = WriteTempFile(
+        "b.sxcu",
+        R"({"Name": "Team Host!", "RequestURL": "http://two.example/", "FileFormName": "f"})");
+    struct Step {
+        std::string file;
+        std::string printed;
+        std::string said;
+    };
+    for (const Step& step : std::vector<Step>{
+             {first, "team-host\n", "Imported uploader \"team-host\""},
+             {second, "team-host-2\n", "\"team-host\" is taken by another uploader, which is kept"},
+             {first, "team-host\n", "is imported already; nothing changed"}}) {
+        ChildProcess import(QUILL_UPLOADER_PATH, {"--import-uploader", step.file});
+        ASSERT_EQ(import.WaitForExit(), 0) << import.Errors();
+        EXPECT_EQ(import.Output(), step.printed);
+        EXPECT_THAT(import.Errors(), HasSubstr(step.said));
+    }
+    const std::string folder = dirs_.configHome() + "/QuilletUploader/uploaders/";
+    EXPECT_THAT(ReadFileBytes(folder + "team-host.sxcu"), HasSubstr("one.example"));
+    EXPECT_THAT(ReadFileBytes(folder + "team-host-2.sxcu"), HasSubstr("two.example"));
+}
+
 // The bundled host's own uploader file, fetched with the key as a user would, imported and
 // used: the picture sent through it is served back byte for byte and its removal page is
 // the host's.

@@ -16,6 +16,11 @@ namespace {
 struct RecordingTarget : HandOverTarget {
     std::vector<std::string> events;
     void QueueFile(const std::string& path) override { events.push_back("queue " + path); }
+    void ImportUploaders(const std::vector<std::string>& files) override {
+        for (const std::string& file : files) {
+            events.push_back("import " + file);
+        }
+    }
     void SelectService(int index) override { events.push_back("select " + std::to_string(index)); }
     void StartPump() override { events.push_back("pump"); }
     void BringForward(const std::string& token) override { events.push_back("forward " + token); }
@@ -25,7 +30,8 @@ struct RecordingTarget : HandOverTarget {
 };
 
 bool AnyFile(const std::string& path) {
-    return path.find(".png") != std::string::npos;
+    return path.find(".png") != std::string::npos || path.find(".sxcu") != std::string::npos ||
+           path.find(".SXCU") != std::string::npos;
 }
 
 HandOverMessage CopyData(std::u16string_view text, uint32_t tag = kHandOverTag) {
@@ -166,6 +172,18 @@ TEST(HandOverProtocolTest, CommandLineStartsPumpOnlyWithArguments) {
     EXPECT_TRUE(target.events.empty());
     HandleCommandLine({"imageshack"}, target, AnyFile);
     EXPECT_EQ(target.events, (std::vector<std::string>{"select 1", "pump"}));
+}
+
+// An uploader file opened from the desktop or handed over is offered for import (the window
+// asks first), never queued as a picture.
+TEST(HandOverProtocolTest, UploaderFilesAreOfferedForImportNotQueued) {
+    RecordingTarget target;
+    HandleHandOverMessage(CopyData(u"\"/a.png\" \"/h.sxcu\" \"/H2.SXCU\""), target, AnyFile);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"import /h.sxcu", "import /H2.SXCU",
+                                                       "queue /a.png", "pump"}));
+    target.events.clear();
+    HandleCommandLine({"/h.sxcu"}, target, AnyFile);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"import /h.sxcu", "pump"}));
 }
 
 using HandOverSendTest = testing::UserDirsTest;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/hand_over_commands.h"
 #include "platform/hand_over_protocol.h"
@@ -13,6 +14,7 @@ namespace {
 class CountingTarget : public quill::HandOverTarget {
 public:
     void QueueFile(const std::string& path) override { bytes_ += path.size(); }
+    void ImportUploaders(const std::vector<std::string>& files) override { bytes_ += files.size(); }
     void SelectService(int index) override { bytes_ += static_cast<size_t>(index); }
     void StartPump() override {}
     void BringForward(const std::string& activationToken) override {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fixtures/user_dirs.h"
 #include "platform/fake/fake_ports.h"
 
@@ -49,6 +51,64 @@ TEST_F(UploaderCommandsTest, ImportTakesTheGoodFilesAndNamesWhyTheOthersWereRefu
     prompts_.openAnswers.push_back({});
     EXPECT_TRUE(commands_.Import().empty());
     EXPECT_EQ(changes_, 1);
+}
+
+// An uploader file from outside (opened from the desktop, handed over) is imported only when
+// the user agrees to the uploader and host the question names.
+TEST_F(UploaderCommandsTest, AnUploaderFromOutsideIsImportedOnlyAfterAYes) {
+    const std::string file = WriteTempFile(
+        "h.sxcu",
+        R"({"Name": "My Host", "RequestURL": "https://pics.example/up", "FileFormName": "f"})");
+    prompts_.yesNoAnswers = {false};
+    EXPECT_TRUE(commands_.ImportFromOutside({file}).empty());
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_THAT(prompts_.questions[0], HasSubstr("\"My Host\""));
+    EXPECT_THAT(prompts_.questions[0], HasSubstr("pics.example"));
+    EXPECT_FALSE(std::filesystem::exists(store_.folder()));
+    EXPECT_EQ(changes_, 0);
+    EXPECT_TRUE(prompts_.messages.empty());
+
+    prompts_.yesNoAnswers = {true};
+    EXPECT_EQ(commands_.ImportFromOutside({file}), std::vector<std::string>{"my-host"});
+    EXPECT_EQ(commands_.Names(), std::vector<std::string>{"my-host"});
+    EXPECT_EQ(changes_, 1);
+}
+
+// A name taken by another uploader asks: No keeps both (the newcomer under a free name), Yes
+// replaces. The same uploader again changes nothing and asks nothing.
+TEST_F(UploaderCommandsTest, ANameTakenByAnotherUploaderAsksReplaceOrKeepBoth) {
+    auto file = [this](const std::string& name, const std::string& host) {
+        return WriteTempFile(host + ".sxcu", R"({"Name": ")" + name +
+                                                 R"(", "RequestURL": "http://)" + host +
+                                                 R"(/", "FileFormName": "f"})");
+    };
+    commands_.ImportFiles({file("My Host", "one.example")});
+    prompts_.yesNoAnswers = {false};
+    EXPECT_EQ(commands_.ImportFiles({file("My Host!", "two.example")}),
+              std::vector<std::string>{"my-host-2"});
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    for (const char* shown : {"\"my-host\"", "one.example", "two.example", "\"my-host-2\""}) {
+        EXPECT_THAT(prompts_.questions[0], HasSubstr(shown));
+    }
+    const std::vector<UploaderStore::Entry> kept = store_.List();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].uploader.requestURL, "http://one.example/");
+    EXPECT_EQ(kept[1].uploader.requestURL, "http://two.example/");
+
+    prompts_.yesNoAnswers = {true};
+    commands_.ImportFiles({file("my host", "three.example")});
+    EXPECT_EQ(store_.List().at(0).uploader.requestURL, "http://three.example/");
+    EXPECT_EQ(store_.List().at(1).uploader.requestURL, "http://two.example/");
+    EXPECT_EQ(changes_, 3);
+
+    prompts_.questions.clear();
+    EXPECT_EQ(commands_.ImportFromOutside({file("My Host!", "two.example")}),
+              std::vector<std::string>{"my-host-2"});
+    EXPECT_TRUE(prompts_.questions.empty());
+    EXPECT_EQ(prompts_.messages.back(),
+              "Uploader \"my-host-2\" is imported already; nothing changed.");
+    EXPECT_EQ(changes_, 3);
+    EXPECT_EQ(store_.List().size(), 2u);
 }
 
 TEST_F(UploaderCommandsTest, NothingChangesWhileAPictureIsBeingSent) {

@@ -94,6 +94,10 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .startupCapture = startupCapture,
         .importedServices = {},
         .uploaders = uploaders_,
+        .importUploaders =
+            [this](const std::vector<std::string>& files) {
+                uploaderCommands_->ImportFromOutside(files);
+            },
     });
     prompts_.SetParent(form_.get());
     placeholderPrompts_.SetParent(form_.get());

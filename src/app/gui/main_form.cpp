@@ -165,6 +165,12 @@ void TQuilletMainForm::QueueFile(const std::string& path) {
     deps_.queue.AddFileToList(path);
 }
 
+void TQuilletMainForm::ImportUploaders(const std::vector<std::string>& files) {
+    if (deps_.importUploaders) {
+        deps_.importUploaders(files);
+    }
+}
+
 void TQuilletMainForm::SelectService(int index) {
     controls_.command.ComboBox1->setCurrentIndex(index);
 }

@@ -60,6 +60,9 @@ struct MainFormDeps {
     std::vector<std::string> importedServices;
     // The imported uploaders' folder: says why a stored selection of one cannot be used.
     const UploaderStore& uploaders;
+    // Offers custom uploader files from outside (command line, hand-over) for import, asking
+    // first; nothing is imported when empty.
+    std::function<void(const std::vector<std::string>&)> importUploaders;
 };
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
@@ -73,6 +76,7 @@ public:
 
     // HandOverTarget: the command line and other processes act through these.
     void QueueFile(const std::string& path) override;
+    void ImportUploaders(const std::vector<std::string>& files) override;
     void SelectService(int index) override;
     void StartPump() override;
     void BringForward(const std::string& activationToken) override;

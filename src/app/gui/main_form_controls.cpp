@@ -15,6 +15,7 @@
 #include "app/gui/icons.h"
 #include "app/gui/mode_button.h"
 #include "log/gui/log_panel.h"
+#include "platform/qt/plain_text.h"
 
 namespace quill {
 
@@ -38,8 +39,11 @@ QToolButton* ToolButton(QWidget& form, const char* name, int x, int y, const cha
     return button;
 }
 
+// The window's labels show status texts, answers, file names and hosts from outside, never
+// markup.
 QLabel* Label(QWidget& form, const char* name, const char* text, int x, int y) {
     auto* label = new QLabel(QString::fromUtf8(text), &form);
+    ShowAsPlainText(*label);
     label->setObjectName(QString::fromLatin1(name));
     label->move(x, y);
     label->adjustSize();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "platform/qt/plain_text.h"
 #include "platform/shell.h"
 #include "support/web_address.h"
 
@@ -26,7 +27,7 @@ bool WebLinks::Attach(QWidget* link, const std::string& url) {
     link->setVisible(usable);
     if (usable) {
         link->setCursor(Qt::PointingHandCursor);
-        link->setToolTip(QString::fromStdString(url));
+        link->setToolTip(PlainToolTip(QString::fromStdString(url)));
         urls_[link] = url;
         link->installEventFilter(this);
     } else {

@@ -14,15 +14,27 @@
 #include <cstring>
 
 #include "platform/thread_slice.h"
+#include "support/web_address.h"
 
 namespace quill {
 
+QtShell::QtShell() : opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+
 void QtShell::OpenUrl(const std::string& url) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    if (!IsWebAddress(url)) {
+        return;
+    }
+    // Checked once more as Qt reads it, so what reaches the desktop is what was checked.
+    const QUrl address(QString::fromStdString(url));
+    const QString scheme = address.scheme();
+    if (address.isValid() && !address.host().isEmpty() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        opener_(address);
+    }
 }
 
 void QtShell::OpenFolder(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    opener_(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void QtClipboard::SetText(const std::string& text) {

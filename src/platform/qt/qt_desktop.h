@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "platform/clipboard.h"
@@ -10,11 +12,22 @@
 
 namespace quill {
 
-// Addresses and folders through QDesktopServices (xdg-open).
+// Addresses and folders through QDesktopServices (xdg-open). An address is opened only when
+// it is an http or https address: addresses come from servers, logs and settings, and
+// xdg-open would start whatever handles any other scheme ("file:", "javascript:", a custom
+// handler). The program's own folders and files go through OpenFolder, as local paths.
 class QtShell : public Shell {
 public:
+    // How a URL reaches the desktop; tests hand in a recorder.
+    using Opener = std::function<bool(const QUrl&)>;
+    QtShell();
+    explicit QtShell(Opener opener) : opener_(std::move(opener)) {}
+
     void OpenUrl(const std::string& url) override;
     void OpenFolder(const std::string& path) override;
+
+private:
+    Opener opener_;
 };
 
 // The system clipboard; any image MIME type counts as a picture.

@@ -3,18 +3,29 @@
 #include <QInputDialog>
 #include <QStringList>
 
+#include "platform/qt/plain_text.h"
+
 namespace quill {
+
+namespace {
+// The title comes from the uploader file: the prompt shows it as written.
+std::optional<std::string> Ask(QInputDialog& dialog, const std::string& title) {
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(title) + QStringLiteral(":"));
+    ShowLabelsAsPlainText(dialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue().toStdString();
+}
+}  // namespace
 
 std::optional<std::string> QtPlaceholderPrompts::AskText(const std::string& title,
                                                          const std::string& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent_, QString::fromStdString(title), QString::fromStdString(title) + QStringLiteral(":"),
-        QLineEdit::Normal, QString::fromStdString(initial), &ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return text.toStdString();
+    QInputDialog dialog(parent_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(QString::fromStdString(initial));
+    return Ask(dialog, title);
 }
 
 std::optional<std::string> QtPlaceholderPrompts::AskChoice(
@@ -23,14 +34,13 @@ std::optional<std::string> QtPlaceholderPrompts::AskChoice(
     for (const std::string& choice : choices) {
         items << QString::fromStdString(choice);
     }
-    bool ok = false;
-    const QString item = QInputDialog::getItem(parent_, QString::fromStdString(title),
-                                               QString::fromStdString(title) + QStringLiteral(":"),
-                                               items, 0, false, &ok);
-    if (!ok) {
-        return std::nullopt;
+    QInputDialog dialog(parent_);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (!items.isEmpty()) {
+        dialog.setTextValue(items.front());
     }
-    return item.toStdString();
+    return Ask(dialog, title);
 }
 
 }  // namespace quill

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "platform/qt/plain_text.h"
+
 namespace quill {
 
 namespace {
@@ -14,17 +16,26 @@ QString Q(const std::string& text) {
 }
 }  // namespace
 
+int QtPrompts::ShowBox(QMessageBox::Icon icon, const std::string& text,
+                       QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, messageTitle_, Q(text), buttons, parent_);
+    // The texts carry what servers answered and files said (see plain_text.h).
+    box.setTextFormat(Qt::PlainText);
+    ShowLabelsAsPlainText(box);
+    return box.exec();
+}
+
 void QtPrompts::ShowMessage(const std::string& text) {
-    QMessageBox::information(parent_, messageTitle_, Q(text));
+    ShowBox(QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void QtPrompts::ShowError(const std::string& text) {
-    QMessageBox::critical(parent_, messageTitle_, Q(text));
+    ShowBox(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 bool QtPrompts::AskYesNo(const std::string& text) {
-    return QMessageBox::question(parent_, messageTitle_, Q(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 Prompts::InputResult QtPrompts::InputLine(const std::string& caption, const std::string& prompt,
@@ -32,6 +43,7 @@ Prompts::InputResult QtPrompts::InputLine(const std::string& caption, const std:
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(Q(caption));
     dialog.setLabelText(Q(prompt));
+    ShowLabelsAsPlainText(dialog);
     dialog.setTextValue(Q(initial));
     if (auto* edit = dialog.findChild<QLineEdit*>(); edit != nullptr && maxLength > 0) {
         edit->setMaxLength(maxLength);

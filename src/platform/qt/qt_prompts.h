@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,7 +11,8 @@
 namespace quill {
 
 // Message boxes and dialogs, owned by `parent` (may be null, or set later). Message boxes
-// carry `messageTitle` (the application title); every other dialog its own caption.
+// carry `messageTitle` (the application title); every other dialog its own caption. Every
+// text is shown as written, never as markup (see plain_text.h).
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(const std::string& messageTitle, QWidget* parent = nullptr)
@@ -30,6 +32,10 @@ public:
                                             const std::string& start) override;
 
 private:
+    // A modal message box; returns the button pressed.
+    int ShowBox(QMessageBox::Icon icon, const std::string& text,
+                QMessageBox::StandardButtons buttons);
+
     QString messageTitle_;
     QPointer<QWidget> parent_;
 };

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/text_search.h"
+#include "support/web_address.h"
 #include "upload/custom/answer_reading.h"
 
 namespace quill {
@@ -277,6 +278,14 @@ std::string UploaderServiceName(const CustomUploader& u) {
         name.resize(64);
     }
     return name.empty() ? "uploader" : AsciiLower(name);
+}
+
+std::string UploaderHost(const CustomUploader& u) {
+    const std::optional<WebAddress> address = ParseWebAddress(u.requestURL);
+    if (!address || address->host.empty()) {
+        return {};
+    }
+    return address->port.empty() ? address->host : address->host + ":" + address->port;
 }
 
 }  // namespace quill

@@ -63,4 +63,8 @@ void ValidateCustomUploader(const CustomUploader& uploader);
 // (not first); derived from the uploader's name or, without one, from the request's host.
 std::string UploaderServiceName(const CustomUploader& uploader);
 
+// The host (with its port, when one is given) that the uploader sends pictures to, for
+// showing to the user; empty when its address names none.
+std::string UploaderHost(const CustomUploader& uploader);
+
 }  // namespace quill

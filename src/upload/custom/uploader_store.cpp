@@ -14,6 +14,8 @@ namespace quill {
 namespace {
 
 constexpr const char* kExtension = ".sxcu";
+// More uploaders folding to one name than anyone keeps: something is wrong.
+constexpr int kMaxSameNames = 1000;
 
 std::string ReadBoundedFile(const std::string& path) {
     struct stat info {};
@@ -89,18 +91,71 @@ std::vector<UploaderStore::Entry> UploaderStore::List(std::vector<std::string>* 
     return entries;
 }
 
-std::string UploaderStore::Import(const std::string& path) {
-    const CustomUploader uploader = ParseCustomUploader(ReadBoundedFile(path));
-    std::string name = UploaderServiceName(uploader);
-    if (IsBuiltInServiceWord(name)) {
-        name = "custom-" + name;
+UploaderStore::ImportPlan::Clash UploaderStore::ClashAt(const std::string& name,
+                                                        const CustomUploader& uploader,
+                                                        std::string* host) const {
+    const std::string path = folder_ + name + kExtension;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        return ImportPlan::Clash::None;
+    }
+    try {
+        const CustomUploader stored = ParseCustomUploader(ReadBoundedFile(path));
+        if (host != nullptr) {
+            *host = UploaderHost(stored);
+        }
+        return WriteCustomUploader(stored) == WriteCustomUploader(uploader)
+                   ? ImportPlan::Clash::Same
+                   : ImportPlan::Clash::Other;
+    } catch (const QuillError&) {
+        // Unreadable, it is still someone's file: never taken for the same uploader.
+        return ImportPlan::Clash::Other;
+    }
+}
+
+std::string UploaderStore::KeepBothName(const std::string& name,
+                                        const CustomUploader& uploader) const {
+    for (int n = 1; n <= kMaxSameNames; ++n) {
+        std::string candidate = n == 1 ? name : name + "-" + std::to_string(n);
+        if (ClashAt(candidate, uploader) != ImportPlan::Clash::Other) {
+            return candidate;
+        }
+    }
+    throw UploaderError("Uploader file: too many uploaders named \"" + name + "\"");
+}
+
+UploaderStore::ImportPlan UploaderStore::PlanImport(const std::string& path) const {
+    ImportPlan plan;
+    plan.uploader = ParseCustomUploader(ReadBoundedFile(path));
+    plan.serviceName = UploaderServiceName(plan.uploader);
+    if (IsBuiltInServiceWord(plan.serviceName)) {
+        plan.serviceName = "custom-" + plan.serviceName;
+    }
+    plan.clash = ClashAt(plan.serviceName, plan.uploader, &plan.clashHost);
+    plan.keepBothName = KeepBothName(plan.serviceName, plan.uploader);
+    plan.storedAlready = plan.clash == ImportPlan::Clash::Same ||
+                         (plan.keepBothName != plan.serviceName &&
+                          ClashAt(plan.keepBothName, plan.uploader) == ImportPlan::Clash::Same);
+    return plan;
+}
+
+UploaderStore::ImportResult UploaderStore::Store(const ImportPlan& plan, OnClash onClash) {
+    const std::string name = onClash == OnClash::Replace
+                                 ? plan.serviceName
+                                 : KeepBothName(plan.serviceName, plan.uploader);
+    if (ClashAt(name, plan.uploader) == ImportPlan::Clash::Same) {
+        return {name, false};
     }
     MakeOwnFolder(folder_);
     const std::string target = folder_ + name + kExtension;
-    WriteFileAtomic(target, WriteCustomUploader(uploader), 0600);
+    WriteFileAtomic(target, WriteCustomUploader(plan.uploader), 0600);
     // A file put there before keeps its mode through the atomic write; keys stay private.
     ::chmod(target.c_str(), 0600);
-    return name;
+    return {name, true};
+}
+
+UploaderStore::ImportResult UploaderStore::Import(const std::string& path) {
+    return Store(PlanImport(path), OnClash::KeepBoth);
 }
 
 bool UploaderStore::Remove(const std::string& serviceName) {

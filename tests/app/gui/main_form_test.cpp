@@ -180,6 +180,35 @@ TEST_F(MainFormTest, CommandLineQueuesAndSelectsServiceOnceVisible) {
     EXPECT_EQ(form->Queue().entries().at(0).path, picture);
 }
 
+// An uploader file on the command line (opened from the desktop) goes to the import, which
+// asks first; it is never queued as a picture.
+TEST_F(MainFormTest, CommandLineUploaderFilesAreOfferedForImport) {
+    const std::string picture = WriteTempFile("p.png", "1");
+    const std::string uploader = WriteTempFile("h.sxcu", "{}");
+    starter_.uploading = true;
+    auto form = Make(false, {uploader, picture});
+    form->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !deps_.offeredUploaders.empty(); }));
+    EXPECT_EQ(deps_.offeredUploaders, std::vector<std::string>{uploader});
+    ASSERT_EQ(form->Queue().entries().size(), 1u);
+    EXPECT_EQ(form->Queue().entries().at(0).path, picture);
+}
+
+// Status texts carry server answers: shown as written, never as markup with links.
+TEST_F(MainFormTest, LabelsShowOutsideTextLiterally) {
+    auto form = Make();
+    const std::string raw = R"(Send Error: <a href="file:///etc/passwd">https://x</a><b>bold</b>)";
+    form->SetStatusText(raw);
+    auto* status = Find<QLabel>(form.get(), "Label1");
+    EXPECT_EQ(status->text().toStdString(), raw);
+    for (const char* name : {"Label1", "Label2", "Label3", "Label6"}) {
+        auto* label = Find<QLabel>(form.get(), name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_FALSE(label->textInteractionFlags() & Qt::LinksAccessibleByMouse) << name;
+    }
+}
+
 TEST_F(MainFormTest, RestoresOnFirstShowAndSavesOnClose) {
     store_.Write("QuilletUploader", "ComboBox1_ItemIndex", "1");
     store_.Write("QuilletUploader", "CaptureOptionButton_Down", "YES");

@@ -44,6 +44,7 @@ struct MainFormHarness {
     std::vector<CaptureKind> captureRequests;  // what the capture tool buttons asked for
     int hotkeyArmings = 0;                     // clicks on the hot-key tool button
     std::optional<CaptureKind> startupCapture;
+    std::vector<std::string> offeredUploaders;  // uploader files offered for import
 
     std::unique_ptr<TQuilletMainForm> Make(bool extraInstance = false,
                                            std::vector<std::string> arguments = {}) {
@@ -69,7 +70,11 @@ struct MainFormHarness {
             .armHotkey = [this] { ++hotkeyArmings; },
             .startupCapture = startupCapture,
             .importedServices = {},
-            .uploaders = uploaders});
+            .uploaders = uploaders,
+            .importUploaders =
+                [this](const std::vector<std::string>& files) {
+                    offeredUploaders.insert(offeredUploaders.end(), files.begin(), files.end());
+                }});
     }
 };
 

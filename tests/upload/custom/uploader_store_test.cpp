@@ -42,9 +42,9 @@ TEST_F(UploaderStoreTest, ImportsOwnerOnlyAndListsByServiceName) {
         "FileFormName": "f", "Headers": {"Authorization": "secret"}, "URL": "{json:url}"})");
     const std::string second = WriteTempFile(
         "b.sxcu", R"({"Name": "imgur", "RequestURL": "http://i.example/u", "Body": "Binary"})");
-    EXPECT_EQ(store_.Import(first), "pics-home");
+    EXPECT_EQ(store_.Import(first).serviceName, "pics-home");
     // A built-in service word stays the built-in service's.
-    EXPECT_EQ(store_.Import(second), "custom-imgur");
+    EXPECT_EQ(store_.Import(second).serviceName, "custom-imgur");
 
     EXPECT_EQ(ModeOf(folder_), 0700u);
     EXPECT_EQ(ModeOf(folder_ + "pics-home.sxcu"), 0600u);
@@ -62,16 +62,70 @@ TEST_F(UploaderStoreTest, ImportsOwnerOnlyAndListsByServiceName) {
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"pics-home.sxcu"});
 }
 
-TEST_F(UploaderStoreTest, ReimportReplacesAndTightensAFileMadeReadableByOthers) {
+TEST_F(UploaderStoreTest, ReplacingAsAskedTightensAFileMadeReadableByOthers) {
     const std::string path = WriteTempFile(
         "a.sxcu", R"({"Name": "h", "RequestURL": "http://h/1", "FileFormName": "f"})");
     store_.Import(path);
     ::chmod((folder_ + "h.sxcu").c_str(), 0644);
     WriteFileAtomic(path, R"({"Name": "h", "RequestURL": "http://h/2", "FileFormName": "f"})");
-    store_.Import(path);
+    const UploaderStore::ImportResult replaced =
+        store_.Store(store_.PlanImport(path), UploaderStore::OnClash::Replace);
+    EXPECT_EQ(replaced.serviceName, "h");
+    EXPECT_TRUE(replaced.written);
     EXPECT_EQ(ModeOf(folder_ + "h.sxcu"), 0600u);
     EXPECT_EQ(store_.List().at(0).uploader.requestURL, "http://h/2");
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"h.sxcu"});
+}
+
+// "My Host" and "My Host!" fold to one service name: the second never takes the first's
+// file (or its key); it gets the next free name. Importing either again changes nothing.
+TEST_F(UploaderStoreTest, NamesThatFoldTogetherAreBothKeptAndReimportsChangeNothing) {
+    const std::string first = WriteTempFile("a.sxcu", R"({"Name": "My Host",
+        "RequestURL": "http://one.example/u", "FileFormName": "f",
+        "Headers": {"Authorization": "key-one"}})");
+    const std::string second = WriteTempFile("b.sxcu", R"({"Name": "My Host!",
+        "RequestURL": "http://two.example:8080/u", "FileFormName": "f",
+        "Headers": {"Authorization": "key-two"}})");
+    const UploaderStore::ImportResult one = store_.Import(first);
+    EXPECT_EQ(one.serviceName, "my-host");
+    EXPECT_TRUE(one.written);
+    const std::string firstBytes = ReadFileBytes(folder_ + "my-host.sxcu");
+
+    const UploaderStore::ImportPlan plan = store_.PlanImport(second);
+    EXPECT_EQ(plan.serviceName, "my-host");
+    EXPECT_EQ(plan.clash, UploaderStore::ImportPlan::Clash::Other);
+    EXPECT_EQ(plan.clashHost, "one.example");
+    EXPECT_EQ(plan.keepBothName, "my-host-2");
+    const UploaderStore::ImportResult two = store_.Import(second);
+    EXPECT_EQ(two.serviceName, "my-host-2");
+    EXPECT_TRUE(two.written);
+
+    EXPECT_EQ(ReadFileBytes(folder_ + "my-host.sxcu"), firstBytes);
+    const std::vector<UploaderStore::Entry> entries = store_.List();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].serviceName, "my-host");
+    EXPECT_EQ(entries[0].uploader.headers, (TextPairs{{"Authorization", "key-one"}}));
+    EXPECT_EQ(entries[1].serviceName, "my-host-2");
+    EXPECT_EQ(UploaderHost(entries[1].uploader), "two.example:8080");
+
+    for (const auto& [path, name] : {std::pair{first, "my-host"}, std::pair{second, "my-host-2"}}) {
+        EXPECT_EQ(store_.PlanImport(path).keepBothName, name);
+        const UploaderStore::ImportResult again = store_.Import(path);
+        EXPECT_EQ(again.serviceName, name);
+        EXPECT_FALSE(again.written);
+    }
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"my-host-2.sxcu", "my-host.sxcu"}));
+    EXPECT_EQ(ReadFileBytes(folder_ + "my-host.sxcu"), firstBytes);
+}
+
+// A stored file that cannot be read is still someone's: it is kept, not taken over.
+TEST_F(UploaderStoreTest, AnUnreadableStoredFileOfTheSameNameIsKept) {
+    std::filesystem::create_directories(folder_);
+    WriteFileAtomic(folder_ + "h.sxcu", "{", 0600);
+    const UploaderStore::ImportResult stored = store_.Import(WriteTempFile(
+        "g.sxcu", R"({"Name": "h", "RequestURL": "http://h/1", "FileFormName": "f"})"));
+    EXPECT_EQ(stored.serviceName, "h-2");
+    EXPECT_EQ(ReadFileBytes(folder_ + "h.sxcu"), "{");
 }
 
 TEST_F(UploaderStoreTest, ABadFileIsRefusedAndTheStoredOneStaysWhole) {
