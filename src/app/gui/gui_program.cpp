@@ -18,6 +18,7 @@
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
 #include "imaging/png_codec.h"
+#include "imaging/temp_folder.h"
 #include "log/gui/log_panel.h"
 #include "platform/dbus/desktop_notifier.h"
 #include "platform/dbus/launcher_entry.h"
@@ -305,12 +306,15 @@ UploadOutcome GuiProgram::TestUploader(const std::string& serviceName) {
         picture.pixels[i + 1] = 0x7b;
         picture.pixels[i + 2] = 0xd5;
     }
-    const std::string path = TempFolder() + "uploader-test.png";
-    waiter_.RunOffThread([&] { WriteFileAtomic(path, EncodePng(picture), 0600); });
+    // A second test started while this one waits gets a file of its own, never this one.
+    const std::string folder = TempFolder();
+    const std::string path = waiter_.RunOffThread(
+        [&] { return WriteNewFile(folder + "uploader-test.png", EncodePng(picture), 0600); });
     struct Remove {
         std::string path;
-        ~Remove() { std::remove(path.c_str()); }
-    } remove{path};
+        std::string folder;
+        ~Remove() { RemoveTempFile(path, folder); }
+    } remove{path, folder};
     return service->Upload(path);
 }
 
