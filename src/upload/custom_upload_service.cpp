@@ -47,6 +47,9 @@ CustomUploadService::CustomUploadService(ServiceContext ctx, CustomUploader uplo
 UploadOutcome CustomUploadService::Upload(const std::string& path) {
     const std::string fileName = FileNameOf(path);
     ctx_.view.SetStatusText(service::SendingText(ctx_, path));
+    if (ctx_.stopReading != nullptr) {
+        *ctx_.stopReading = false;  // a Cancel before this upload is not meant for it
+    }
     TemplateContext tc;
     tc.fileName = fileName;
     tc.regexList = uploader_.regexList;
@@ -95,6 +98,13 @@ UploadOutcome CustomUploadService::Upload(const std::string& path) {
         outcome.statusBarText = report_(http.RcvdHeader);
     }
     ReadAnswer(outcome, fileName);
+    if (ctx_.stopReading != nullptr && *ctx_.stopReading) {
+        // Cancelled while a worker read the answer: ends as a cancelled transfer does, and
+        // the picture is kept.
+        UploadOutcome cancelled;
+        cancelled.failure = "Send Error: Connection aborted on request";
+        return cancelled;
+    }
     return outcome;
 }
 
@@ -105,6 +115,7 @@ TemplateContext CustomUploadService::AnswerContext(const std::string& fileName,
     tc.fileName = fileName;
     tc.answer = &answer;
     tc.regexList = uploader_.regexList;
+    budget.StopWhen(ctx_.stopReading);
     tc.budget = &budget;
     // Parsing and searching a large answer can take a while (up to what the budget allows):
     // the window's thread keeps answering while a worker does it.

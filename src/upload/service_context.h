@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/locale.h"
@@ -22,6 +23,9 @@ struct ServiceContext {
     SendProgress& progress;
     const Endpoints& endpoints;
     Waiter& waiter;  // the one the HTTP client waits through
+    // Set by Cancel: ends the reading of an answer that a worker is searching. Null: the
+    // reading runs to its end or its budget.
+    std::atomic<bool>* stopReading = nullptr;
 };
 
 // Shared steps of both clients.

@@ -46,7 +46,8 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
           ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_)}) {}
 
 ServiceContext UploadStack::Context() {
-    return ServiceContext{http_, view_, locale_, taskbar_, progress_, endpoints_, waiter_};
+    return ServiceContext{http_,     view_,      locale_, taskbar_,
+                          progress_, endpoints_, waiter_, &stopReading_};
 }
 
 UploadService* UploadStack::Service(int index) {
@@ -67,6 +68,7 @@ void UploadStack::ReloadCustom(std::vector<UploaderStore::Entry> uploaders) {
 
 void UploadStack::CancelUpload() {
     view_.SetStatusText("Aborted...");
+    stopReading_ = true;
     http_.Abort();
 }
 

@@ -78,6 +78,7 @@ private:
     Waiter& waiter_;
     PlaceholderPrompts* placeholderPrompts_;
     HttpClient http_;
+    std::atomic<bool> stopReading_{false};  // Cancel while an answer is being read
     TaskbarMirror taskbar_;
     SendProgress progress_;
     ImgurClient imgur_;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -336,6 +337,45 @@ TEST_F(CustomUploadServiceTest, TheAnswerIsSearchedOnAWorkerWhileTheCallerWaits)
     for (std::thread::id worker : workers) {
         EXPECT_NE(worker, std::this_thread::get_id());
     }
+}
+
+// Stands for the user pressing Cancel while a worker reads the answer.
+class CancellingWaiter : public SleepingWaiter {
+public:
+    explicit CancellingWaiter(std::atomic<bool>& stop) : stop_(stop) {}
+    void OnWorkerThread() override { stop_ = true; }
+
+private:
+    std::atomic<bool>& stop_;
+};
+
+TEST_F(CustomUploadServiceTest, CancelWhileTheAnswerIsReadEndsTheUploadAsCancelled) {
+    const std::string path = WriteTempFile("a.png", "p");
+    std::atomic<bool> stop{false};
+    CancellingWaiter waiter(stop);
+    const ServiceContext ctx{
+        harness_.http,     harness_.view,      harness_.locale, harness_.mirror,
+        harness_.progress, harness_.endpoints, waiter,          &stop};
+    const std::string file = R"({"RequestURL": "http://)" + server_.hostPort() +
+                             R"(/u", "FileFormName": "f", "URL": "{json:data.url}"})";
+    server_.Enqueue(
+        ScriptedHttpServer::Answer("200 OK", R"({"data": {"url": "https://i.example/a.png"}})"));
+    CustomUploadService service(ctx, ParseCustomUploader(file), nullptr);
+    const UploadOutcome outcome = service.Upload(path);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.link, "");
+    EXPECT_EQ(outcome.failure, "Send Error: Connection aborted on request");
+
+    // A Cancel left over from an earlier upload is not meant for the next one.
+    SleepingWaiter quiet;
+    stop = true;
+    const ServiceContext next{
+        harness_.http,     harness_.view,      harness_.locale, harness_.mirror,
+        harness_.progress, harness_.endpoints, quiet,           &stop};
+    server_.Enqueue(
+        ScriptedHttpServer::Answer("200 OK", R"({"data": {"url": "https://i.example/b.png"}})"));
+    CustomUploadService again(next, ParseCustomUploader(file), nullptr);
+    EXPECT_EQ(again.Upload(path).link, "https://i.example/b.png");
 }
 
 TEST_F(CustomUploadServiceTest, ImgurPresetSendsTheClientIdAndReadsLinkRemovalPageAndLimits) {

@@ -187,7 +187,7 @@ bool BeyondXmlLimits(pugi::xml_document& doc) {
 }  // namespace
 
 bool ReadingBudget::TrySpend(uint64_t units) {
-    if (units > left_) {
+    if (units > left_ || (stop_ != nullptr && stop_->load(std::memory_order_relaxed))) {
         left_ = 0;
         return false;
     }

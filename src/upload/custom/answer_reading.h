@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -19,7 +20,10 @@ public:
 
     explicit ReadingBudget(uint64_t units = kUnits) : left_(units) {}
 
-    // Takes `units`; false (and nothing left) when fewer remain.
+    // Once `*stop` is set (by Cancel, from another thread) nothing is left: a search under
+    // way ends at its next step. Null: nothing stops it but the budget.
+    void StopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+    // Takes `units`; false (and nothing left) when fewer remain or when stopped.
     bool TrySpend(uint64_t units);
     // Takes `units`; throws UploaderLimitError saying what ran out when fewer remain.
     void Spend(uint64_t units, const std::string& what);
@@ -27,6 +31,7 @@ public:
 
 private:
     uint64_t left_;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // XPath is evaluated by pugixml, which has no step limit: its work grows with the product of
