@@ -71,7 +71,7 @@ std::string AreaCapture::ProcessScreenCap() {
 
 std::string AreaCapture::Crop(const ScreenPixels& picture, const ScreenRect& crop) {
     const std::string path = d_.namer.MakeCaptureFileName("Capture", ".bmp", d_.settings().naming);
-    const std::string written =
+    std::string written =
         d_.waiter.RunOffThread([&] { return WriteRawCapture(path, picture, crop); });
     d_.namer.CaptureWritten(path);
     return written;

@@ -153,7 +153,10 @@ using detail::HttpAttempt;
 
 HttpClient::HttpClient(HttpProfile profile, Waiter& waiter, HttpTransportMaker& transports,
                        HttpLimits limits)
-    : profile_(std::move(profile)), waiter_(waiter), transports_(transports), limits_(limits) {}
+    : profile_(std::move(profile)),
+      waiter_(waiter),
+      transports_(transports),
+      limits_(std::move(limits)) {}
 
 HttpClient::~HttpClient() = default;
 

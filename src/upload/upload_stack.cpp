@@ -33,7 +33,7 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
       locale_(ports.locale),
       waiter_(ports.waiter),
       placeholderPrompts_(custom.prompts),
-      http_(HttpProfile::Upload(), ports.waiter, ports.http, limits),
+      http_(HttpProfile::Upload(), ports.waiter, ports.http, std::move(limits)),
       taskbar_(ports.taskbar),
       progress_(http_, with.view, taskbar_),
       imgur_(Context()),

@@ -40,7 +40,7 @@ class CleanUp : public testing::UserDirsTest {
 protected:
     // A data folder whose pictures folder holds `names`.
     std::string DataWith(const std::string& folder, const std::vector<std::string>& names) {
-        const std::string data = dirs_.dataHome() + "/" + folder;
+        std::string data = dirs_.dataHome() + "/" + folder;
         std::filesystem::create_directories(data + "/pictures");
         for (const std::string& name : names) {
             std::ofstream(data + "/pictures/" + name) << name;
