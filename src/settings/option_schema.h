@@ -17,7 +17,7 @@ enum class OptionKind {
     Edit,       // edit: Text, as typed
     ItemIndex,  // drop-down list: ItemIndex
     Tag,        // any control: Tag
-    Value,      // spin box: Value, a whole number within the spec's range
+    Value,      // spin box: Value, a whole number from minNumber to maxNumber
 };
 
 struct OptionSpec {

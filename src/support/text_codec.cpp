@@ -211,6 +211,16 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    return length > 0 && at + length <= text.size() && IsValidUtf8(text.substr(at, length)) ? length
+                                                                                            : 0;
+}
+
 DecodedText DecodeText(std::string_view bytes, std::optional<TextEncoding> encoding) {
     if (!encoding) {
         if (StartsWith(bytes, kUtf8Bom)) {

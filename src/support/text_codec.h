@@ -35,6 +35,9 @@ std::string EncodeText(std::string_view text, TextEncoding encoding);
 std::vector<std::string> SplitLines(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);
+// Length of the valid UTF-8 sequence starting at `text[at]` (1 for ASCII); 0 when the byte
+// there starts none (a stray continuation byte, a malformed or cut sequence).
+size_t Utf8SequenceLength(std::string_view text, size_t at);
 
 // Conversions between UTF-8 and UTF-16 code units (no byte-order mark, NUL kept). Malformed
 // input (a bad UTF-8 byte, a lone surrogate) becomes U+FFFD.
