@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "fixtures/case_name.h"
 #include "fixtures/user_dirs.h"
-#include "log/show_hide_geometry.h"
 #include "log/upload_log.h"
 #include "platform/fake/fake_ports.h"
 #include "support/file_io.h"
@@ -181,32 +179,6 @@ TEST_F(LogCommandsTest, OpenCapturesFolderHandsTheFolderToTheShell) {
     commands_.OpenCapturesFolder("/no/such/folder/");
     EXPECT_EQ(shell_.openedFolders, std::vector<std::string>{"/no/such/folder/"});
 }
-
-struct ShowHideCase {
-    const char* name;
-    ShowHideInput in;
-    WindowSize out;
-};
-void PrintTo(const ShowHideCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ShowHideTest : public ::testing::TestWithParam<ShowHideCase> {};
-
-TEST_P(ShowHideTest, ResizesTheWindow) {
-    EXPECT_EQ(SizeAfterShowHideLog(GetParam().in), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShowHideTest,
-    ::testing::Values(
-        ShowHideCase{"ShowOnNarrowWindowAlsoWidens", {{500, 500}, 176, 486, true}, {1004, 676}},
-        ShowHideCase{"ShowOnWideWindowKeepsWidth", {{1010, 500}, 176, 486, true}, {1010, 676}},
-        ShowHideCase{"HideWithEmptyPendingListNarrows", {{1004, 676}, 176, 486, true}, {500, 500}},
-        ShowHideCase{"HideWithPendingFilesKeepsWidth", {{1004, 676}, 176, 486, false}, {1004, 500}},
-        ShowHideCase{"HeightAtTheLimitCountsAsShown", {{800, 670}, 176, 486, true}, {800, 494}},
-        ShowHideCase{"WidthAtTheLimitIsLeftAlone", {{900, 669}, 176, 486, true}, {900, 845}}),
-    testing::CaseName());
 
 }  // namespace
 }  // namespace quill

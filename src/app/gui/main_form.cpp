@@ -21,20 +21,14 @@
 #include "app/gui/mode_button.h"
 #include "app/gui/queue_panel.h"
 #include "app/service_selection.h"
+#include "app/window_size_rules.h"
 #include "log/gui/image_button.h"
-#include "log/show_hide_geometry.h"
 #include "platform/guarded.h"
 #include "platform/qt/window_resizer.h"
 #include "settings/gui/window_geometry.h"
 #include "upload/service_list.h"
 
 namespace quill {
-
-namespace {
-constexpr int kDesignedWidth = 994;
-constexpr int kDesignedHeight = 654;
-constexpr int kLogListHeight = 176;
-}  // namespace
 
 template <typename Work>
 void TQuilletMainForm::Guard(Work&& work) {

@@ -1,7 +1,8 @@
-#include "queue/window_width_rules.h"
+#include "app/window_size_rules.h"
 
 #include <gtest/gtest.h>
 
+#include "fixtures/case_name.h"
 #include "fixtures/user_dirs.h"
 #include "queue/pending_queue.h"
 
@@ -100,6 +101,32 @@ TEST_F(WindowWidthRulesQueueTest, ThreeFilesWidenOnceThenNarrowAfterTheLastIsTak
     queue.Clear();
     EXPECT_EQ(following.layout.width, 994);  // clearing does not narrow
 }
+
+struct ShowHideCase {
+    const char* name;
+    ShowHideInput in;
+    WindowSize out;
+};
+void PrintTo(const ShowHideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShowHideTest : public ::testing::TestWithParam<ShowHideCase> {};
+
+TEST_P(ShowHideTest, ResizesTheWindow) {
+    EXPECT_EQ(SizeAfterShowHideLog(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowHideTest,
+    ::testing::Values(
+        ShowHideCase{"ShowOnNarrowWindowAlsoWidens", {{500, 500}, 176, 486, true}, {1004, 676}},
+        ShowHideCase{"ShowOnWideWindowKeepsWidth", {{1010, 500}, 176, 486, true}, {1010, 676}},
+        ShowHideCase{"HideWithEmptyPendingListNarrows", {{1004, 676}, 176, 486, true}, {500, 500}},
+        ShowHideCase{"HideWithPendingFilesKeepsWidth", {{1004, 676}, 176, 486, false}, {1004, 500}},
+        ShowHideCase{"HeightAtTheLimitCountsAsShown", {{800, 670}, 176, 486, true}, {800, 494}},
+        ShowHideCase{"WidthAtTheLimitIsLeftAlone", {{900, 669}, 176, 486, true}, {900, 845}}),
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quill
