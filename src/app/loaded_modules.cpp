@@ -1,8 +1,8 @@
 #include "app/loaded_modules.h"
 
 #include "platform/qt/locale_module.h"
-#include "upload/curl/http_module.h"
 #include "upload/http_error.h"
+#include "upload/http_module.h"
 
 namespace quill {
 

@@ -10,7 +10,7 @@
 
 namespace quill {
 
-// HTTP transports from the HTTP module (upload/curl/http_module.h), loaded by Load or the
+// HTTP transports from the HTTP module (upload/http_module.h), loaded by Load or the
 // first MakeTransport; the load makes the first transport (libcurl's global set-up).
 class LoadedHttpTransports : public HttpTransportMaker {
 public:

@@ -33,8 +33,8 @@
 #include "app/uploader_import.h"
 #include "platform/qt/locale_module.h"
 #include "settings/folders.h"
-#include "upload/curl/http_module.h"
 #include "upload/custom/uploader_store.h"
+#include "upload/http_module.h"
 
 int main(int argc, char** argv) {
     // Which program does the work depends on the options alone, never on the imported

@@ -1,4 +1,4 @@
-#include "upload/curl/http_module.h"
+#include "upload/http_module.h"
 
 #include "upload/curl/curl_transport.h"
 
