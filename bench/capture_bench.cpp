@@ -242,27 +242,8 @@ void ReleaseToPng(benchmark::State& state) {
     const ScreenPixels pixels{bgrx.data(), 3840, 2160, 3840 * 4};
     const Bitmap picture = ScreenshotPicture(3840, 2160, Content::Mixed);
     SleepingWaiter waiter;
-    class NoPrompts : public Prompts {
-        void ShowMessage(const std::string&) override {}
-        void ShowError(const std::string&) override {}
-        bool AskYesNo(const std::string&) override { return false; }
-        InputResult InputLine(const std::string&, const std::string&, const std::string&,
-                              int) override {
-            return {};
-        }
-        std::vector<std::string> OpenFiles(const std::string&, const std::string&) override {
-            return {};
-        }
-        std::optional<std::string> SaveFile(const std::string&, const std::string&,
-                                            const std::string&) override {
-            return std::nullopt;
-        }
-        std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
-            return std::nullopt;
-        }
-    } prompts;
     const std::string folder = TempFolder();
-    const ResizeEnvironment env{prompts, waiter, [](const std::string&) {}, folder};
+    const ResizeEnvironment env{waiter, [](const std::string&) {}, folder};
     ResizeOptions png;
     png.qLower = false;  // a PNG at any size, as the user chose PNG
     double ours = 0.0;
@@ -272,7 +253,7 @@ void ReleaseToPng(benchmark::State& state) {
         const double t = Seconds([&] {
             const std::string raw = folder + "bench ~ Capture.bmp";
             const std::string written = WriteRawCapture(raw, pixels, {0, 0, 3840, 2160});
-            const std::string result = ProcessResize(written, true, true, png, env);
+            const std::string result = ProcessResize(written, true, true, png, env).path;
             bytes = std::filesystem::file_size(result);
             std::filesystem::remove(result);
         });

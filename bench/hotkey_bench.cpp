@@ -25,7 +25,6 @@
 #include "imaging/capture_naming.h"
 #include "imaging/png_codec.h"
 #include "imaging/process_resize.h"
-#include "platform/prompts.h"
 #include "platform/waiter.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_global_hotkey.h"
@@ -46,26 +45,6 @@ void RunToEnd(std::vector<std::string> args) {
         ::waitpid(pid, nullptr, 0);
     }
 }
-
-class NoPrompts : public Prompts {
-    void ShowMessage(const std::string&) override {}
-    void ShowError(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-    InputResult InputLine(const std::string&, const std::string&, const std::string&,
-                          int) override {
-        return {};
-    }
-    std::vector<std::string> OpenFiles(const std::string&, const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> SaveFile(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 // Paints `picture` into `window` from a connection of our own, in bands of rows.
 void Paint(X11Connection& x, xcb_window_t window, const Bitmap& picture) {
@@ -123,10 +102,9 @@ void HotkeyToProcessedFile(benchmark::State& state) {
     RunToEnd({"xdotool", "windowactivate", "--sync", std::to_string(*id)});
     Paint(x, *id, picture);
 
-    NoPrompts prompts;
     SleepingWaiter waiter;
     const std::string folder = TempFolder();
-    const ResizeEnvironment env{prompts, waiter, [](const std::string&) {}, folder};
+    const ResizeEnvironment env{waiter, [](const std::string&) {}, folder};
     ResizeOptions png;
     png.qLower = false;  // PNG, as the user chose
     bool pressed = false;
@@ -162,7 +140,7 @@ void HotkeyToProcessedFile(benchmark::State& state) {
         const std::string raw = folder + "bench ~ Benchmark window.bmp";
         const std::string written =
             WriteRawCapture(raw, shot->pixels, {0, 0, shot->pixels.width, shot->pixels.height});
-        const std::string result = ProcessResize(written, true, true, png, env);
+        const std::string result = ProcessResize(written, true, true, png, env).path;
         const double t = std::chrono::duration<double>(Clock::now() - pressedAt).count();
         // xdotool's own key release and exit are not the program's work.
         ::waitpid(key, nullptr, 0);

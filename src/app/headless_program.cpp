@@ -52,7 +52,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     SleepingWaiter sleeping;
     IdleWorkWaiter waiter(sleeping, env.idleWork);
     DecodedPictureCache decoded;
-    PictureOptimizer pictures([&settings] { return ResizeOptionsFrom(settings); }, prompts, waiter,
+    PictureOptimizer pictures([&settings] { return ResizeOptionsFrom(settings); }, waiter,
                               [&env](const std::string& text) { env.err << text << '\n'; },
                               &decoded);
     HeadlessPreview preview(waiter, &decoded);

@@ -3,10 +3,24 @@
 namespace quill {
 
 std::string CaptureTail::Run(const std::string& raw, const std::function<void()>& bringWindowBack) {
-    const std::string processed = d_.processor.ProcessResize(raw, true, true);
+    const ResizeOutcome resized = d_.processor.ProcessResize(raw, true, true);
+    if (!resized.ok()) {
+        const bool endsCapture = resized.shown == ResizeOutcome::Shown::Error;
+        if (endsCapture && bringWindowBack) {
+            bringWindowBack();
+        }
+        ShowResizeFailure(resized, d_.prompts, d_.setStatus);
+        if (endsCapture) {
+            return {};
+        }
+    }
+    const std::string& processed = resized.path;
     const CaptureMode mode = d_.window.Mode();
     if (!processed.empty() && mode.capture) {
-        d_.store.StoreCapture(processed, d_.capturesFolder());
+        const StoreOutcome stored = d_.store.StoreCapture(processed, d_.capturesFolder());
+        if (!stored.failure.empty()) {
+            d_.prompts.ShowError(stored.failure);
+        }
     }
     if (!processed.empty() && !mode.upload) {
         d_.preview.LoadPic(processed);

@@ -7,6 +7,7 @@
 #include "capture/store_capture.h"
 #include "imaging/picture_preview.h"
 #include "imaging/size_optimizer.h"
+#include "platform/prompts.h"
 
 namespace quill {
 
@@ -20,7 +21,9 @@ public:
         PicturePreview& preview;   // LoadPic: also the picture "Copy last image" copies
         SizeOptimizer& processor;  // ProcessResize into the configured format
         CaptureStore& store;
-        std::function<std::string()> capturesFolder;  // ends in "/"; read at every capture
+        std::function<std::string()> capturesFolder;        // ends in "/"; read at every capture
+        Prompts& prompts;                                   // shows what failed on the way
+        std::function<void(const std::string&)> setStatus;  // Label1
     };
 
     explicit CaptureTail(Deps deps) : d_(std::move(deps)) {}
@@ -30,6 +33,9 @@ public:
     // mode, previewed without the Upload mode, queued with it; `bringWindowBack` (if any)
     // runs between preview and queue; the pump starts unless an upload runs (it restarts
     // itself afterwards). Returns the processed file's path; empty when processing failed.
+    // A failure is shown as its step ends. One that the processing did not expect (a file
+    // that cannot be read or written) ends the capture as any error does: the window comes
+    // back, the error box follows, and nothing else happens.
     std::string Run(const std::string& raw, const std::function<void()>& bringWindowBack = {});
 
 private:

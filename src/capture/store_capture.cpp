@@ -79,11 +79,10 @@ CopyResult CopyNew(const std::string& source, const std::string& target) {
 
 }  // namespace
 
-CaptureStore::CaptureStore(Prompts& prompts, std::function<int()> random)
-    : prompts_(prompts), random_(std::move(random)) {}
+CaptureStore::CaptureStore(std::function<int()> random) : random_(std::move(random)) {}
 
-std::string CaptureStore::StoreCapture(const std::string& source,
-                                       const std::string& capturesFolder) {
+StoreOutcome CaptureStore::StoreCapture(const std::string& source,
+                                        const std::string& capturesFolder) {
     if (source.empty() || capturesFolder.empty()) {
         return {};
     }
@@ -95,13 +94,12 @@ std::string CaptureStore::StoreCapture(const std::string& source,
             const std::string target = capturesFolder + name;
             if (!fs::exists(fs::symlink_status(target, ec)) &&
                 CopyNew(source, target) == CopyResult::Done) {
-                return target;
+                return {target, {}};
             }
             name = std::to_string(random_()) + name;
         }
     } catch (const QuillError& e) {
-        prompts_.ShowError(e.what());
-        return {};
+        return {{}, e.what()};
     }
 }
 

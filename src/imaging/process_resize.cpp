@@ -75,7 +75,7 @@ public:
     Run(const std::string& f, const ResizeOptions& o, const ResizeEnvironment& env)
         : f_(f), o_(o), env_(env) {}
 
-    // Null when a message box has reported the failure.
+    // Null for a JPEG that cannot be decoded (JpegFailure says why).
     std::shared_ptr<const Bitmap> Load(const std::string& ext, const std::string& tempFolder) {
         env_.setStatus("Optimizing image size for upload...");
         env_.waiter.Pump(std::chrono::milliseconds(0));
@@ -111,8 +111,8 @@ public:
         });
     }
 
-    // After Load gave nothing: says why the JPEG could not be decoded.
-    void ReportJpegError() { env_.prompts.ShowMessage(jpegError_); }
+    // After Load gave nothing: why the JPEG could not be decoded.
+    ResizeOutcome JpegFailure() const { return ResizeOutcome::Failed(jpegError_); }
 
     std::shared_ptr<const Bitmap> Resize(const std::shared_ptr<const Bitmap>& picture) {
         const int target = TargetWidth(o_.width, picture->width);
@@ -125,9 +125,9 @@ public:
     }
 
     // The written file's path, `folder` + `name` + the format's extension or the same name
-    // in a folder of its own when that path is taken; empty when a message box has reported
-    // the failure.
-    std::string Encode(const Bitmap& picture, const std::string& folder, const std::string& name) {
+    // in a folder of its own when that path is taken; or why the encoding failed.
+    ResizeOutcome Encode(const Bitmap& picture, const std::string& folder,
+                         const std::string& name) {
         Encoding encoding = o_.encoding;
         for (;;) {
             const std::optional<int64_t> limit = FallBackLimit(encoding);
@@ -141,11 +141,9 @@ public:
                     return limit ? EncodePngWithin(picture, *limit) : EncodePng(picture);
                 });
             } catch (const QuillError& e) {
-                env_.prompts.ShowMessage(e.what());
-                if (encoding != Encoding::Png) {
-                    env_.setStatus(std::string("Error: ") + e.what());
-                }
-                return {};
+                return ResizeOutcome::Failed(
+                    e.what(), ResizeOutcome::Shown::Message,
+                    encoding != Encoding::Png ? std::string("Error: ") + e.what() : std::string());
             }
             if (bytes) {
                 std::string result = folder + name + (encoding == Encoding::Png ? ".png" : ".jpg");
@@ -162,7 +160,7 @@ public:
                     return false;
                 });
                 if (kept) {
-                    return result;
+                    return ResizeOutcome::Done(std::move(result));
                 }
             }
             encoding = Encoding::Jpeg85;
@@ -226,57 +224,74 @@ std::string ProcessedBaseName(const std::string& path) {
     return name;
 }
 
-std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceConversion,
-                          const ResizeOptions& options, const ResizeEnvironment& env) {
+namespace {
+
+// ProcessResize with the failures that any step may meet (files, decoding, limit texts)
+// still thrown.
+ResizeOutcome Process(const std::string& f, bool deleteOriginal, bool forceConversion,
+                      const ResizeOptions& options, const ResizeEnvironment& env) {
     if (!forceConversion && LeaveUnchanged(f, options)) {
-        return f;
+        return ResizeOutcome::Done(f);
     }
     const std::string ext = LowerExtension(f);
     if (ext == ".gif") {
-        return f;
+        return ResizeOutcome::Done(f);
     }
     if (ext != ".jpg" && ext != ".bmp" && ext != ".png") {
-        env.prompts.ShowMessage("wrong filename: " + ext);
-        return {};
+        return ResizeOutcome::Failed("wrong filename: " + ext);
     }
     const std::string folder = env.tempFolder.empty() ? TempFolder() : env.tempFolder;
     Run run(f, options, env);
     std::shared_ptr<const Bitmap> picture = run.Load(ext, folder);
     if (!picture) {
-        run.ReportJpegError();
-        return {};
+        return run.JpegFailure();
     }
     picture = run.Resize(picture);
-    std::string result = run.Encode(*picture, folder, ProcessedBaseName(f));
-    if (result.empty()) {
-        return {};
+    ResizeOutcome result = run.Encode(*picture, folder, ProcessedBaseName(f));
+    if (!result.ok()) {
+        return result;
     }
     // A PNG decodes to exactly this picture (a JPEG would not).
-    if (env.decoded != nullptr && result.ends_with(".png")) {
-        if (const std::optional<FileIdentity> written = FileIdentity::Of(result)) {
-            env.decoded->Keep(result, *written, picture);
+    if (env.decoded != nullptr && result.path.ends_with(".png")) {
+        if (const std::optional<FileIdentity> written = FileIdentity::Of(result.path)) {
+            env.decoded->Keep(result.path, *written, picture);
         }
     }
-    if (deleteOriginal && !SamePath(result, f)) {
+    if (deleteOriginal && !SamePath(result.path, f)) {
         RemoveTempFile(f, folder);
     }
     env.setStatus("image processed");
     return result;
 }
 
-PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts,
-                                   Waiter& waiter,
+}  // namespace
+
+ResizeOutcome ProcessResize(const std::string& f, bool deleteOriginal, bool forceConversion,
+                            const ResizeOptions& options, const ResizeEnvironment& env) {
+    try {
+        return Process(f, deleteOriginal, forceConversion, options, env);
+    } catch (const std::exception& e) {
+        return ResizeOutcome::Failed(e.what(), ResizeOutcome::Shown::Error);
+    }
+}
+
+PictureOptimizer::PictureOptimizer(std::function<ResizeOptions()> readOptions, Waiter& waiter,
                                    std::function<void(const std::string&)> setStatus,
                                    DecodedPictureCache* decoded)
     : readOptions_(std::move(readOptions)),
-      prompts_(prompts),
       waiter_(waiter),
       setStatus_(std::move(setStatus)),
       decoded_(decoded) {}
 
-std::string PictureOptimizer::ProcessResize(const std::string& f, bool deleteOriginal,
-                                            bool forceConversion) {
-    const ResizeEnvironment env{prompts_, waiter_, setStatus_, TempFolder(), decoded_};
+ResizeOutcome PictureOptimizer::ProcessResize(const std::string& f, bool deleteOriginal,
+                                              bool forceConversion) {
+    std::string folder;
+    try {
+        folder = TempFolder();
+    } catch (const std::exception& e) {
+        return ResizeOutcome::Failed(e.what(), ResizeOutcome::Shown::Error);
+    }
+    const ResizeEnvironment env{waiter_, setStatus_, std::move(folder), decoded_};
     return quill::ProcessResize(f, deleteOriginal, forceConversion, readOptions_(), env);
 }
 

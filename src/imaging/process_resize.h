@@ -5,7 +5,6 @@
 
 #include "imaging/decoded_picture_cache.h"
 #include "imaging/size_optimizer.h"
-#include "platform/prompts.h"
 #include "platform/waiter.h"
 
 namespace quill {
@@ -23,10 +22,9 @@ struct ResizeOptions {
     std::string qSize = "500";  // edit text, parsed only when its test is reached
 };
 
-// What ProcessResize talks to: message boxes, the status label, and the waiter that keeps
-// the window alive while the picture work runs on a worker thread.
+// What ProcessResize talks to: the status label, and the waiter that keeps the window alive
+// while the picture work runs on a worker thread.
 struct ResizeEnvironment {
-    Prompts& prompts;
     Waiter& waiter;
     std::function<void(const std::string&)> setStatus;
     std::string tempFolder;  // ends in "/"; empty: TempFolder()
@@ -36,14 +34,12 @@ struct ResizeEnvironment {
 };
 
 // Resizes and re-encodes the picture `f` as the options say, into the temporary folder.
-// Returns the path to use from now on: the new file, `f` itself when nothing needs doing
-// (or for a GIF), or an empty text after a message box (unsupported extension, a JPEG that
-// cannot be decoded, a failed encoding). A file that cannot be read or written, a PNG or
-// bitmap that cannot be decoded and a limit text that is not a whole number throw
-// QuillError. `deleteOriginal` removes `f` once a copy under another path is written;
-// `forceConversion` skips the file-size tests.
-std::string ProcessResize(const std::string& f, bool deleteOriginal, bool forceConversion,
-                          const ResizeOptions& options, const ResizeEnvironment& env);
+// Returns the path to use from now on: the new file, or `f` itself when nothing needs doing
+// (or for a GIF). Every failure comes back in the outcome, to be shown by the caller (see
+// ResizeOutcome::Shown); nothing is thrown. `deleteOriginal` removes `f` once a copy under
+// another path is written; `forceConversion` skips the file-size tests.
+ResizeOutcome ProcessResize(const std::string& f, bool deleteOriginal, bool forceConversion,
+                            const ResizeOptions& options, const ResizeEnvironment& env);
 
 // A limit edit's text in bytes (whole kilobytes times 1024); throws QuillError naming the
 // text when it is not a whole number.
@@ -58,15 +54,14 @@ std::string ProcessedBaseName(const std::string& path);
 class PictureOptimizer : public SizeOptimizer {
 public:
     // `decoded`: the pictures the preview decoded (see ResizeEnvironment).
-    PictureOptimizer(std::function<ResizeOptions()> readOptions, Prompts& prompts, Waiter& waiter,
+    PictureOptimizer(std::function<ResizeOptions()> readOptions, Waiter& waiter,
                      std::function<void(const std::string&)> setStatus,
                      DecodedPictureCache* decoded = nullptr);
-    std::string ProcessResize(const std::string& f, bool deleteOriginal,
-                              bool forceConversion) override;
+    ResizeOutcome ProcessResize(const std::string& f, bool deleteOriginal,
+                                bool forceConversion) override;
 
 private:
     std::function<ResizeOptions()> readOptions_;
-    Prompts& prompts_;
     Waiter& waiter_;
     std::function<void(const std::string&)> setStatus_;
     DecodedPictureCache* decoded_;

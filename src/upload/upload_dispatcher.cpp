@@ -42,11 +42,17 @@ bool UploadDispatcher::SetUpload(const std::string& path) {
     bool sent = false;
     try {
         d_.preview.LoadPic(path);
-        toSend = d_.optimizer.ProcessResize(path, deleteOriginal, false);
-        if (toSend.empty()) {
-            d_.prompts.ShowMessage("Resize error: " + path);
+        const ResizeOutcome resized = d_.optimizer.ProcessResize(path, deleteOriginal, false);
+        if (!resized.ok()) {
+            ShowResizeFailure(resized, d_.prompts,
+                              [this](const std::string& text) { d_.view.SetStatusText(text); });
+            // An error of any other kind ends the file as such errors do, without a word more.
+            if (resized.shown == ResizeOutcome::Shown::Message) {
+                d_.prompts.ShowMessage("Resize error: " + path);
+            }
             return false;
         }
+        toSend = resized.path;
         if (FileExists(toSend)) {
             state_.LastFileName = toSend;
         }

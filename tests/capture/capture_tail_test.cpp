@@ -21,10 +21,11 @@ protected:
     testing::FakeCapturePreview preview_{log_};
     testing::RenamingProcessor processor_{log_};
     fake::FakePrompts prompts_;
-    CaptureStore store_{prompts_, [] { return 7; }};
+    CaptureStore store_{[] { return 7; }};
     std::string captures_ = dirs_.root() + "/Captures/";
-    CaptureTail tail_{
-        {window_, uploads_, preview_, processor_, store_, [this] { return captures_; }}};
+    CaptureTail tail_{{window_, uploads_, preview_, processor_, store_,
+                       [this] { return captures_; }, prompts_,
+                       [this](const std::string& text) { log_.Add("status:" + text); }}};
 
     std::string Raw() { return WriteTempFile("shot.bmp", "raw"); }
     std::string Png() const { return dirs_.tempDir() + "/shot.png"; }
@@ -84,13 +85,43 @@ TEST_F(CaptureTailTest, DuringAnUploadItIsQueuedWithoutStartingThePump) {
     EXPECT_EQ(uploads_.pumpStarts, 0);
 }
 
+// The processing's message is shown where it failed (its status text after it); then only
+// the pump starts.
 TEST_F(CaptureTailTest, FailedProcessingOnlyStartsThePump) {
     window_.mode = {true, true};
-    processor_.fail = true;
+    processor_.failure = ResizeOutcome::Failed("JPEG error: no room", ResizeOutcome::Shown::Message,
+                                               "Error: no room");
     EXPECT_EQ(tail_.Run(Raw()), "");
+    EXPECT_EQ(prompts_.messages, std::vector<std::string>{"JPEG error: no room"});
+    EXPECT_EQ(log_.calls.size(), 3u);
+    EXPECT_EQ(log_.calls[1], "status:Error: no room");
     EXPECT_EQ(log_.calls.back(), "pump");
-    EXPECT_EQ(log_.calls.size(), 2u);
     EXPECT_FALSE(fs::exists(captures_));
+}
+
+// A raw file that cannot be read ends the capture as an error does: the window comes back,
+// the error box follows, and nothing is stored, queued or started.
+TEST_F(CaptureTailTest, ProcessingErrorEndsTheCaptureAfterTheWindowIsBack) {
+    window_.mode = {true, true};
+    processor_.failure =
+        ResizeOutcome::Failed("Input/output error: shot.bmp", ResizeOutcome::Shown::Error);
+    EXPECT_EQ(tail_.Run(Raw(), [this] { log_.Add("window back"); }), "");
+    EXPECT_EQ(prompts_.errors, std::vector<std::string>{"Input/output error: shot.bmp"});
+    ASSERT_EQ(log_.calls.size(), 2u);
+    EXPECT_EQ(log_.calls[1], "window back");
+    EXPECT_EQ(uploads_.pumpStarts, 0);
+    EXPECT_FALSE(fs::exists(captures_));
+}
+
+// A copy the captures folder refuses is shown in the error box; the capture still goes on.
+TEST_F(CaptureTailTest, FailedStoreIsShownAndTheCaptureGoesOn) {
+    window_.mode = {true, true};
+    WriteFileAtomic(dirs_.root() + "/file", "x");
+    captures_ = dirs_.root() + "/file/";
+    EXPECT_EQ(tail_.Run(Raw()), Png());
+    EXPECT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_EQ(uploads_.queued, std::vector<std::string>{Png()});
+    EXPECT_EQ(uploads_.pumpStarts, 1);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ class OptimizerProcessor : public SizeOptimizer {
 public:
     OptimizerProcessor(PictureOptimizer& optimizer, CallLog& log)
         : optimizer_(optimizer), log_(log) {}
-    std::string ProcessResize(const std::string& path, bool deleteOriginal,
-                              bool forceConversion) override {
+    ResizeOutcome ProcessResize(const std::string& path, bool deleteOriginal,
+                                bool forceConversion) override {
         log_.Add("process");
         return optimizer_.ProcessResize(path, deleteOriginal, forceConversion);
     }
@@ -45,14 +45,14 @@ protected:
     fake::FakePrompts prompts_;
     fake::FakeLocale locale_;
     SleepingWaiter waiter_;
-    PictureOptimizer optimizer_{[] { return ResizeOptions{}; }, prompts_, waiter_,
-                                [](const std::string&) {}};
+    PictureOptimizer optimizer_{[] { return ResizeOptions{}; }, waiter_, [](const std::string&) {}};
     OptimizerProcessor processor_{optimizer_, log_};
-    CaptureStore store_{prompts_, [] { return 1; }};
+    CaptureStore store_{[] { return 1; }};
     CaptureNamer namer_{locale_, dirs_.dataHome() + "/Quillet Uploader/", [] { return kMoment; }};
     CaptureSettings settings_;
     CaptureTail tail_{{window_, uploads_, preview_, processor_, store_,
-                       [this] { return settings_.capturesFolder; }}};
+                       [this] { return settings_.capturesFolder; }, prompts_,
+                       [this](const std::string& text) { log_.Add("status:" + text); }}};
 
     // Files left in the temporary folder, by name.
     std::vector<std::string> TempFiles() const {

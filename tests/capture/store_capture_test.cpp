@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "fixtures/user_dirs.h"
-#include "platform/fake/fake_ports.h"
 #include "support/file_io.h"
 
 namespace quill {
@@ -17,12 +16,11 @@ namespace fs = std::filesystem;
 class StoreCaptureTest : public testing::UserDirsTest {
 protected:
     std::deque<int> numbers_;
-    fake::FakePrompts prompts_;
-    CaptureStore store_{prompts_, [this] {
-                            const int n = numbers_.front();
-                            numbers_.pop_front();
-                            return n;
-                        }};
+    CaptureStore store_{[this] {
+        const int n = numbers_.front();
+        numbers_.pop_front();
+        return n;
+    }};
     std::string folder_ = dirs_.root() + "/Captures/";
     std::string source_ = WriteTempFile("2011-03-13 ~ Capture.png", "new picture");
 
@@ -30,10 +28,10 @@ protected:
 };
 
 TEST_F(StoreCaptureTest, FreeNameIsKeptAndTheSourceStays) {
-    EXPECT_EQ(store_.StoreCapture(source_, folder_), folder_ + "2011-03-13 ~ Capture.png");
+    EXPECT_EQ(store_.StoreCapture(source_, folder_),
+              (StoreOutcome{folder_ + "2011-03-13 ~ Capture.png", ""}));
     EXPECT_EQ(ReadFileBytes(folder_ + "2011-03-13 ~ Capture.png"), "new picture");
     EXPECT_EQ(ReadFileBytes(source_), "new picture");
-    EXPECT_TRUE(prompts_.errors.empty());
 }
 
 // Each collision puts another number in front of the current name; nothing is overwritten.
@@ -42,7 +40,7 @@ TEST_F(StoreCaptureTest, TakenNamesGetRandomNumbersInFrontAndAreNeverOverwritten
     WriteFileAtomic(folder_ + "417 2011-03-13 ~ Capture.png", "unrelated");
     WriteFileAtomic(folder_ + "4172011-03-13 ~ Capture.png", "old two");
     numbers_ = {417, 0};
-    EXPECT_EQ(store_.StoreCapture(source_, folder_), folder_ + "04172011-03-13 ~ Capture.png");
+    EXPECT_EQ(store_.StoreCapture(source_, folder_).path, folder_ + "04172011-03-13 ~ Capture.png");
     EXPECT_EQ(ReadFileBytes(folder_ + "04172011-03-13 ~ Capture.png"), "new picture");
     EXPECT_EQ(ReadFileBytes(folder_ + "2011-03-13 ~ Capture.png"), "old one");
     EXPECT_EQ(ReadFileBytes(folder_ + "4172011-03-13 ~ Capture.png"), "old two");
@@ -53,21 +51,21 @@ TEST_F(StoreCaptureTest, TakenNamesGetRandomNumbersInFrontAndAreNeverOverwritten
 TEST_F(StoreCaptureTest, LinkWithTheNameCountsAsTaken) {
     fs::create_symlink(dirs_.root() + "/elsewhere.png", folder_ + "2011-03-13 ~ Capture.png");
     numbers_ = {5};
-    EXPECT_EQ(store_.StoreCapture(source_, folder_), folder_ + "52011-03-13 ~ Capture.png");
+    EXPECT_EQ(store_.StoreCapture(source_, folder_).path, folder_ + "52011-03-13 ~ Capture.png");
     EXPECT_FALSE(fs::exists(dirs_.root() + "/elsewhere.png"));
 }
 
-TEST_F(StoreCaptureTest, MissingFolderIsCreatedAndAFailedCopyIsShown) {
+TEST_F(StoreCaptureTest, MissingFolderIsCreatedAndAFailedCopyComesBack) {
     const std::string missing = dirs_.root() + "/new/captures/";
-    EXPECT_EQ(store_.StoreCapture(source_, missing), missing + "2011-03-13 ~ Capture.png");
+    EXPECT_EQ(store_.StoreCapture(source_, missing).path, missing + "2011-03-13 ~ Capture.png");
     EXPECT_TRUE(fs::exists(missing + "2011-03-13 ~ Capture.png"));
 
     WriteFileAtomic(dirs_.root() + "/file", "x");
-    EXPECT_EQ(store_.StoreCapture(source_, dirs_.root() + "/file/"), "");
-    ASSERT_EQ(prompts_.errors.size(), 1u);
-    EXPECT_EQ(store_.StoreCapture("", folder_), "");
-    EXPECT_EQ(store_.StoreCapture(source_, ""), "");
-    EXPECT_EQ(prompts_.errors.size(), 1u);
+    const StoreOutcome failed = store_.StoreCapture(source_, dirs_.root() + "/file/");
+    EXPECT_EQ(failed.path, "");
+    EXPECT_FALSE(failed.failure.empty());
+    EXPECT_EQ(store_.StoreCapture("", folder_), StoreOutcome{});
+    EXPECT_EQ(store_.StoreCapture(source_, ""), StoreOutcome{});
 }
 
 TEST(SeededCaptureRandom, StaysInRange) {

@@ -12,7 +12,6 @@
 #include "imaging/png_codec.h"
 #include "imaging/preview.h"
 #include "imaging/process_resize.h"
-#include "platform/fake/fake_ports.h"
 #include "support/file_io.h"
 #include "test_pictures.h"
 
@@ -60,7 +59,6 @@ TEST_F(DecodedPictureCacheTest, FindsThePictureOnlyForTheSameFileUnchanged) {
 // that differs from its contents shows that the file was not decoded again, unless it changed.
 TEST_F(DecodedPictureCacheTest, SizeOptimisationTakesThePreviewsPicture) {
     SleepingWaiter waiter;
-    fake::FakePrompts prompts;
     HeadlessPreview preview(waiter, &cache_);
     preview.LoadPic(path_);
     ASSERT_EQ(cache_.Find(path_), preview.Model().LastImageClip());
@@ -69,12 +67,12 @@ TEST_F(DecodedPictureCacheTest, SizeOptimisationTakesThePreviewsPicture) {
     cache_.Keep(path_, *FileIdentity::Of(path_), picture_ = std::make_shared<const Bitmap>(other));
     ResizeOptions options;
     options.qLower = false;
-    const ResizeEnvironment env{prompts, waiter, [](const std::string&) {}, "", &cache_};
-    const std::string kept = ProcessResize(path_, false, true, options, env);
+    const ResizeEnvironment env{waiter, [](const std::string&) {}, "", &cache_};
+    const std::string kept = ProcessResize(path_, false, true, options, env).path;
     EXPECT_EQ(DecodePng(ReadFileBytes(kept)).pixels, other.pixels);
 
     WriteFileAtomic(path_, EncodeBmp(testing::GradientPicture(40, 30)));
-    const std::string fresh = ProcessResize(path_, false, true, options, env);
+    const std::string fresh = ProcessResize(path_, false, true, options, env).path;
     EXPECT_EQ(DecodePng(ReadFileBytes(fresh)).pixels, testing::GradientPicture(40, 30).pixels);
 }
 
@@ -82,15 +80,14 @@ TEST_F(DecodedPictureCacheTest, SizeOptimisationTakesThePreviewsPicture) {
 // picture is the very one encoded, with its transparency); a JPEG is decoded as written.
 TEST_F(DecodedPictureCacheTest, PreviewOfAWrittenPngTakesThePictureEncoded) {
     SleepingWaiter waiter;
-    fake::FakePrompts prompts;
     HeadlessPreview preview(waiter, &cache_);
-    const ResizeEnvironment env{prompts, waiter, [](const std::string&) {}, "", &cache_};
+    const ResizeEnvironment env{waiter, [](const std::string&) {}, "", &cache_};
     for (const int channels : {3, 4}) {
         const Bitmap source = testing::NoisePicture(64, 48, 3, channels);
         const std::string raw = WriteTempFile("raw.png", EncodePng(source));
         ResizeOptions options;
         options.qLower = false;
-        const std::string png = ProcessResize(raw, false, true, options, env);
+        const std::string png = ProcessResize(raw, false, true, options, env).path;
         const std::shared_ptr<const Bitmap> kept = cache_.Find(png);
         ASSERT_NE(kept, nullptr) << channels;
         preview.LoadPic(png);
@@ -100,7 +97,7 @@ TEST_F(DecodedPictureCacheTest, PreviewOfAWrittenPngTakesThePictureEncoded) {
     }
     ResizeOptions jpeg;
     jpeg.encoding = ResizeOptions::Encoding::Jpeg85;
-    const std::string out = ProcessResize(path_, false, true, jpeg, env);
+    const std::string out = ProcessResize(path_, false, true, jpeg, env).path;
     EXPECT_EQ(cache_.Find(out), nullptr);
     preview.LoadPic(out);
     EXPECT_EQ(preview.Model().LastImageClip()->pixels, DecodeJpeg(ReadFileBytes(out)).pixels);

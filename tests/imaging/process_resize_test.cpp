@@ -27,11 +27,16 @@ class ProcessResizeTest : public testing::UserDirsTest {
 protected:
     ProcessResizeTest() { fs::create_directories(pics_); }
 
-    std::string Run(const std::string& f, bool deleteOriginal, bool force,
-                    const ResizeOptions& options) {
-        const ResizeEnvironment env{prompts_, waiter_,
+    ResizeOutcome Process(const std::string& f, bool deleteOriginal, bool force,
+                          const ResizeOptions& options) {
+        const ResizeEnvironment env{waiter_,
                                     [this](const std::string& s) { statuses_.push_back(s); }, ""};
         return ProcessResize(f, deleteOriginal, force, options, env);
+    }
+    // The path to use from now on; empty when it failed.
+    std::string Run(const std::string& f, bool deleteOriginal, bool force,
+                    const ResizeOptions& options) {
+        return Process(f, deleteOriginal, force, options).path;
     }
 
     // A bitmap file of the picture, padded with trailing bytes to `size` when given.
@@ -48,7 +53,6 @@ protected:
     std::string Temp(const std::string& name) const { return TempFolder() + name; }
 
     std::string pics_ = dirs_.root() + "/pics/";
-    fake::FakePrompts prompts_;
     SleepingWaiter waiter_;
     std::vector<std::string> statuses_;
 };
@@ -104,10 +108,9 @@ TEST_F(ProcessResizeTest, ExtensionDecidesWhatHappens) {
         fs::create_directories(fs::path(pics_ + name).parent_path());
         const std::string f = pics_ + name;
         WriteFileAtomic(f, "data");
-        prompts_.messages.clear();
-        EXPECT_EQ(Run(f, true, true, ResizeOptions{}), "") << name;
-        EXPECT_EQ(prompts_.messages,
-                  std::vector<std::string>{std::string("wrong filename: ") + ext});
+        EXPECT_EQ(Process(f, true, true, ResizeOptions{}),
+                  ResizeOutcome::Failed(std::string("wrong filename: ") + ext))
+            << name;
         EXPECT_TRUE(fs::exists(f));
     }
 }
@@ -224,21 +227,32 @@ TEST_F(ProcessResizeTest, TransparencySurvivesPngReencoding) {
 
 TEST_F(ProcessResizeTest, UndecodableJpegIsReportedInAMessageBox) {
     const std::string f = WriteTempFile("broken.jpg", "not a jpeg at all");
-    EXPECT_EQ(Run(f, true, true, ResizeOptions{}), "");
-    ASSERT_EQ(prompts_.messages.size(), 1u);
-    EXPECT_EQ(prompts_.messages[0].rfind("JPEG error: ", 0), 0u) << prompts_.messages[0];
+    const ResizeOutcome outcome = Process(f, true, true, ResizeOptions{});
+    EXPECT_EQ(outcome.path, "");
+    EXPECT_EQ(outcome.shown, ResizeOutcome::Shown::Message);
+    EXPECT_EQ(outcome.failure.rfind("JPEG error: ", 0), 0u) << outcome.failure;
+    EXPECT_EQ(outcome.statusAfterwards, "");
     EXPECT_TRUE(fs::exists(f));
     EXPECT_EQ(statuses_.back(), "Optimizing image size for upload...");
 }
 
-TEST_F(ProcessResizeTest, OtherFailuresReachTheCaller) {
+// What the processing does not expect comes back for the standard error box, with the
+// error's own text; nothing is thrown.
+TEST_F(ProcessResizeTest, OtherFailuresComeBackForTheErrorBox) {
     const std::string png = WriteTempFile("broken.png", "\x89PNG\r\n\x1a\nbroken");
-    EXPECT_THROW(Run(png, true, true, ResizeOptions{}), QuillError);
+    const ResizeOutcome broken = Process(png, true, true, ResizeOptions{});
+    EXPECT_EQ(broken.path, "");
+    EXPECT_EQ(broken.shown, ResizeOutcome::Shown::Error);
+    EXPECT_FALSE(broken.failure.empty());
     EXPECT_TRUE(fs::exists(png));
-    EXPECT_THROW(Run(pics_ + "missing.bmp", false, true, ResizeOptions{}), FileError);
-    EXPECT_THROW(Run(pics_ + "missing.bmp", false, false, Opts(Width::Max800, true, false)),
-                 FileError);
-    EXPECT_TRUE(prompts_.messages.empty());
+    const std::string missing = pics_ + "missing.bmp";
+    for (const ResizeOutcome& outcome :
+         {Process(missing, false, true, ResizeOptions{}),
+          Process(missing, false, false, Opts(Width::Max800, true, false))}) {
+        EXPECT_EQ(outcome.path, "");
+        EXPECT_EQ(outcome.shown, ResizeOutcome::Shown::Error);
+        EXPECT_NE(outcome.failure.find(missing), std::string::npos) << outcome.failure;
+    }
 }
 
 TEST_F(ProcessResizeTest, LimitTextIsParsedOnlyWhenItsTestIsReached) {
@@ -246,17 +260,34 @@ TEST_F(ProcessResizeTest, LimitTextIsParsedOnlyWhenItsTestIsReached) {
     ResizeOptions o = Opts(Width::Max800, true, false);
     o.sizeResizeKB = "";
     EXPECT_NE(Run(f, false, true, o), "");  // forced: no size test
-    try {
-        Run(f, false, false, o);
-        FAIL();
-    } catch (const QuillError& e) {
-        EXPECT_STREQ(e.what(), "'' is not a valid integer value");
-    }
+    EXPECT_EQ(Process(f, false, false, o), ResizeOutcome::Failed("'' is not a valid integer value",
+                                                                 ResizeOutcome::Shown::Error));
     o.sizeResizeIf = false;
     EXPECT_NE(Run(f, false, false, o), "");
     o.qLower = true;
     o.qSize = "abc";
-    EXPECT_THROW(Run(f, false, true, o), QuillError);  // reached at the fall-back test
+    // Reached at the fall-back test.
+    EXPECT_EQ(
+        Process(f, false, true, o),
+        ResizeOutcome::Failed("'abc' is not a valid integer value", ResizeOutcome::Shown::Error));
+}
+
+// The caller shows a failure as the processing always did: the text in its box, then the
+// status text that goes with it.
+TEST(ShowResizeFailure, ShowsTheBoxThenTheStatus) {
+    fake::FakePrompts prompts;
+    std::vector<std::string> statuses;
+    const auto status = [&](const std::string& s) { statuses.push_back(s); };
+    ShowResizeFailure(ResizeOutcome::Failed("JPEG error: no room", ResizeOutcome::Shown::Message,
+                                            "Error: JPEG error: no room"),
+                      prompts, status);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"JPEG error: no room"});
+    EXPECT_EQ(statuses, std::vector<std::string>{"Error: JPEG error: no room"});
+    ShowResizeFailure(ResizeOutcome::Failed("disk gone", ResizeOutcome::Shown::Error), prompts,
+                      status);
+    EXPECT_EQ(prompts.errors, std::vector<std::string>{"disk gone"});
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(statuses.size(), 1u);
 }
 
 TEST(ParseKilobyteLimit, WholeNumbersOnly) {
@@ -270,19 +301,18 @@ TEST(ParseKilobyteLimit, WholeNumbersOnly) {
 
 TEST(PictureOptimizer, ReadsOptionsAtEveryCall) {
     testing::ScopedUserDirs dirs;
-    fake::FakePrompts prompts;
     SleepingWaiter waiter;
     std::vector<std::string> statuses;
     ResizeOptions options;
-    PictureOptimizer optimizer([&] { return options; }, prompts, waiter,
+    PictureOptimizer optimizer([&] { return options; }, waiter,
                                [&](const std::string& s) { statuses.push_back(s); });
     const std::string f = dirs.tempDir() + "/a.bmp";
     WriteFileAtomic(f, EncodeBmp(testing::GradientPicture(20, 20)));
     options.encoding = Encoding::Jpeg85;
     options.qLower = false;
-    EXPECT_EQ(optimizer.ProcessResize(f, false, true), TempFolder() + "a.jpg");
+    EXPECT_EQ(optimizer.ProcessResize(f, false, true).path, TempFolder() + "a.jpg");
     options.encoding = Encoding::Png;
-    EXPECT_EQ(optimizer.ProcessResize(f, true, true), TempFolder() + "a.png");
+    EXPECT_EQ(optimizer.ProcessResize(f, true, true).path, TempFolder() + "a.png");
     EXPECT_FALSE(fs::exists(f));
     EXPECT_EQ(statuses.back(), "image processed");
 }

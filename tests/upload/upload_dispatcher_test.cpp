@@ -36,8 +36,10 @@ public:
 class RecordingOptimizer : public SizeOptimizer {
 public:
     std::vector<std::pair<std::string, bool>> calls;
-    std::function<std::string(const std::string&)> result = [](const std::string& p) { return p; };
-    std::string ProcessResize(const std::string& path, bool deleteOriginal, bool force) override {
+    std::function<ResizeOutcome(const std::string&)> result = [](const std::string& p) {
+        return ResizeOutcome::Done(p);
+    };
+    ResizeOutcome ProcessResize(const std::string& path, bool deleteOriginal, bool force) override {
         EXPECT_FALSE(force);
         calls.emplace_back(path, deleteOriginal);
         return result(path);
@@ -135,12 +137,32 @@ TEST_F(DispatcherTest, MissingFileIsReported) {
     EXPECT_TRUE(preview_.shown.empty());
 }
 
+// The optimisation's own message first, its status text after it, then "Resize error: ".
 TEST_F(DispatcherTest, ResizeFailureIsReportedWithTheQueuedPath) {
     const std::string path = UserFile("a.png");
-    optimizer_.result = [](const std::string&) { return std::string(); };
+    optimizer_.result = [](const std::string&) {
+        return ResizeOutcome::Failed("JPEG error: no room", ResizeOutcome::Shown::Message,
+                                     "Error: JPEG error: no room");
+    };
     EXPECT_FALSE(dispatcher_.SetUpload(path));
-    EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("Resize error: " + path));
+    EXPECT_THAT(prompts_.messages,
+                ::testing::ElementsAre("JPEG error: no room", "Resize error: " + path));
+    EXPECT_EQ(view_.LastStatus(), "Error: JPEG error: no room");
     EXPECT_TRUE(imgur_.paths.empty());
+}
+
+// A file that cannot be read is shown in the error box, as any other error; the queue goes on.
+TEST_F(DispatcherTest, ResizeErrorIsShownInTheErrorBoxAlone) {
+    const std::string path = UserFile("a.png");
+    optimizer_.result = [](const std::string&) {
+        return ResizeOutcome::Failed("Permission denied: /x/a.png", ResizeOutcome::Shown::Error);
+    };
+    EXPECT_FALSE(dispatcher_.SetUpload(path));
+    EXPECT_THAT(prompts_.errors, ::testing::ElementsAre("Permission denied: /x/a.png"));
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_TRUE(imgur_.paths.empty());
+    EXPECT_FALSE(State().Uploading);
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(DispatcherTest, SuccessWithEveryOptionOn) {
@@ -232,7 +254,7 @@ TEST_F(DispatcherTest, AnswerWithoutALinkKeepsTheOnlyCopyOfACapture) {
     EXPECT_EQ(view_.LastStatus(), "The answer held no link; the picture is kept at " + capture);
     // A re-encoded copy of a file of the user's goes, as after a failure.
     const std::string reencoded = WriteTempFile("a.png", "png");
-    optimizer_.result = [&](const std::string&) { return std::string(reencoded); };
+    optimizer_.result = [&](const std::string&) { return ResizeOutcome::Done(reencoded); };
     EXPECT_FALSE(dispatcher_.SetUpload(UserFile("a.bmp")));
     EXPECT_FALSE(fs::exists(reencoded));
     EXPECT_EQ(view_.LastStatus(), "The answer held no link");
@@ -257,7 +279,7 @@ TEST_F(DispatcherTest, LogThatCannotBeSavedCostsNotTheLink) {
 TEST_F(DispatcherTest, ReencodedTemporaryFileIsDeletedAlsoAfterAFailure) {
     const std::string path = UserFile("a.bmp");
     std::string reencoded = WriteTempFile("a.png", "png");
-    optimizer_.result = [&](const std::string&) { return reencoded; };
+    optimizer_.result = [&](const std::string&) { return ResizeOutcome::Done(reencoded); };
     imgur_.behaviour = [](const std::string&) { return UploadOutcome{}; };
     EXPECT_FALSE(dispatcher_.SetUpload(path));
     EXPECT_FALSE(fs::exists(reencoded));

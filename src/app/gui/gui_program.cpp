@@ -56,7 +56,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
       removalPages_(folders_.appDataFolder, extraInstance, prompts_, &waiter_),
       logCommands_(log_, prompts_, shell_, clipboard_, extraInstance ? nullptr : &removalPages_,
                    &waiter_),
-      pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, prompts_, waiter_,
+      pictures_([this] { return ResizeOptionsFrom(settings_.Current()); }, waiter_,
                 [this](const std::string& text) { form_->SetStatusText(text); }, &decoded_),
       previewPane_(new PreviewPane(waiter_, &decoded_)),
       queue_(PendingQueue::DecimalSeparatorOf(locale_)),
@@ -180,6 +180,7 @@ void GuiProgram::BuildCapture() {
                 [this](bool enabled) {
                     form_->Controls().command.ButtonSelectWindowHotKey->setEnabled(enabled);
                 },
+            .setStatus = [this](const std::string& text) { form_->SetStatusText(text); },
         });
 }
 

@@ -72,7 +72,8 @@ public:
         std::string appDataFolder;                  // ends in "/"
         std::function<CaptureSettings()> settings;  // read at every capture
         std::function<void()> bringMainWindowForward;
-        std::function<void(bool)> enableHotkeyButton;  // ButtonSelectWindowHotKey
+        std::function<void(bool)> enableHotkeyButton;       // ButtonSelectWindowHotKey
+        std::function<void(const std::string&)> setStatus;  // Label1
     };
 
     CaptureStack(const Ports& ports, const Collaborators& with);

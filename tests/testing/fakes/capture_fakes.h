@@ -80,21 +80,21 @@ private:
     CallLog& log_;
 };
 
-// Stands in for the re-encoding: renames NAME.bmp to NAME.png (or fails when told to).
+// Stands in for the re-encoding: renames NAME.bmp to NAME.png, or fails with `failure`.
 class RenamingProcessor : public SizeOptimizer {
 public:
     explicit RenamingProcessor(CallLog& log) : log_(log) {}
-    bool fail = false;
-    std::string ProcessResize(const std::string& path, bool deleteOriginal,
-                              bool forceConversion) override {
+    std::optional<ResizeOutcome> failure;
+    ResizeOutcome ProcessResize(const std::string& path, bool deleteOriginal,
+                                bool forceConversion) override {
         log_.Add("process:" + path + (deleteOriginal ? " delete" : "") +
                  (forceConversion ? " force" : ""));
-        if (fail) {
-            return {};
+        if (failure) {
+            return *failure;
         }
         std::string result = path.substr(0, path.size() - 4) + ".png";
         std::filesystem::rename(path, result);
-        return result;
+        return ResizeOutcome::Done(std::move(result));
     }
 
 private:
