@@ -1,5 +1,7 @@
 #include "app/service_selection.h"
 
+#include <algorithm>
+
 #include "settings/option_schema.h"
 #include "upload/service_list.h"
 
@@ -28,6 +30,19 @@ void SaveSelectedService(KeyValueStore& store, int index,
     const bool known = index >= 0 && static_cast<size_t>(index) < words.size();
     store.Write(kOptionsSection, kSelectedServiceEntry,
                 known ? words[static_cast<size_t>(index)] : std::string());
+}
+
+std::optional<std::string> SelectedUploaderGoing(int selected,
+                                                 const std::vector<std::string>& before,
+                                                 const std::vector<std::string>& after) {
+    if (selected < kFirstImportedService) {
+        return std::nullopt;
+    }
+    const auto at = static_cast<size_t>(selected - kFirstImportedService);
+    if (at >= before.size() || std::find(after.begin(), after.end(), before[at]) != after.end()) {
+        return std::nullopt;
+    }
+    return before[at];
 }
 
 }  // namespace quill

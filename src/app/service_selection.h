@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,13 @@ RestoredService RestoreSelectedService(const KeyValueStore& store, int storedInd
 
 // Writes the word of entry `index` (nothing selected: an empty word).
 void SaveSelectedService(KeyValueStore& store, int index, const std::vector<std::string>& imported);
+
+// The word of the selected entry `selected` when the imported uploaders change from `before`
+// to `after` and the selected one is among those that go; nothing otherwise. The selector
+// then falls back to its first entry, which the files waiting for that uploader must not
+// follow.
+std::optional<std::string> SelectedUploaderGoing(int selected,
+                                                 const std::vector<std::string>& before,
+                                                 const std::vector<std::string>& after);
 
 }  // namespace quill

@@ -1,5 +1,6 @@
 #include "capture/area_capture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "capture/grab_area.h"
@@ -38,9 +39,22 @@ private:
     bool& flag_;
 };
 
+// A region given in desktop pixels, in the pixels of the picture grabbed from `grabbed` and
+// cut to it; nothing when none of it lies there.
+std::optional<ScreenRect> RegionInGrab(const ScreenRect& region, const ScreenRect& grabbed) {
+    const int left = std::max(region.x, grabbed.x);
+    const int top = std::max(region.y, grabbed.y);
+    const ScreenRect cut{left, top, std::min(region.Right(), grabbed.Right()) - left,
+                         std::min(region.Bottom(), grabbed.Bottom()) - top};
+    if (cut.Empty()) {
+        return std::nullopt;
+    }
+    return ScreenRect{cut.x - grabbed.x, cut.y - grabbed.y, cut.width, cut.height};
+}
+
 }  // namespace
 
-std::string AreaCapture::ProcessScreenCap() {
+std::string AreaCapture::ProcessScreenCap(const CaptureRequest& request) {
     if (running_) {
         return {};
     }
@@ -56,7 +70,8 @@ std::string AreaCapture::ProcessScreenCap() {
         d_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
         return {};
     }
-    const std::optional<ScreenRect> crop = d_.wizard.SelectArea(picture, where);
+    const std::optional<ScreenRect> crop = request.region ? RegionInGrab(*request.region, where)
+                                                          : d_.wizard.SelectArea(picture, where);
     d_.window.PutBack();
     if (!crop) {
         return {};
@@ -66,7 +81,7 @@ std::string AreaCapture::ProcessScreenCap() {
     if (!std::filesystem::is_regular_file(raw, ec)) {
         return {};
     }
-    return d_.tail.Run(raw);
+    return d_.tail.Run(raw, {}, request.then);
 }
 
 std::string AreaCapture::Crop(const ScreenPixels& picture, const ScreenRect& crop) {

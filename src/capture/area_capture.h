@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/capture_ports.h"
+#include "capture/capture_request.h"
 #include "capture/capture_settings.h"
 #include "capture/capture_tail.h"
 #include "capture/crop_wizard.h"
@@ -32,13 +33,15 @@ public:
     explicit AreaCapture(Deps deps) : d_(std::move(deps)) {}
 
     // ProcessScreenCap, run by the capture timer while the main window is out of the way.
-    // Grabs the virtual desktop (or only the primary monitor), shows the wizard, puts the
-    // main window back whatever the outcome, writes the crop as a raw bitmap in the
-    // temporary folder (off the GUI thread) and runs the tail on it. Returns the processed
-    // file's path; empty when cancelled or when the grab failed ("Capture Error: ...").
+    // Grabs the virtual desktop (or only the primary monitor), shows the wizard (unless the
+    // request names its region: then that part of the grab, as a drag over it would have
+    // chosen), puts the main window back whatever the outcome, writes the crop as a raw
+    // bitmap in the temporary folder (off the GUI thread) and runs the tail on it with what
+    // the request says follows. Returns the processed file's path; empty when cancelled,
+    // when the region lies outside the grab, or when the grab failed ("Capture Error: ...").
     // A request that arrives while a capture is still on screen is dropped: the grab buffer
     // belongs to the capture in progress.
-    std::string ProcessScreenCap();
+    std::string ProcessScreenCap(const CaptureRequest& request = {});
 
 private:
     std::string Crop(const ScreenPixels& picture, const ScreenRect& crop);

@@ -4,8 +4,8 @@
 
 namespace quill {
 
-bool CaptureFlow::ModeCheck() {
-    if (d_.window.Mode().None()) {
+bool CaptureFlow::ModeCheck(const CaptureRequest& request) {
+    if (request.then.value_or(d_.window.Mode()).None()) {
         d_.prompts.ShowMessage("You must select at least 1 capture/upload option");
         return false;
     }
@@ -13,9 +13,10 @@ bool CaptureFlow::ModeCheck() {
 }
 
 void CaptureFlow::RequestArea() {
-    if (!ModeCheck()) {
-        return;
-    }
+    Request(CaptureRequestFor(CaptureKind::Area));
+}
+
+void CaptureFlow::RequestArea(const CaptureRequest& request) {
     if (d_.window.PopupMenu2Tag() != 1) {
         d_.prompts.ShowMessage(
             "Usage hints: select an area of the screen by holding the left mouse button. Use ESC "
@@ -23,29 +24,27 @@ void CaptureFlow::RequestArea() {
         d_.window.SetPopupMenu2Tag(1);
     }
     d_.window.MoveOutOfTheWay();
-    Arm(CaptureKind::Area, "[capture]");
+    Arm(request);
 }
 
 void CaptureFlow::RequestClipboard() {
-    if (!ModeCheck()) {
-        return;
-    }
-    Arm(CaptureKind::Clipboard, "(clipboard)");
+    Request(CaptureRequestFor(CaptureKind::Clipboard));
 }
 
 void CaptureFlow::RequestPickedWindow() {
-    if (!ModeCheck()) {
-        return;
+    Request(CaptureRequestFor(CaptureKind::PickedWindow));
+}
+
+void CaptureFlow::RequestPickedWindow(CaptureRequest request) {
+    pending_.window = 0;
+    if (request.window == 0 && d_.choice.pickWindow) {
+        request.window = d_.choice.pickWindow().value_or(0);
     }
-    dwmWindow_ = 0;
-    if (d_.choice.pickWindow) {
-        dwmWindow_ = d_.choice.pickWindow().value_or(0);
-    }
-    if (dwmWindow_ == 0) {
+    if (request.window == 0) {
         return;  // cancelled
     }
     d_.window.MoveOutOfTheWay();
-    Arm(CaptureKind::PickedWindow, "(window)");
+    Arm(request);
 }
 
 void CaptureFlow::RequestHotkeyArming() {
@@ -55,59 +54,67 @@ void CaptureFlow::RequestHotkeyArming() {
 }
 
 void CaptureFlow::HotkeyFired() {
-    Arm(CaptureKind::ActiveWindow, "(window)");
+    Arm(CaptureRequestFor(CaptureKind::ActiveWindow));
 }
 
 void CaptureFlow::Request(CaptureKind kind) {
-    switch (kind) {
+    Request(CaptureRequestFor(kind));
+}
+
+void CaptureFlow::Request(const CaptureRequest& request) {
+    if (request.kind == CaptureKind::None || !ModeCheck(request)) {
+        return;
+    }
+    switch (request.kind) {
         case CaptureKind::Area:
-            RequestArea();
-            break;
-        case CaptureKind::Clipboard:
-            RequestClipboard();
+            RequestArea(request);
             break;
         case CaptureKind::PickedWindow:
-            RequestPickedWindow();
+            RequestPickedWindow(request);
             break;
+        case CaptureKind::Clipboard:
         case CaptureKind::ActiveWindow:
-            if (ModeCheck()) {
-                HotkeyFired();
-            }
+            Arm(request);
             break;
         case CaptureKind::None:
             break;
     }
 }
 
-void CaptureFlow::Arm(CaptureKind kind, const char* label) {
-    kind_ = kind;
-    d_.uploads.SetLastFileName(label);
-    d_.timer.Enable();
+void CaptureFlow::Arm(const CaptureRequest& request) {
+    pending_ = request;
+    d_.uploads.SetLastFileName(request.label);
+    d_.timer.Enable(request.delay);
 }
 
 void CaptureFlow::Tick() {
     d_.timer.Disable();
-    switch (kind_) {
+    // The routine gets the request as it was made; a request made while it runs (the
+    // wizard and the picker run nested events) waits for the next tick.
+    const CaptureRequest request = pending_;
+    const Routine* routine = nullptr;
+    switch (request.kind) {
         case CaptureKind::Area:
-            d_.routines.area();
+            routine = &d_.routines.area;
             break;
         case CaptureKind::Clipboard:
-            d_.routines.clipboard();
+            routine = &d_.routines.clipboard;
             break;
         case CaptureKind::PickedWindow:
             // Cleared in either case, also when the capture fails.
-            if (const WindowId picked = std::exchange(dwmWindow_, 0);
-                picked != 0 && d_.routines.window) {
-                d_.routines.window(picked);
+            pending_.window = 0;
+            if (request.window != 0) {
+                routine = &d_.routines.window;
             }
             break;
         case CaptureKind::ActiveWindow:
-            if (d_.routines.activeWindow) {
-                d_.routines.activeWindow();
-            }
+            routine = &d_.routines.activeWindow;
             break;
         case CaptureKind::None:
             break;
+    }
+    if (routine != nullptr && *routine) {
+        (*routine)(request);
     }
 }
 

@@ -19,6 +19,7 @@ struct CaptureMode {
 
     // Neither mode: every capture request is refused.
     bool None() const { return !capture && !upload; }
+    bool operator==(const CaptureMode&) const = default;
 };
 
 }  // namespace quill

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "capture/capture_kind.h"
@@ -38,12 +39,12 @@ public:
     virtual void StartPump() = 0;
 };
 
-// The one-shot capture timer: 250 ms after Enable it ticks once, unless disabled before.
-// Enabling an enabled timer changes nothing.
+// The one-shot capture timer: `delay` after Enable (250 ms for the program's own requests)
+// it ticks once, unless disabled before. Enabling an enabled timer changes nothing.
 class CaptureTimer {
 public:
     virtual ~CaptureTimer() = default;
-    virtual void Enable() = 0;
+    virtual void Enable(std::chrono::milliseconds delay) = 0;
     virtual void Disable() = 0;
 };
 

@@ -2,7 +2,8 @@
 
 namespace quill {
 
-std::string CaptureTail::Run(const std::string& raw, const std::function<void()>& bringWindowBack) {
+std::string CaptureTail::Run(const std::string& raw, const std::function<void()>& bringWindowBack,
+                             const std::optional<CaptureMode>& then) {
     const ResizeOutcome resized = d_.processor.ProcessResize(raw, true, true);
     if (!resized.ok()) {
         const bool endsCapture = resized.shown == ResizeOutcome::Shown::Error;
@@ -15,7 +16,7 @@ std::string CaptureTail::Run(const std::string& raw, const std::function<void()>
         }
     }
     const std::string& processed = resized.path;
-    const CaptureMode mode = d_.window.Mode();
+    const CaptureMode mode = then ? *then : d_.window.Mode();
     if (!processed.empty() && mode.capture) {
         const StoreOutcome stored = d_.store.StoreCapture(processed, d_.capturesFolder());
         if (!stored.failure.empty()) {

@@ -5,7 +5,7 @@
 
 namespace quill {
 
-std::string ClipboardCapture::ProcessClipboardPaste() {
+std::string ClipboardCapture::ProcessClipboardPaste(const CaptureRequest& request) {
     std::optional<Bitmap> picture;
     if (d_.clipboard.HasImage()) {
         picture = d_.clipboard.Image();
@@ -24,7 +24,7 @@ std::string ClipboardCapture::ProcessClipboardPaste() {
         d_.waiter.RunOffThread([&] { return WriteCaptureFile(path, EncodeBmp(*picture)); });
     d_.namer.CaptureWritten(path);
     picture.reset();
-    return d_.tail.Run(written);
+    return d_.tail.Run(written, {}, request.then);
 }
 
 }  // namespace quill

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "capture/capture_request.h"
 #include "capture/capture_settings.h"
 #include "capture/capture_tail.h"
 #include "imaging/capture_naming.h"
@@ -29,8 +30,9 @@ public:
     // ProcessClipboardPaste: "Clipboard error" when the clipboard holds no readable picture
     // (it may have changed since the request), "Capture Error" for an empty one; otherwise
     // the picture is written as a bitmap in the temporary folder (transparency composed onto
-    // white) and the tail runs on it. Returns the processed file's path, or empty.
-    std::string ProcessClipboardPaste();
+    // white) and the tail runs on it with what `request` says follows. Returns the processed
+    // file's path, or empty.
+    std::string ProcessClipboardPaste(const CaptureRequest& request = {});
 
 private:
     Deps d_;

@@ -56,12 +56,15 @@ std::optional<WindowShot> CaptureActiveWindow(WindowSystem& windows, ScreenGrabb
 }
 
 std::string WindowCapture::ProcessWindowCapture(WindowId window,
-                                                const std::function<void()>& bringBack) {
-    return Finish([&] { return CapturePickedWindow(d_.windows, d_.grabber, window); }, bringBack);
+                                                const std::function<void()>& bringBack,
+                                                const std::optional<CaptureMode>& then) {
+    return Finish([&] { return CapturePickedWindow(d_.windows, d_.grabber, window); }, bringBack,
+                  then);
 }
 
-std::string WindowCapture::ProcessHotkeyCapture(const std::function<void()>& bringBack) {
-    return Finish([&] { return CaptureActiveWindow(d_.windows, d_.grabber); }, bringBack);
+std::string WindowCapture::ProcessHotkeyCapture(const std::function<void()>& bringBack,
+                                                const std::optional<CaptureMode>& then) {
+    return Finish([&] { return CaptureActiveWindow(d_.windows, d_.grabber); }, bringBack, then);
 }
 
 namespace {
@@ -95,7 +98,8 @@ private:
 
 std::string StoreWindowShot(const WindowShotSink& sink,
                             const std::function<std::optional<WindowShot>()>& capture,
-                            const std::function<void()>& bringBack) {
+                            const std::function<void()>& bringBack,
+                            const std::optional<CaptureMode>& then) {
     BringBackOnce back(bringBack);
     std::optional<WindowShot> shot;
     try {
@@ -116,24 +120,27 @@ std::string StoreWindowShot(const WindowShotSink& sink,
     const std::string written =
         sink.waiter.RunOffThread([&] { return WriteRawCapture(path, shot->pixels, whole); });
     sink.namer.CaptureWritten(path);
-    return sink.tail.Run(written, [&back] { back(); });
+    return sink.tail.Run(
+        written, [&back] { back(); }, then);
 }
 
 std::string ProcessChosenWindow(ChosenScreenshot& chosen, const WindowShotSink& sink,
-                                const std::function<void()>& bringBack) {
+                                const std::function<void()>& bringBack,
+                                const std::optional<CaptureMode>& then) {
     // The desktop names no window: the file takes a name of its own.
     return StoreWindowShot(
         sink,
         [&] {
             return std::optional<WindowShot>(WindowShot{chosen.TakeChosen(), "Window"});
         },
-        bringBack);
+        bringBack, then);
 }
 
 std::string WindowCapture::Finish(const std::function<std::optional<WindowShot>()>& capture,
-                                  const std::function<void()>& bringBack) {
+                                  const std::function<void()>& bringBack,
+                                  const std::optional<CaptureMode>& then) {
     return StoreWindowShot({d_.prompts, d_.waiter, d_.namer, d_.tail, d_.settings}, capture,
-                           bringBack);
+                           bringBack, then);
 }
 
 }  // namespace quill

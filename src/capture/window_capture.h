@@ -42,17 +42,19 @@ struct WindowShotSink {
 };
 
 // Runs `capture`, writes its picture as a bitmap named after its title (off the GUI thread)
-// and runs the tail on it. `bringBack` puts the main window back in front: between preview
-// and queue, or before "Capture Error" when `capture` throws CaptureError or finds nothing.
-// Returns the processed file's path, or empty.
+// and runs the tail on it with `then` (CaptureRequest::then). `bringBack` puts the main
+// window back in front: between preview and queue, or before "Capture Error" when `capture`
+// throws CaptureError or finds nothing. Returns the processed file's path, or empty.
 std::string StoreWindowShot(const WindowShotSink& sink,
                             const std::function<std::optional<WindowShot>()>& capture,
-                            const std::function<void()>& bringBack);
+                            const std::function<void()>& bringBack,
+                            const std::optional<CaptureMode>& then = std::nullopt);
 
 // The window capture of a desktop that lists no windows: the user picks the window in the
 // desktop's own dialog, and its picture goes through the same tail as a picked window's.
 std::string ProcessChosenWindow(ChosenScreenshot& chosen, const WindowShotSink& sink,
-                                const std::function<void()>& bringBack);
+                                const std::function<void()>& bringBack,
+                                const std::optional<CaptureMode>& then = std::nullopt);
 
 // The captures of a whole window: the picked one and the active one, each through the
 // capture tail.
@@ -71,16 +73,20 @@ public:
     explicit WindowCapture(Deps deps) : d_(std::move(deps)) {}
 
     // ProcessWindowCapture: `window` brought forward and grabbed whole, written as a bitmap
-    // named after its title, and run through the tail. `bringBack` puts the main window back
-    // in front: between preview and queue, or before "Capture Error" when the window is gone
-    // or shows nothing. Returns the processed file's path, or empty.
-    std::string ProcessWindowCapture(WindowId window, const std::function<void()>& bringBack);
+    // named after its title, and run through the tail with `then` (CaptureRequest::then).
+    // `bringBack` puts the main window back in front: between preview and queue, or before
+    // "Capture Error" when the window is gone or shows nothing. Returns the processed file's
+    // path, or empty.
+    std::string ProcessWindowCapture(WindowId window, const std::function<void()>& bringBack,
+                                     const std::optional<CaptureMode>& then = std::nullopt);
     // ProcessHotkeyCapture: the same for the window that is active now.
-    std::string ProcessHotkeyCapture(const std::function<void()>& bringBack);
+    std::string ProcessHotkeyCapture(const std::function<void()>& bringBack,
+                                     const std::optional<CaptureMode>& then = std::nullopt);
 
 private:
     std::string Finish(const std::function<std::optional<WindowShot>()>& capture,
-                       const std::function<void()>& bringBack);
+                       const std::function<void()>& bringBack,
+                       const std::optional<CaptureMode>& then);
 
     Deps d_;
 };

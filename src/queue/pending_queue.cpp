@@ -16,11 +16,11 @@ std::string PendingQueue::DecimalSeparatorOf(const Locale& locale) {
     return separator && !separator->empty() ? *separator : ",";
 }
 
-bool PendingQueue::AddFileToList(const std::string& path) {
+bool PendingQueue::AddFileToList(const std::string& path, const UploadChoices& choices) {
     if (!HasPictureExtension(path)) {
         return false;
     }
-    entries_.push_back({path, ""});
+    entries_.push_back({path, "", choices});
     if (observer_ != nullptr) {
         observer_->EntryAdded(entries_.back());
     }
@@ -36,16 +36,24 @@ bool PendingQueue::AddFileToList(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> PendingQueue::TakeFirst() {
+std::optional<UploadRequest> PendingQueue::TakeFirst() {
     if (entries_.empty()) {
         return std::nullopt;
     }
-    std::string path = std::move(entries_.front().path);
+    UploadRequest request{std::move(entries_.front().path), std::move(entries_.front().choices)};
     entries_.erase(entries_.begin());
     if (observer_ != nullptr) {
         observer_->FirstTaken();
     }
-    return path;
+    return request;
+}
+
+void PendingQueue::PinSelectorService(const std::string& word) {
+    for (PendingEntry& entry : entries_) {
+        if (!entry.choices.service) {
+            entry.choices.service = word;
+        }
+    }
 }
 
 void PendingQueue::Clear() {

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/locale.h"
+#include "upload/upload_request.h"
 
 namespace quill {
 
 struct PendingEntry {
-    std::string path;      // exactly as queued
-    std::string sizeText;  // FormatFileSize at queuing time; empty when it could not be read
+    std::string path;            // exactly as queued
+    std::string sizeText;        // FormatFileSize at queuing time; empty when it could not be read
+    UploadChoices choices = {};  // what the file is sent with (upload/upload_request.h)
 };
 
 // Told about every change of the queue, so a view can follow it entry by entry.
@@ -33,14 +35,17 @@ public:
     // The locale's decimal separator, "," when it cannot be read.
     static std::string DecimalSeparatorOf(const Locale& locale);
 
-    // Queues a picture (HasPictureExtension) and returns true; any other file is left out
-    // silently. The size is read after the entry is appended: when it
-    // cannot be read the entry stays without a size and FileError is thrown.
-    bool AddFileToList(const std::string& path);
+    // Queues a picture (HasPictureExtension) with the choices it goes with and returns true;
+    // any other file is left out silently. The size is read after the entry is appended:
+    // when it cannot be read the entry stays without a size and FileError is thrown.
+    bool AddFileToList(const std::string& path, const UploadChoices& choices = {});
 
-    // Removes and returns the oldest entry's path.
-    std::optional<std::string> TakeFirst();
+    // Removes and returns the oldest entry as a request.
+    std::optional<UploadRequest> TakeFirst();
     void Clear();
+    // The selector's entry `word` goes away (its uploader is being removed): the waiting
+    // files that leave their service to the selector stay with `word`.
+    void PinSelectorService(const std::string& word);
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

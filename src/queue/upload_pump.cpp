@@ -17,7 +17,7 @@ void UploadPump::Tick() {
         }
         return;
     }
-    const std::string path = *queue_.TakeFirst();
+    const UploadRequest request = *queue_.TakeFirst();
     struct HandlingScope {
         UploadPump& pump;
         explicit HandlingScope(UploadPump& p) : pump(p) { pump.handling_ = true; }
@@ -28,7 +28,7 @@ void UploadPump::Tick() {
         HandlingScope(const HandlingScope&) = delete;
         HandlingScope& operator=(const HandlingScope&) = delete;
     } scope(*this);
-    starter_.SetUpload(path);
+    starter_.SetUpload(request);
 }
 
 }  // namespace quill

@@ -35,7 +35,7 @@ public:
 
     // The timer's tick. Takes nothing while an upload runs or while a file taken earlier is
     // still being handled; ends the program on an empty list when OptCloseApp is on;
-    // otherwise takes the oldest entry, hands its path over and, once it is done, arms the
+    // otherwise takes the oldest entry, hands it over as a request and, once it is done, arms the
     // timer for the next.
     void Tick();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "upload/upload_request.h"
 
 namespace quill {
 
@@ -11,7 +11,7 @@ public:
     // Carries one file through optimisation, sending and follow-up. Synchronous: it returns
     // when the file has been handled, and runs nested events while it waits (so the pump
     // may tick meanwhile).
-    virtual void SetUpload(const std::string& path) = 0;
+    virtual void SetUpload(const UploadRequest& request) = 0;
     // True while a service client runs; the pump takes nothing then.
     virtual bool Uploading() const = 0;
     // Aborts the request that carries the running upload (Cancel); no effect when nothing

@@ -96,6 +96,13 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
                                    },
                                    env.tempFolder},
         std::move(limits), UploadStack::CustomServices{std::move(uploaders), nullptr});
+    // Every file goes with the choices of this command: the service it names (or the stored
+    // one) and the stored "Direct Link" box.
+    UploadChoices choices{std::nullopt, env.directLink};
+    const std::vector<std::string> words = ServiceWords(imported);
+    if (request.service >= 0 && static_cast<size_t>(request.service) < words.size()) {
+        choices.service = words[static_cast<size_t>(request.service)];
+    }
     int status = 0;
     for (const std::string& path : request.paths) {
         if (!HasPictureExtension(path)) {
@@ -103,7 +110,7 @@ int RunHeadlessUpload(const std::vector<std::string>& args, HeadlessEnv& env,
             status = 1;
             continue;
         }
-        if (stack.Dispatcher().SetUpload(path)) {
+        if (stack.Dispatcher().SetUpload(UploadRequest{path, choices})) {
             env.out << stack.State().LastLink << '\n' << std::flush;
         } else {
             status = 1;

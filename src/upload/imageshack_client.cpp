@@ -54,8 +54,8 @@ UploadOutcome ImageShackClient::UploadImageShack(const std::string& path) {
     xml.LoadFromStream(answer);
     xml.SetMainNode("links", XML2Modes::xmNormal_, false, true);
     xml.LoadNode(1);
-    outcome.link = ctx_.view.DirectLink() ? xml.GetItem("image_link")
-                                          : LinkFromHtml(xml.GetItem("image_html"));
+    outcome.link = xml.GetItem("image_link");
+    outcome.pageLink = LinkFromHtml(xml.GetItem("image_html"));
     outcome.deleteUrl = xml.GetItem("done_page");
     RemoveAllText(outcome.deleteUrl, "amp;", true);
     return outcome;

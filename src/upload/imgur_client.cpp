@@ -112,7 +112,8 @@ UploadOutcome ImgurClient::UploadImgur(const std::string& path) {
     xml.LoadFromStream(answer);
     xml.SetMainNode("links", XML2Modes::xmTT_, false, true);
     xml.LoadNode(1);
-    outcome.link = xml.GetItem(ctx_.view.DirectLink() ? "original" : "imgur_page");
+    outcome.link = xml.GetItem("original");
+    outcome.pageLink = xml.GetItem("imgur_page");
     outcome.deleteUrl = xml.GetItem("delete_page");
     return outcome;
 }

@@ -1,11 +1,13 @@
 #include "upload/upload_dispatcher.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "imaging/temp_folder.h"
 #include "support/errors.h"
 #include "support/terminal_text.h"
 #include "support/text_search.h"
+#include "upload/service_list.h"
 
 namespace quill {
 
@@ -26,13 +28,36 @@ bool OfferableLink(const std::string& link) {
     return link.find(' ') == std::string::npos && !HasHiddenOrControlCharacters(link);
 }
 
+// Points `pointer` at `value` for a scope, and back at what it pointed at before.
+template <typename T>
+class PointedAt {
+public:
+    PointedAt(T*& pointer, T& value) : pointer_(pointer), before_(std::exchange(pointer, &value)) {}
+    ~PointedAt() { pointer_ = before_; }
+    PointedAt(const PointedAt&) = delete;
+    PointedAt& operator=(const PointedAt&) = delete;
+
+private:
+    T*& pointer_;
+    T* before_;
+};
+
 }  // namespace
 
 bool UploadDispatcher::InTempFolder(const std::string& path) const {
     return quill::InTempFolder(path, d_.tempFolder);
 }
 
-bool UploadDispatcher::SetUpload(const std::string& path) {
+void UploadDispatcher::PinSelectorService(const std::string& word) {
+    if (handling_ != nullptr && !handling_->service) {
+        handling_->service = word;
+    }
+}
+
+bool UploadDispatcher::SetUpload(const UploadRequest& request) {
+    const std::string& path = request.path;
+    UploadChoices choices = request.choices;  // PinSelectorService may set its service
+    const PointedAt<UploadChoices> handling(handling_, choices);
     if (!FileExists(path)) {
         d_.prompts.ShowMessage("File error: " + path);
         return false;
@@ -56,7 +81,7 @@ bool UploadDispatcher::SetUpload(const std::string& path) {
         if (FileExists(toSend)) {
             state_.LastFileName = toSend;
         }
-        sent = Finish(toSend, Send(toSend), deleteOriginal);
+        sent = Finish(toSend, Send(toSend, choices), deleteOriginal);
     } catch (const std::exception& e) {
         state_.Uploading = false;
         d_.view.SetCancelEnabled(false);
@@ -69,13 +94,29 @@ bool UploadDispatcher::SetUpload(const std::string& path) {
     return sent;
 }
 
-bool UploadDispatcher::Send(const std::string& toSend) {
+UploadService* UploadDispatcher::ServiceFor(const UploadChoices& choices,
+                                            std::string& failure) const {
+    const std::optional<int> index =
+        choices.service ? ServiceIndexForName(*choices.service, d_.importedServices)
+                        : std::optional<int>(d_.view.SelectedService());
+    if (index && *index >= 0 && static_cast<size_t>(*index) < d_.services.size()) {
+        return d_.services[static_cast<size_t>(*index)];
+    }
+    // A service named for the file that is no longer there: never another one instead.
+    if (choices.service) {
+        failure = "No uploader \"" + *choices.service + "\"";
+    }
+    return nullptr;
+}
+
+bool UploadDispatcher::Send(const std::string& toSend, const UploadChoices& choices) {
     state_.Uploading = true;
     d_.view.SetCancelEnabled(true);
-    const int service = d_.view.SelectedService();
     UploadOutcome outcome;
-    if (service >= 0 && static_cast<size_t>(service) < d_.services.size()) {
-        outcome = d_.services[static_cast<size_t>(service)]->Upload(toSend);
+    if (UploadService* service = ServiceFor(choices, outcome.failure)) {
+        outcome = service->Upload(toSend);
+        // Read once the answer is in, as the box has always been read.
+        outcome.link = ReportedLink(outcome, choices.directLink.value_or(d_.view.DirectLink()));
     }
     if (outcome.sent) {
         if (!outcome.statusBarText.empty()) {

@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "platform/taskbar_mirror.h"
 #include "upload/upload_report.h"
+#include "upload/upload_request.h"
 #include "upload/upload_view.h"
 
 namespace quill {
@@ -42,7 +43,8 @@ public:
 
 // Carries one queued file through preview, size optimisation, sending and follow-up
 // (SetUpload), keeps what the uploads leave behind, and holds the commands on the last
-// upload's links.
+// upload's links. A request's choices decide where the file goes and which link it reports;
+// the ones it leaves to the window are read from the view when they are needed.
 class UploadDispatcher {
 public:
     struct Deps {
@@ -57,18 +59,29 @@ public:
         std::function<UploadOptions()> options;
         std::string tempFolder;                // ends in "/"
         std::vector<UploadService*> services;  // by selector index (upload/service_list.h)
+        // The imported uploaders' service names, by which a request names one of them.
+        std::vector<std::string> importedServices = {};
     };
 
     explicit UploadDispatcher(Deps deps) : d_(std::move(deps)) {}
 
     // Returns whether the picture was delivered: the service client reported the upload as
     // done and its answer held a link. Synchronous; nested events run while it waits.
-    bool SetUpload(const std::string& path);
+    bool SetUpload(const UploadRequest& request);
+    // A file that leaves every choice to the window.
+    bool SetUpload(const std::string& path) { return SetUpload(UploadRequest{path}); }
 
     const UploadState& State() const { return state_; }
-    // Replaces the service list (after uploaders were imported or removed); never while a
-    // file is being sent.
-    void SetServices(std::vector<UploadService*> services) { d_.services = std::move(services); }
+    // Replaces the service list (after uploaders were imported or removed) with the imported
+    // uploaders' names; never while a file is being sent.
+    void SetServices(std::vector<UploadService*> services, std::vector<std::string> imported) {
+        d_.services = std::move(services);
+        d_.importedServices = std::move(imported);
+    }
+    // The selector's entry `word` goes away (its uploader is being removed): the file being
+    // handled, when it leaves its service to the selector, stays with `word` and is never
+    // sent to whatever the selector shows next.
+    void PinSelectorService(const std::string& word);
     // A capture request names what the next log row shows ("[capture]", "(clipboard)"); the
     // next file sent replaces it with its own path.
     void SetLastFileName(const std::string& label) { state_.LastFileName = label; }
@@ -81,7 +94,8 @@ public:
 
 private:
     bool InTempFolder(const std::string& path) const;
-    bool Send(const std::string& toSend);
+    bool Send(const std::string& toSend, const UploadChoices& choices);
+    UploadService* ServiceFor(const UploadChoices& choices, std::string& failure) const;
     bool Finish(const std::string& toSend, bool sent, bool keepOnFailure);
     void KeepFailedFile(const std::string& toSend);
     void Report(const UploadReport& report);
@@ -89,6 +103,7 @@ private:
     Deps d_;
     UploadState state_;
     UploadListener* listener_ = nullptr;
+    UploadChoices* handling_ = nullptr;  // the choices of the file being handled
 };
 
 }  // namespace quill

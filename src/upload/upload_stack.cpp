@@ -40,10 +40,11 @@ UploadStack::UploadStack(Ports ports, const Endpoints& endpoints, Collaborators 
       imageShack_(Context()),
       imgurV3_(Context()),
       custom_(MakeCustomServices(Context(), custom)),
-      dispatcher_(UploadDispatcher::Deps{
-          ports.prompts, ports.shell, ports.clipboard, taskbar_, with.view, with.optimizer,
-          with.preview, with.log, std::move(with.options), std::move(with.tempFolder),
-          ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_)}) {}
+      dispatcher_(UploadDispatcher::Deps{ports.prompts, ports.shell, ports.clipboard, taskbar_,
+                                         with.view, with.optimizer, with.preview, with.log,
+                                         std::move(with.options), std::move(with.tempFolder),
+                                         ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_),
+                                         ServiceNamesOf(custom.uploaders)}) {}
 
 ServiceContext UploadStack::Context() {
     return ServiceContext{http_,     view_,      locale_, taskbar_,
@@ -63,7 +64,8 @@ void UploadStack::ReloadCustom(std::vector<UploaderStore::Entry> uploaders) {
     }
     CustomServices custom{std::move(uploaders), placeholderPrompts_};
     custom_ = MakeCustomServices(Context(), custom);
-    dispatcher_.SetServices(ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_));
+    dispatcher_.SetServices(ServiceList({&imgur_, &imageShack_, &imgurV3_}, custom_),
+                            ServiceNamesOf(custom.uploaders));
 }
 
 void UploadStack::CancelUpload() {

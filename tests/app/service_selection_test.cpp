@@ -63,5 +63,17 @@ TEST_F(ServiceSelection, AStoredUploaderThatCannotBeReadSelectsNothingAndSaysWhy
     }
 }
 
+// Only an imported uploader that is selected and goes is named: the files waiting for it stay
+// with it rather than follow the selector to its first entry.
+TEST(SelectedUploaderGoing, NamesTheSelectedUploaderThatGoes) {
+    const std::vector<std::string> before = {"alpha", "team"};
+    EXPECT_EQ(SelectedUploaderGoing(4, before, {"alpha"}), "team");
+    EXPECT_EQ(SelectedUploaderGoing(4, before, {"team"}), std::nullopt) << "moved, not gone";
+    EXPECT_EQ(SelectedUploaderGoing(3, before, {"team"}), "alpha");
+    EXPECT_EQ(SelectedUploaderGoing(1, before, {}), std::nullopt) << "a built-in entry stays";
+    EXPECT_EQ(SelectedUploaderGoing(-1, before, {}), std::nullopt);
+    EXPECT_EQ(SelectedUploaderGoing(9, before, {}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quill

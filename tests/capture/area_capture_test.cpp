@@ -107,6 +107,23 @@ TEST_F(AreaCaptureTest, TwoCapturesInOneSecondKeepTheirOwnPicturesUnderTheSameNa
     }
 }
 
+// A request that names its region takes it without the wizard, cut to what was grabbed; one
+// wholly outside ends like a cancel.
+TEST_F(AreaCaptureTest, RequestWithARegionTakesItWithoutTheWizard) {
+    settings_.usePrimaryMonitor = true;  // grabs 200,0 160x100
+    CaptureRequest request = CaptureRequestFor(CaptureKind::Area);
+    request.region = ScreenRect{150, 90, 100, 50};
+    const std::string png = capture_.ProcessScreenCap(request);
+    EXPECT_TRUE(wizard_.shownOver.empty());
+    EXPECT_TRUE(DecodePng(ReadFileBytes(png)).pixels == Expected({200, 90, 50, 10}).pixels);
+    EXPECT_FALSE(window_.outOfTheWay);
+
+    request.region = ScreenRect{0, 0, 200, 120};
+    EXPECT_EQ(capture_.ProcessScreenCap(request), "");
+    EXPECT_TRUE(wizard_.shownOver.empty());
+    EXPECT_EQ(uploads_.queued, std::vector<std::string>{png});
+}
+
 TEST_F(AreaCaptureTest, WindowComesBackBeforeTheTailAndAfterACancel) {
     wizard_.answer = ScreenRect{1, 1, 5, 5};
     capture_.ProcessScreenCap();

@@ -17,26 +17,34 @@ constexpr const char* kNoMode = "You must select at least 1 capture/upload optio
 
 class CaptureFlowTest : public ::testing::Test {
 protected:
+    void Ran(const std::string& routine, const CaptureRequest& request) {
+        log_.Add(routine);
+        ran_.push_back(request);
+    }
+
     testing::CallLog log_;
+    std::vector<CaptureRequest> ran_;  // what each routine was handed
     fake::FakePrompts prompts_;
     testing::FakeCaptureWindow window_{log_};
     testing::FakeCaptureUploads uploads_{log_};
     testing::FakeCaptureTimer timer_;
     std::optional<WindowId> picked_;  // what the picker answers; nothing: cancelled
-    CaptureFlow flow_{{prompts_,
-                       window_,
-                       uploads_,
-                       timer_,
-                       {.area = [this] { log_.Add("area"); },
-                        .clipboard = [this] { log_.Add("clipboard"); },
-                        .window = [this](WindowId w) { log_.Add("window:" + std::to_string(w)); },
-                        .activeWindow = [this] { log_.Add("active"); }},
-                       {.pickWindow =
-                            [this] {
-                                log_.Add(window_.outOfTheWay ? "picker (window away)" : "picker");
-                                return picked_;
-                            },
-                        .armHotkey = [this] { log_.Add("arm"); }}}};
+    CaptureFlow flow_{
+        {prompts_,
+         window_,
+         uploads_,
+         timer_,
+         {.area = [this](const CaptureRequest& r) { Ran("area", r); },
+          .clipboard = [this](const CaptureRequest& r) { Ran("clipboard", r); },
+          .window =
+              [this](const CaptureRequest& r) { Ran("window:" + std::to_string(r.window), r); },
+          .activeWindow = [this](const CaptureRequest& r) { Ran("active", r); }},
+         {.pickWindow =
+              [this] {
+                  log_.Add(window_.outOfTheWay ? "picker (window away)" : "picker");
+                  return picked_;
+              },
+          .armHotkey = [this] { log_.Add("arm"); }}}};
 };
 
 TEST_F(CaptureFlowTest, WithoutAModeEveryRequestIsRefusedAndChangesNothing) {
@@ -129,6 +137,58 @@ TEST_F(CaptureFlowTest, ActiveWindowRequestCapturesWithoutArming) {
     EXPECT_EQ(uploads_.lastFileName, "(window)");
     flow_.Tick();
     EXPECT_EQ(log_.calls, (std::vector<std::string>{"active"}));
+}
+
+// Every request of the program's own waits 250 ms and names its label; what follows it is
+// left to the mode buttons as they stand when the capture ends.
+TEST_F(CaptureFlowTest, RequestsOfTheButtonsWaitAQuarterSecondAndLeaveTheModeOpen) {
+    window_.mode = {true, true};
+    window_.popupMenu2Tag = 1;
+    picked_ = 7;
+    for (CaptureKind kind : {CaptureKind::Area, CaptureKind::Clipboard, CaptureKind::PickedWindow,
+                             CaptureKind::ActiveWindow}) {
+        flow_.Request(kind);
+        EXPECT_EQ(timer_.delay, std::chrono::milliseconds(250));
+        flow_.Tick();
+        ASSERT_FALSE(ran_.empty());
+        EXPECT_EQ(ran_.back().kind, kind);
+        EXPECT_EQ(ran_.back().label, uploads_.lastFileName);
+        EXPECT_FALSE(ran_.back().then) << "read when the capture ends";
+        window_.PutBack();
+    }
+    EXPECT_EQ(ran_[2].window, 7u);
+}
+
+// A request is a value: its tick runs it as it was made (kind, region, window, delay and
+// what follows), whatever the mode buttons say by then; a request that fixes what follows
+// is checked against that, not against the buttons.
+TEST_F(CaptureFlowTest, RequestRunsAsItWasMade) {
+    window_.mode = {false, false};
+    window_.popupMenu2Tag = 1;
+    CaptureRequest area = CaptureRequestFor(CaptureKind::Area);
+    area.region = ScreenRect{10, 20, 30, 40};
+    area.delay = std::chrono::seconds(3);
+    area.then = CaptureMode{true, false};
+    flow_.Request(area);
+    EXPECT_TRUE(prompts_.messages.empty()) << "its own mode is not neither";
+    EXPECT_EQ(timer_.delay, std::chrono::seconds(3));
+    window_.mode = {false, true};
+    flow_.Tick();
+    ASSERT_EQ(ran_.size(), 1u);
+    EXPECT_EQ(ran_[0], area);
+
+    CaptureRequest window = CaptureRequestFor(CaptureKind::PickedWindow);
+    window.window = 99;
+    flow_.Request(window);
+    flow_.Tick();
+    EXPECT_EQ(ran_.back().window, 99u);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"away", "area", "away", "window:99"}))
+        << "a request that names its window runs no picker";
+
+    CaptureRequest neither = CaptureRequestFor(CaptureKind::Clipboard);
+    neither.then = CaptureMode{false, false};
+    flow_.Request(neither);
+    EXPECT_EQ(prompts_.messages, (std::vector<std::string>{kNoMode}));
 }
 
 // The later request of two within the timer's interval is the one that runs.

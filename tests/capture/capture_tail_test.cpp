@@ -64,6 +64,16 @@ TEST_F(CaptureTailTest, ModesDecideStorePreviewAndQueue) {
     }
 }
 
+// A request that fixed what follows it is followed as it was made, whatever the mode buttons
+// say when the capture ends.
+TEST_F(CaptureTailTest, RequestsOwnModeWinsOverTheButtons) {
+    window_.mode = {false, true};
+    EXPECT_EQ(tail_.Run(Raw(), {}, CaptureMode{true, false}), Png());
+    EXPECT_TRUE(fs::exists(captures_ + "shot.png"));
+    EXPECT_EQ(preview_.shown, std::vector<std::string>{Png()});
+    EXPECT_TRUE(uploads_.queued.empty());
+}
+
 TEST_F(CaptureTailTest, WindowComesBackBetweenPreviewAndQueue) {
     window_.mode = {true, false};
     tail_.Run(Raw(), [this] { log_.Add("window back"); });

@@ -73,6 +73,15 @@ TEST_F(WindowCaptureTest, PickedWindowIsSavedWholeUnderItsTitle) {
     EXPECT_TRUE(prompts_.messages.empty());
 }
 
+// What the request fixed to follow the capture reaches the tail: here, the Capture mode
+// alone, so the picture is previewed and not queued, although the buttons say Upload.
+TEST_F(WindowCaptureTest, RequestsOwnModeReachesTheTail) {
+    window_.mode = {false, true};
+    const std::string png = capture_.ProcessWindowCapture(5, BringBack(), CaptureMode{true, false});
+    EXPECT_EQ(log_.calls,
+              (std::vector<std::string>{"process", "preview:" + png, "back", "front", "pump"}));
+}
+
 TEST_F(WindowCaptureTest, FrameIsClippedToTheMonitorsAndTheTitleCut) {
     windows_.stacked[0].title = std::string(300, 'T');
     windows_.frames[5] = {-10, 30, 400, 40};

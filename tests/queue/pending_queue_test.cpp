@@ -46,11 +46,29 @@ TEST_F(PendingQueueTest, TakesInArrivalOrderAndClears) {
     queue.AddFileToList(a);
     queue.AddFileToList(b);
     queue.AddFileToList(a);
-    EXPECT_EQ(queue.TakeFirst(), a);
-    EXPECT_EQ(queue.TakeFirst(), b);
+    EXPECT_EQ(queue.TakeFirst(), UploadRequest{a});
+    EXPECT_EQ(queue.TakeFirst(), UploadRequest{b});
     queue.Clear();
     EXPECT_TRUE(queue.empty());
     EXPECT_FALSE(queue.TakeFirst());
+}
+
+// A waiting file keeps the choices it was queued with, whatever comes after it. When the
+// selected uploader goes, the files that leave their service to the selector stay with it;
+// a file that named its own service keeps that one.
+TEST_F(PendingQueueTest, WaitingFilesKeepTheirChoices) {
+    PendingQueue queue(",");
+    const std::string a = WriteTempFile("a.png", "1");
+    const UploadChoices named{"imageshack", false};
+    queue.AddFileToList(a, named);
+    queue.AddFileToList(a);
+    queue.AddFileToList(a, {std::nullopt, true});
+    queue.PinSelectorService("team");
+    queue.AddFileToList(a);
+    EXPECT_EQ(queue.TakeFirst(), (UploadRequest{a, named}));
+    EXPECT_EQ(queue.TakeFirst(), (UploadRequest{a, {"team", std::nullopt}}));
+    EXPECT_EQ(queue.TakeFirst(), (UploadRequest{a, {"team", true}}));
+    EXPECT_EQ(queue.TakeFirst(), (UploadRequest{a, {}})) << "queued after: the selector's";
 }
 
 TEST(DecimalSeparatorTest, LocaleSeparatorOrComma) {

@@ -17,13 +17,15 @@ struct FakeTimer : PumpTimer {
 
 struct FakeStarter : UploadStarter {
     std::vector<std::string> started;
+    std::vector<UploadChoices> choices;
     bool uploading = false;
     int aborts = 0;
     std::function<void(const std::string&)> during;  // runs "nested events" inside SetUpload
-    void SetUpload(const std::string& path) override {
-        started.push_back(path);
+    void SetUpload(const UploadRequest& request) override {
+        started.push_back(request.path);
+        choices.push_back(request.choices);
         if (during) {
-            during(path);
+            during(request.path);
         }
     }
     bool Uploading() const override { return uploading; }
@@ -58,6 +60,7 @@ TEST_F(UploadPumpTest, HandsFilesOverInArrivalOrderOnePerTick) {
     pump_.Tick();
     EXPECT_EQ(starter_.started, (std::vector<std::string>{a, b}));
     EXPECT_TRUE(queue_.empty());
+    EXPECT_EQ(starter_.choices, std::vector<UploadChoices>(2)) << "both left to the window";
 }
 
 TEST_F(UploadPumpTest, ReArmsAfterEveryFileWhateverItsOutcome) {

@@ -75,10 +75,9 @@ TEST_F(ServiceClientTest, ImgurSendsTheRawFileWithTheNameInTheQuery) {
 
 TEST_F(ServiceClientTest, ImgurReadsThePageLinkWithoutDirectLinkAndNothingFromSplitLinks) {
     const std::string path = WriteTempFile("a.png", "x");
-    view_.directLink = false;
     server_.Enqueue(ScriptedHttpServer::Answer("200 OK", kImgurAnswer));
     ImgurClient client(ctx_);
-    EXPECT_EQ(client.UploadImgur(path).link, "P");
+    EXPECT_EQ(ReportedLink(client.UploadImgur(path), false), "P");
 
     ScriptedHttpServer second;
     endpoints_.imgurApiHost = second.hostPort();
@@ -86,7 +85,7 @@ TEST_F(ServiceClientTest, ImgurReadsThePageLinkWithoutDirectLinkAndNothingFromSp
         "200 OK", "<upload>\n<links>\n<original>O</original>\n</links>\n</upload>"));
     const UploadOutcome split = client.UploadImgur(path);
     ASSERT_TRUE(split.sent);
-    EXPECT_EQ(split.link, "");
+    EXPECT_EQ(ReportedLink(split, false), "");
     EXPECT_EQ(split.deleteUrl, "");
 }
 
@@ -178,12 +177,11 @@ const std::string kShackLines =
 TEST_P(ImageShackAnswers, AreReadOneElementPerLine) {
     const ShackCase& c = GetParam();
     const std::string path = WriteTempFile("x.png", "abc");
-    view_.directLink = c.directLink;
     server_.Enqueue(ScriptedHttpServer::Answer("200 OK", c.answer));
     ImageShackClient client(ctx_);
     const UploadOutcome outcome = client.UploadImageShack(path);
     ASSERT_TRUE(outcome.sent);
-    EXPECT_EQ(outcome.link, c.link);
+    EXPECT_EQ(ReportedLink(outcome, c.directLink), c.link);
     EXPECT_EQ(outcome.deleteUrl, c.deleteUrl);
 }
 

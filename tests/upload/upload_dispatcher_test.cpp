@@ -213,6 +213,72 @@ TEST_F(DispatcherTest, SelectionChoosesTheServiceAndNoneSendsNothing) {
     EXPECT_TRUE(view_.statusTexts.empty());
 }
 
+// The window's choices are read when they are needed: the selector when the file's turn
+// comes to be sent (after its preparation), the Direct Link box once the service answered.
+TEST_F(DispatcherTest, ChoicesLeftToTheWindowAreReadWhenNeeded) {
+    const std::string path = UserFile("a.png");
+    optimizer_.result = [this](const std::string& p) {
+        view_.service = 1;  // changed while the picture is prepared
+        return ResizeOutcome::Done(p);
+    };
+    imageShack_.behaviour = [this](const std::string&) {
+        view_.directLink = false;  // changed while the picture is sent
+        UploadOutcome outcome = Sent("http://host/i/a.png");
+        outcome.pageLink = "http://host/p/a";
+        return outcome;
+    };
+    EXPECT_TRUE(dispatcher_.SetUpload(path));
+    EXPECT_TRUE(imgur_.paths.empty());
+    EXPECT_EQ(imageShack_.paths, std::vector<std::string>{path});
+    EXPECT_EQ(State().LastLink, "http://host/p/a");
+}
+
+// A request that fixed its choices keeps them, whatever the window shows meanwhile.
+TEST_F(DispatcherTest, RequestKeepsItsOwnChoices) {
+    const std::string path = UserFile("a.png");
+    imgur_.behaviour = [](const std::string&) {
+        UploadOutcome outcome = Sent("http://host/i/a.png");
+        outcome.pageLink = "http://host/p/a";
+        return outcome;
+    };
+    view_.service = 1;
+    view_.directLink = true;
+    EXPECT_TRUE(dispatcher_.SetUpload(UploadRequest{path, {"imgur", false}}));
+    EXPECT_EQ(imgur_.paths, std::vector<std::string>{path});
+    EXPECT_TRUE(imageShack_.paths.empty());
+    EXPECT_EQ(State().LastLink, "http://host/p/a");
+
+    // An imported uploader is found by its name, wherever the list puts it now.
+    FakeService team;
+    dispatcher_.SetServices({&imgur_, &imageShack_, &imgur_, &imgur_, &team}, {"alpha", "team"});
+    EXPECT_TRUE(dispatcher_.SetUpload(UploadRequest{path, {"team", std::nullopt}}));
+    EXPECT_EQ(team.paths, std::vector<std::string>{path});
+}
+
+// The selected uploader goes while a file is prepared for it: the file stays with it and
+// is not sent to the entry the selector falls back to; a file that named its own service
+// keeps that one.
+TEST_F(DispatcherTest, FileStaysWithTheUploaderItWasSelectedFor) {
+    FakeService team;
+    dispatcher_.SetServices({&imgur_, &imageShack_, &imgur_, &team}, {"team"});
+    view_.service = 3;
+    optimizer_.result = [this](const std::string& p) {
+        dispatcher_.PinSelectorService("team");
+        dispatcher_.SetServices({&imgur_, &imageShack_, &imgur_}, {});
+        view_.service = 0;
+        return ResizeOutcome::Done(p);
+    };
+    const std::string capture = WriteTempFile("shot.png", "png");
+    EXPECT_FALSE(dispatcher_.SetUpload(capture));
+    EXPECT_TRUE(imgur_.paths.empty());
+    EXPECT_TRUE(team.paths.empty());
+    EXPECT_THAT(prompts_.messages, ::testing::ElementsAre("No uploader \"team\""));
+    EXPECT_TRUE(fs::exists(capture)) << "a capture not sent is kept";
+
+    EXPECT_TRUE(dispatcher_.SetUpload(UploadRequest{UserFile("b.png"), {"imageshack", {}}}));
+    EXPECT_EQ(imageShack_.paths.size(), 1u);
+}
+
 TEST_F(DispatcherTest, LinkCheckIgnoresCaseAndEmptiesOtherTexts) {
     options_.OptEnableLogging = true;
     struct Case {

@@ -14,6 +14,7 @@
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
+#include "app/service_selection.h"
 #include "capture/gui/capture_stack.h"
 #include "imaging/capture_naming.h"
 #include "imaging/gui/preview_pane.h"
@@ -205,8 +206,8 @@ void GuiProgram::StartPump() {
     pump_.Start();
 }
 
-void GuiProgram::SetUpload(const std::string& path) {
-    stack_->Dispatcher().SetUpload(path);
+void GuiProgram::SetUpload(const UploadRequest& request) {
+    stack_->Dispatcher().SetUpload(request);
 }
 
 bool GuiProgram::Uploading() const {
@@ -268,11 +269,20 @@ void GuiProgram::SetImgurV3(const UploadersPanel::ImgurV3Values& values) {
 void GuiProgram::UploadersChanged() {
     std::vector<UploaderStore::Entry> uploaders = uploaders_.List();
     std::vector<std::string> names = ServiceNamesOf(uploaders);
+    KeepWaitingFilesWithTheirUploader(names);
     stack_->ReloadCustom(std::move(uploaders));
     importedServices_ = names;
     form_->SetImportedServices(names);
     if (uploadersPanel_ != nullptr) {
         uploadersPanel_->Refresh();
+    }
+}
+
+void GuiProgram::KeepWaitingFilesWithTheirUploader(const std::vector<std::string>& names) {
+    if (const std::optional<std::string> going =
+            SelectedUploaderGoing(form_->SelectedService(), importedServices_, names)) {
+        queue_.PinSelectorService(*going);
+        stack_->Dispatcher().PinSelectorService(*going);
     }
 }
 

@@ -70,7 +70,7 @@ public:
 
 private:
     // UploadStarter
-    void SetUpload(const std::string& path) override;
+    void SetUpload(const UploadRequest& request) override;
     bool Uploading() const override;
     void AbortUpload() override;
     // CaptureUploads
@@ -84,6 +84,9 @@ private:
     HttpLimits UploadLimits();
     void BuildUploaders();
     void UploadersChanged();
+    // Before the selector falls back from an uploader that goes: the file being handled and
+    // the waiting ones that leave their service to the selector stay with that uploader.
+    void KeepWaitingFilesWithTheirUploader(const std::vector<std::string>& names);
     void SetImgurV3(const UploadersPanel::ImgurV3Values& values);
     UploadOutcome TestUploader(const std::string& serviceName);
 

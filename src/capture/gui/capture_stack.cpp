@@ -7,19 +7,14 @@
 
 namespace quill {
 
-namespace {
-constexpr int kCaptureDelayMs = 250;
-}  // namespace
-
 QtCaptureTimer::QtCaptureTimer(std::function<void()> tick) {
     timer_.setSingleShot(true);
-    timer_.setInterval(kCaptureDelayMs);
     QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
 }
 
-void QtCaptureTimer::Enable() {
+void QtCaptureTimer::Enable(std::chrono::milliseconds delay) {
     if (!timer_.isActive()) {
-        timer_.start();
+        timer_.start(delay);
     }
 }
 
@@ -45,10 +40,10 @@ CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
              with.window,
              with.uploads,
              timer_,
-             {.area = [this] { area_.ProcessScreenCap(); },
-              .clipboard = [this] { clipboard_.ProcessClipboardPaste(); },
-              .window = [this](WindowId picked) { RunWindowCapture(picked); },
-              .activeWindow = [this] { RunActiveWindowCapture(); }},
+             {.area = [this](const CaptureRequest& r) { area_.ProcessScreenCap(r); },
+              .clipboard = [this](const CaptureRequest& r) { clipboard_.ProcessClipboardPaste(r); },
+              .window = [this](const CaptureRequest& r) { RunWindowCapture(r); },
+              .activeWindow = [this](const CaptureRequest& r) { RunActiveWindowCapture(r); }},
              {.pickWindow = [this] { return RunPicker(); },
               .armHotkey =
                   [this] {
@@ -71,27 +66,27 @@ WindowShotSink CaptureStack::Sink() {
     return {ports_.prompts, ports_.waiter, namer_, tail_, with_.settings};
 }
 
-void CaptureStack::RunWindowCapture(WindowId picked) {
+void CaptureStack::RunWindowCapture(const CaptureRequest& request) {
     // Kind 3: the main window back where it was, then in front.
     auto bringBack = [this] {
         with_.window.PutBack();
         with_.bringMainWindowForward();
     };
     if (ports_.chosen != nullptr) {
-        ProcessChosenWindow(*ports_.chosen, Sink(), bringBack);
+        ProcessChosenWindow(*ports_.chosen, Sink(), bringBack, request.then);
     } else if (window_) {
-        window_->ProcessWindowCapture(picked, bringBack);
+        window_->ProcessWindowCapture(request.window, bringBack, request.then);
     }
 }
 
-void CaptureStack::RunActiveWindowCapture() {
+void CaptureStack::RunActiveWindowCapture(const CaptureRequest& request) {
     // Kind 4: the windows minimised at arming come back, the main window in front; a
     // capture asked for without arming leaves them alone.
     auto restore = [this] { programWindows_.RestoreAll(); };
     if (ports_.chosen != nullptr) {
-        ProcessChosenWindow(*ports_.chosen, Sink(), restore);
+        ProcessChosenWindow(*ports_.chosen, Sink(), restore, request.then);
     } else if (window_) {
-        window_->ProcessHotkeyCapture(restore);
+        window_->ProcessHotkeyCapture(restore, request.then);
     }
 }
 

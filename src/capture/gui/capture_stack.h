@@ -25,11 +25,11 @@
 
 namespace quill {
 
-// The capture timer: 250 ms, one shot, on the Qt event loop.
+// The capture timer: one shot, on the Qt event loop.
 class QtCaptureTimer : public CaptureTimer {
 public:
     explicit QtCaptureTimer(std::function<void()> tick);
-    void Enable() override;
+    void Enable(std::chrono::milliseconds delay) override;
     void Disable() override;
 
 private:
@@ -85,8 +85,8 @@ public:
 private:
     std::optional<WindowId> RunPicker();
     void ArmingEffects();
-    void RunWindowCapture(WindowId picked);
-    void RunActiveWindowCapture();
+    void RunWindowCapture(const CaptureRequest& request);
+    void RunActiveWindowCapture(const CaptureRequest& request);
     WindowShotSink Sink();
 
     Ports ports_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -106,9 +107,11 @@ class FakeCaptureTimer : public CaptureTimer {
 public:
     bool enabled = false;
     int enables = 0;
-    void Enable() override {
+    std::chrono::milliseconds delay{0};  // of the last Enable
+    void Enable(std::chrono::milliseconds after) override {
         enabled = true;
         ++enables;
+        delay = after;
     }
     void Disable() override { enabled = false; }
 };

@@ -20,7 +20,7 @@ struct RecordingStarter : UploadStarter {
     std::vector<std::string> started;
     bool uploading = false;
     int aborts = 0;
-    void SetUpload(const std::string& path) override { started.push_back(path); }
+    void SetUpload(const UploadRequest& request) override { started.push_back(request.path); }
     bool Uploading() const override { return uploading; }
     void AbortUpload() override { ++aborts; }
 };
