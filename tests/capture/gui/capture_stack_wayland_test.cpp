@@ -39,7 +39,8 @@ protected:
                 .appDataFolder = dirs_.dataHome() + "/Quillet Uploader/",
                 .settings = [this] { return settings_; },
                 .bringMainWindowForward = [this] { log_.Add("front"); },
-                .enableHotkeyButton = [](bool) {}};
+                .enableHotkeyButton = [](bool) {},
+                .setStatus = [](const std::string&) {}};
     }
 
     bool QueuedReach(size_t count) {
