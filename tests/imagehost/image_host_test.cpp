@@ -63,11 +63,10 @@ TEST_F(ImageHostClients, BothClientsUploadAndTheLinksServeTheSameBytes) {
     EXPECT_EQ(fetch_.RcvdHeader.size() > 1, true);
     EXPECT_THAT(fetch_.RcvdHeader, ::testing::Contains("Content-Type: image/png"));
 
-    view_.directLink = false;
     ImageShackClient imageShack(ctx_);
     const UploadOutcome shack = imageShack.UploadImageShack(path);
     ASSERT_TRUE(shack.sent);
-    const std::string page = shack.link;
+    const std::string page = ReportedLink(shack, false);
     EXPECT_THAT(page, ::testing::StartsWith("http://" + HostPort() + "/p/"));
     EXPECT_THAT(shack.deleteUrl, ::testing::HasSubstr("?from=imageshack&ask=1"));
     EXPECT_THAT(Fetch(page), ::testing::HasSubstr("shot one.png_quilluploader"));
