@@ -68,7 +68,7 @@ void PngVsLibpng(benchmark::State& state) {
 // range(0): source height; range(1): target width.
 void ResampleVsScalar(benchmark::State& state) {
     const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
-    const PictureSize size =
+    const Size size =
         FitTargetSize(static_cast<int>(state.range(1)), 9999, picture.width, picture.height);
     double ours = 0.0;
     double baseline = 0.0;
@@ -126,7 +126,7 @@ void Jpeg100LibjpegPlain(benchmark::State& s) {
 template <Bitmap (*Resample)(const Bitmap&, int, int)>
 void RunResample(benchmark::State& state) {
     const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
-    const PictureSize size =
+    const Size size =
         FitTargetSize(static_cast<int>(state.range(1)), 9999, picture.width, picture.height);
     for (auto _ : state) {
         const Bitmap out = Resample(picture, size.width, size.height);

@@ -47,7 +47,7 @@ std::string AreaCapture::ProcessScreenCap() {
     RunningFlag running(running_);
     PutBackOnExit putBack(d_.window);
     ScreenPixels picture;
-    ScreenRect where;
+    Rect where;
     try {
         where = AreaGrabRect(d_.grabber.Monitors(), d_.settings().usePrimaryMonitor);
         picture = d_.grabber.Grab(where);
@@ -56,7 +56,7 @@ std::string AreaCapture::ProcessScreenCap() {
         d_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
         return {};
     }
-    const std::optional<ScreenRect> crop = d_.wizard.SelectArea(picture, where);
+    const std::optional<Rect> crop = d_.wizard.SelectArea(picture, where);
     d_.window.PutBack();
     if (!crop) {
         return {};
@@ -69,7 +69,7 @@ std::string AreaCapture::ProcessScreenCap() {
     return d_.tail.Run(raw);
 }
 
-std::string AreaCapture::Crop(const ScreenPixels& picture, const ScreenRect& crop) {
+std::string AreaCapture::Crop(const ScreenPixels& picture, const Rect& crop) {
     const std::string path = d_.namer.MakeCaptureFileName("Capture", ".bmp", d_.settings().naming);
     std::string written =
         d_.waiter.RunOffThread([&] { return WriteRawCapture(path, picture, crop); });

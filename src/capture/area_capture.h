@@ -41,7 +41,7 @@ public:
     std::string ProcessScreenCap();
 
 private:
-    std::string Crop(const ScreenPixels& picture, const ScreenRect& crop);
+    std::string Crop(const ScreenPixels& picture, const Rect& crop);
 
     Deps d_;
     bool running_ = false;

@@ -100,9 +100,8 @@ private:
 }  // namespace
 
 std::string WriteRawCapture(const std::string& path, const ScreenPixels& picture,
-                            const ScreenRect& crop) {
-    if (crop.Empty() || crop.x < 0 || crop.y < 0 || crop.Right() > picture.width ||
-        crop.Bottom() > picture.height) {
+                            const Rect& crop) {
+    if (!Rect{0, 0, picture.width, picture.height}.Contains(crop)) {
         throw CaptureError("the crop lies outside the grabbed picture");
     }
     CheckPictureSize(crop.width, crop.height, 4);

@@ -2,8 +2,8 @@
 
 namespace quill {
 
-WindowSize SizeAfterShowHideLog(const ShowHideInput& in) {
-    WindowSize size = in.window;
+Size SizeAfterShowHideLog(const ShowHideInput& in) {
+    Size size = in.window;
     const int pendingShare = in.filesListWidth + 18;
     if (size.height >= kLogShownMinHeight) {
         size.height -= in.listViewHeight;

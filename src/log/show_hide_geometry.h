@@ -1,16 +1,12 @@
 #pragma once
 
-namespace quill {
+#include "support/geometry.h"
 
-struct WindowSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowSize&) const = default;
-};
+namespace quill {
 
 // What the main window needs to know to show or hide the log.
 struct ShowHideInput {
-    WindowSize window;    // outer size of the main window now
+    Size window;          // outer size of the main window now
     int listViewHeight;   // height of the log list (176 as designed)
     int filesListWidth;   // width of the pending list
     bool filesListEmpty;  // the pending list has no entries
@@ -24,6 +20,6 @@ inline constexpr int kShowHideWidthLimit = 900;
 // off (and the pending list's width plus 18 when the window is wider than the limit and the
 // pending list is empty); showing adds the height (and that width when the window is
 // narrower than the limit).
-WindowSize SizeAfterShowHideLog(const ShowHideInput& in);
+Size SizeAfterShowHideLog(const ShowHideInput& in);
 
 }  // namespace quill

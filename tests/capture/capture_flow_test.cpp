@@ -171,7 +171,7 @@ TEST(CaptureUsageHint, ShownOncePerUserAcrossARestart) {
         flow.RequestArea();
         flow.RequestArea();
         hints += static_cast<int>(prompts.messages.size());
-        storage.Save(values, {0, 0, 490, 478}, {96, 1920, 1080});
+        storage.Save(values, Rect::FromEdges(0, 0, 490, 478), {96, 1920, 1080});
     }
     EXPECT_EQ(hints, 1);
     EXPECT_EQ(store.values.at({kOptionsSection, "PopupMenu2_Tag"}), "1");

@@ -185,7 +185,7 @@ TEST_F(LogCommandsTest, OpenCapturesFolderHandsTheFolderToTheShell) {
 struct ShowHideCase {
     const char* name;
     ShowHideInput in;
-    WindowSize out;
+    Size out;
 };
 void PrintTo(const ShowHideCase& c, std::ostream* os) {
     *os << c.name;
