@@ -173,7 +173,7 @@ std::string Le(uint32_t v, int bytes) {
 
 // A bitmap file of `picture` with 24 or 32 (blue, green, red, unused) bits a pixel.
 std::string BmpFile(const Bitmap& picture, int bits, bool topDown) {
-    const size_t stride = static_cast<size_t>((picture.width * bits + 31) / 32 * 4);
+    const size_t stride = (static_cast<size_t>(picture.width) * bits + 31) / 32 * 4;
     std::string pixels(stride * static_cast<size_t>(picture.height), '\0');
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* src = picture.Row(topDown ? y : picture.height - 1 - y);

@@ -76,7 +76,7 @@ std::string CaptureStore::StoreCapture(const std::string& source,
         fs::create_directories(capturesFolder, ec);
         std::string name = fs::path(source).filename().string();
         for (;;) {
-            const std::string target = capturesFolder + name;
+            std::string target = capturesFolder + name;
             if (!fs::exists(fs::symlink_status(target, ec)) &&
                 CopyNew(source, target) == CopyResult::Done) {
                 return target;

@@ -132,6 +132,7 @@ private:
             return;
         }
         void* mapped = ::shmat(id, nullptr, 0);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): shmat reports failure as (void*) -1
         if (mapped == reinterpret_cast<void*>(-1)) {
             ::shmctl(id, IPC_RMID, nullptr);
             return;
