@@ -60,7 +60,7 @@ void GrabVsQt(benchmark::State& state) {
         return;
     }
     X11ScreenGrabber grabber;
-    const ScreenRect whole = VirtualDesktop(grabber.Monitors());
+    const Rect whole = VirtualDesktop(grabber.Monitors());
     QScreen* screen = QGuiApplication::primaryScreen();
     double ours = 0.0;
     double qt = 0.0;
@@ -185,7 +185,7 @@ void WizardOnScreen(benchmark::State& state) {
     }
     X11ScreenGrabber grabber;
     PixelProbe probe;
-    const ScreenRect whole = VirtualDesktop(grabber.Monitors());
+    const Rect whole = VirtualDesktop(grabber.Monitors());
     const QPoint at(whole.width / 2, whole.height / 2);
     const uint32_t desktop = probe.At(at.x(), at.y());
     double ours = 0.0;
@@ -196,7 +196,7 @@ void WizardOnScreen(benchmark::State& state) {
     double first = 0.0;
     for (auto _ : state) {
         const double t = Seconds([&] {
-            const ScreenRect rect = AreaGrabRect(grabber.Monitors(), false);
+            const Rect rect = AreaGrabRect(grabber.Monitors(), false);
             const ScreenPixels pixels = grabber.Grab(rect);
             if (!wizard) {
                 wizard = std::make_unique<TCropWizardFS>(nullptr);

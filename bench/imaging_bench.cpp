@@ -68,7 +68,7 @@ void PngVsLibpng(benchmark::State& state) {
 // range(0): source height; range(1): target width.
 void ResampleVsScalar(benchmark::State& state) {
     const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
-    const PictureSize size =
+    const Size size =
         FitTargetSize(static_cast<int>(state.range(1)), 9999, picture.width, picture.height);
     double ours = 0.0;
     double baseline = 0.0;
@@ -126,7 +126,7 @@ void Jpeg100LibjpegPlain(benchmark::State& s) {
 template <Bitmap (*Resample)(const Bitmap&, int, int)>
 void RunResample(benchmark::State& state) {
     const Bitmap& picture = Picture(static_cast<int>(state.range(0)));
-    const PictureSize size =
+    const Size size =
         FitTargetSize(static_cast<int>(state.range(1)), 9999, picture.width, picture.height);
     for (auto _ : state) {
         const Bitmap out = Resample(picture, size.width, size.height);
@@ -173,7 +173,7 @@ std::string Le(uint32_t v, int bytes) {
 
 // A bitmap file of `picture` with 24 or 32 (blue, green, red, unused) bits a pixel.
 std::string BmpFile(const Bitmap& picture, int bits, bool topDown) {
-    const size_t stride = static_cast<size_t>((picture.width * bits + 31) / 32 * 4);
+    const size_t stride = (static_cast<size_t>(picture.width) * bits + 31) / 32 * 4;
     std::string pixels(stride * static_cast<size_t>(picture.height), '\0');
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* src = picture.Row(topDown ? y : picture.height - 1 - y);

@@ -204,12 +204,12 @@ void PickerHoverFeedback(benchmark::State& state) {
     picker.Start();
     picker.show();
     QApplication::processEvents();
-    const CellRect a = picker.Picker().Cells()[0].rect;
-    const CellRect b = picker.Picker().Cells()[5].rect;
-    const QRegion cells = QRegion(a.left, a.top, a.Width(), a.Height())
-                              .united(QRect(b.left, b.top, b.Width(), b.Height()));
-    const QPoint points[] = {{(a.left + a.right) / 2, (a.top + a.bottom) / 2},
-                             {(b.left + b.right) / 2, (b.top + b.bottom) / 2}};
+    const Rect a = picker.Picker().Cells()[0].rect;
+    const Rect b = picker.Picker().Cells()[5].rect;
+    const QRegion cells =
+        QRegion(a.x, a.y, a.width, a.height).united(QRect(b.x, b.y, b.width, b.height));
+    const QPoint points[] = {{(a.x + a.Right()) / 2, (a.y + a.Bottom()) / 2},
+                             {(b.x + b.Right()) / 2, (b.y + b.Bottom()) / 2}};
     double ours = 0.0;
     double baseline = 0.0;
     int i = 0;

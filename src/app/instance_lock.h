@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "support/unique_fd.h"
+
 namespace quill {
 
 // The folder for the lock and the hand-over socket: $XDG_RUNTIME_DIR, else a private
@@ -14,15 +16,12 @@ std::string RuntimeFolder();
 class InstanceLock {
 public:
     explicit InstanceLock(const std::string& path);
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when another process holds the lock.
     bool extraInstance() const { return extra_; }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     bool extra_ = false;
 };
 

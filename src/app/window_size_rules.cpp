@@ -14,8 +14,8 @@ void ApplyNarrowingRule(WindowLayout& layout, size_t entriesLeft) {
     }
 }
 
-WindowSize SizeAfterShowHideLog(const ShowHideInput& in) {
-    WindowSize size = in.window;
+Size SizeAfterShowHideLog(const ShowHideInput& in) {
+    Size size = in.window;
     const int pendingShare = in.filesListWidth + 18;
     if (size.height >= kLogShownMinHeight) {
         size.height -= in.listViewHeight;

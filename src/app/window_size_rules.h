@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "support/geometry.h"
+
 namespace quill {
 
 // The main window's size rules, all in one place: its designed size, the pending list's panel
@@ -38,15 +40,9 @@ void ApplyWideningRule(WindowLayout& layout, size_t entries, bool uploading);
 // log is hidden. Clearing the list never narrows.
 void ApplyNarrowingRule(WindowLayout& layout, size_t entriesLeft);
 
-struct WindowSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowSize&) const = default;
-};
-
 // What the main window needs to know to show or hide the log.
 struct ShowHideInput {
-    WindowSize window;    // outer size of the main window now
+    Size window;          // outer size of the main window now
     int listViewHeight;   // height of the log list (176 as designed)
     int filesListWidth;   // width of the pending list
     bool filesListEmpty;  // the pending list has no entries
@@ -61,6 +57,6 @@ inline constexpr int kShowHideWidthLimit = 900;
 // off (and the pending list's width plus 18 when the window is wider than the limit and the
 // pending list is empty); showing adds the height (and that width when the window is
 // narrower than the limit).
-WindowSize SizeAfterShowHideLog(const ShowHideInput& in);
+Size SizeAfterShowHideLog(const ShowHideInput& in);
 
 }  // namespace quill

@@ -41,15 +41,12 @@ private:
 
 // A region given in desktop pixels, in the pixels of the picture grabbed from `grabbed` and
 // cut to it; nothing when none of it lies there.
-std::optional<ScreenRect> RegionInGrab(const ScreenRect& region, const ScreenRect& grabbed) {
-    const int left = std::max(region.x, grabbed.x);
-    const int top = std::max(region.y, grabbed.y);
-    const ScreenRect cut{left, top, std::min(region.Right(), grabbed.Right()) - left,
-                         std::min(region.Bottom(), grabbed.Bottom()) - top};
+std::optional<Rect> RegionInGrab(const Rect& region, const Rect& grabbed) {
+    const Rect cut = Intersection(region, grabbed);
     if (cut.Empty()) {
         return std::nullopt;
     }
-    return ScreenRect{cut.x - grabbed.x, cut.y - grabbed.y, cut.width, cut.height};
+    return Rect{cut.x - grabbed.x, cut.y - grabbed.y, cut.width, cut.height};
 }
 
 }  // namespace
@@ -61,7 +58,7 @@ std::string AreaCapture::ProcessScreenCap(const CaptureRequest& request) {
     RunningFlag running(running_);
     PutBackOnExit putBack(d_.window);
     ScreenPixels picture;
-    ScreenRect where;
+    Rect where;
     try {
         where = AreaGrabRect(d_.grabber.Monitors(), d_.settings().usePrimaryMonitor);
         picture = d_.grabber.Grab(where);
@@ -70,8 +67,8 @@ std::string AreaCapture::ProcessScreenCap(const CaptureRequest& request) {
         d_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
         return {};
     }
-    const std::optional<ScreenRect> crop = request.region ? RegionInGrab(*request.region, where)
-                                                          : d_.wizard.SelectArea(picture, where);
+    const std::optional<Rect> crop = request.region ? RegionInGrab(*request.region, where)
+                                                    : d_.wizard.SelectArea(picture, where);
     d_.window.PutBack();
     if (!crop) {
         return {};
@@ -84,7 +81,7 @@ std::string AreaCapture::ProcessScreenCap(const CaptureRequest& request) {
     return d_.tail.Run(raw, {}, request.then);
 }
 
-std::string AreaCapture::Crop(const ScreenPixels& picture, const ScreenRect& crop) {
+std::string AreaCapture::Crop(const ScreenPixels& picture, const Rect& crop) {
     const std::string path = d_.namer.MakeCaptureFileName("Capture", ".bmp", d_.settings().naming);
     std::string written =
         d_.waiter.RunOffThread([&] { return WriteRawCapture(path, picture, crop); });

@@ -44,7 +44,7 @@ public:
     std::string ProcessScreenCap(const CaptureRequest& request = {});
 
 private:
-    std::string Crop(const ScreenPixels& picture, const ScreenRect& crop);
+    std::string Crop(const ScreenPixels& picture, const Rect& crop);
 
     Deps d_;
     bool running_ = false;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "capture/capture_kind.h"
-#include "platform/screen_grabber.h"
 #include "platform/window_system.h"
+#include "support/geometry.h"
 
 namespace quill {
 
@@ -20,7 +20,7 @@ struct CaptureRequest {
     WindowId window = 0;  // kind 3: the picked window
     // Kind 1: the area to take, in the grabber's desktop pixels; none: the user drags it on
     // the frozen screen.
-    std::optional<ScreenRect> region;
+    std::optional<Rect> region;
     std::chrono::milliseconds delay{250};  // from the request to the capture
     // What follows the capture (store, preview, queue). None: the mode buttons as they stand
     // when the capture ends, which is what the buttons, the tray and the command line ask.

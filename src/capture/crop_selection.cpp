@@ -7,11 +7,11 @@ namespace quill {
 CropSelection::CropSelection(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)) {}
 
-PicturePoint CropSelection::Clamp(PicturePoint at) const {
+Point CropSelection::Clamp(Point at) const {
     return {std::clamp(at.x, 0, width_), std::clamp(at.y, 0, height_)};
 }
 
-void CropSelection::Press(PicturePoint at) {
+void CropSelection::Press(Point at) {
     if (mode_ != Mode::WaitingForPress) {
         return;
     }
@@ -19,23 +19,23 @@ void CropSelection::Press(PicturePoint at) {
     mode_ = Mode::Dragging;
 }
 
-bool CropSelection::Move(PicturePoint at) {
+bool CropSelection::Move(Point at) {
     if (mode_ != Mode::Dragging) {
         return false;
     }
-    const PicturePoint clamped = Clamp(at);
+    const Point clamped = Clamp(at);
     const bool changed = clamped != pointer_;
     pointer_ = clamped;
     return changed;
 }
 
-CropOutcome CropSelection::Release(PicturePoint at) {
+CropOutcome CropSelection::Release(Point at) {
     if (mode_ != Mode::Dragging) {
         return {};
     }
     pointer_ = Clamp(at);
     mode_ = Mode::None;
-    const ScreenRect crop = Selection();
+    const Rect crop = Selection();
     if (crop.Empty()) {
         return {.finished = true, .crop = std::nullopt};
     }
@@ -47,7 +47,7 @@ CropOutcome CropSelection::Escape() {
     return {.finished = true, .crop = std::nullopt};
 }
 
-ScreenRect CropSelection::Selection() const {
+Rect CropSelection::Selection() const {
     const int left = std::min(anchor_.x, pointer_.x);
     const int top = std::min(anchor_.y, pointer_.y);
     return {left, top, std::max(anchor_.x, pointer_.x) - left,
@@ -58,7 +58,7 @@ std::string CropSelection::SizeText() const {
     return std::to_string(pointer_.x - anchor_.x) + "x" + std::to_string(pointer_.y - anchor_.y);
 }
 
-PicturePoint CropSelection::SizeTextOrigin() const {
+Point CropSelection::SizeTextOrigin() const {
     return {pointer_.x - 20, pointer_.y + 5};
 }
 

@@ -13,8 +13,7 @@ public:
     // Shows `picture`, grabbed from `where` on the desktop, lightened over that rectangle,
     // and lets the user drag out a rectangle on it. Returns once the wizard has closed: the
     // chosen rectangle in pixels of the picture, or nothing when the user cancelled.
-    virtual std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
-                                                 const ScreenRect& where) = 0;
+    virtual std::optional<Rect> SelectArea(const ScreenPixels& picture, const Rect& where) = 0;
 };
 
 }  // namespace quill

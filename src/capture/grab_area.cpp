@@ -21,22 +21,12 @@ const Monitor& PrimaryMonitor(const std::vector<Monitor>& monitors) {
     return primary != monitors.end() ? *primary : monitors.front();
 }
 
-ScreenRect VirtualDesktop(const std::vector<Monitor>& monitors) {
+Rect VirtualDesktop(const std::vector<Monitor>& monitors) {
     CheckNotEmpty(monitors);
-    int left = monitors.front().rect.x;
-    int top = monitors.front().rect.y;
-    int right = monitors.front().rect.Right();
-    int bottom = monitors.front().rect.Bottom();
-    for (const Monitor& m : monitors) {
-        left = std::min(left, m.rect.x);
-        top = std::min(top, m.rect.y);
-        right = std::max(right, m.rect.Right());
-        bottom = std::max(bottom, m.rect.Bottom());
-    }
-    return {left, top, right - left, bottom - top};
+    return MonitorBounds(monitors);
 }
 
-ScreenRect AreaGrabRect(const std::vector<Monitor>& monitors, bool usePrimaryMonitor) {
+Rect AreaGrabRect(const std::vector<Monitor>& monitors, bool usePrimaryMonitor) {
     return usePrimaryMonitor ? PrimaryMonitor(monitors).rect : VirtualDesktop(monitors);
 }
 

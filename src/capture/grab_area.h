@@ -11,10 +11,10 @@ namespace quill {
 const Monitor& PrimaryMonitor(const std::vector<Monitor>& monitors);
 
 // The bounding box of all monitors. Throws CaptureError for an empty layout.
-ScreenRect VirtualDesktop(const std::vector<Monitor>& monitors);
+Rect VirtualDesktop(const std::vector<Monitor>& monitors);
 
 // What an area capture grabs: exactly the primary monitor with "Use only Primary Monitor",
 // else the whole virtual desktop.
-ScreenRect AreaGrabRect(const std::vector<Monitor>& monitors, bool usePrimaryMonitor);
+Rect AreaGrabRect(const std::vector<Monitor>& monitors, bool usePrimaryMonitor);
 
 }  // namespace quill

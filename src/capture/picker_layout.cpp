@@ -27,21 +27,19 @@ PickerGrid LayOutPicker(int width, int height, int listed, int shown) {
             ++row;
             column = 0;
         }
-        CellRect cell;
-        cell.left = column * grid.cellWidth + kMargin;
-        cell.top = row * grid.cellHeight;
-        cell.right = cell.left - kMargin + grid.cellWidth - 2 * kMargin;
-        cell.bottom = cell.top + grid.cellHeight;
-        grid.cells.push_back(cell);
+        const int left = column * grid.cellWidth + kMargin;
+        const int top = row * grid.cellHeight;
+        grid.cells.push_back(Rect::FromEdges(
+            left, top, left - kMargin + grid.cellWidth - 2 * kMargin, top + grid.cellHeight));
     }
     return grid;
 }
 
-bool IsInside(int x, int y, const CellRect& cell) {
-    return x >= cell.left && x <= cell.right && y >= cell.top && y <= cell.bottom;
+bool IsInside(int x, int y, const Rect& cell) {
+    return x >= cell.x && x <= cell.Right() && y >= cell.y && y <= cell.Bottom();
 }
 
-std::optional<size_t> CellAt(const std::vector<CellRect>& cells, int x, int y) {
+std::optional<size_t> CellAt(const std::vector<Rect>& cells, int x, int y) {
     for (size_t i = 0; i < cells.size(); ++i) {
         if (IsInside(x, y, cells[i])) {
             return i;

@@ -7,11 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <utility>
 #include <vector>
 
 #include "imaging/temp_folder.h"
 #include "support/bitmap.h"
+#include "support/unique_fd.h"
 
 namespace quill {
 
@@ -50,8 +50,8 @@ class File {
 public:
     explicit File(const std::string& path) : path_(path), fd_(CreateNewFile(path_, 0600)) {}
     ~File() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (fd_.valid()) {
+            fd_.reset();
             ::unlink(path_.c_str());  // only reached when the write failed
         }
     }
@@ -63,7 +63,7 @@ public:
         size_t first = 0;
         while (first < parts.size()) {
             const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
-            ssize_t done = ::writev(fd_, parts.data() + first, count);
+            ssize_t done = ::writev(fd_.get(), parts.data() + first, count);
             if (done < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -83,8 +83,7 @@ public:
 
     // Returns the path written.
     std::string Close() {
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) {
+        if (::close(fd_.release()) != 0) {
             const int error = errno;
             ::unlink(path_.c_str());
             throw FileError(path_, error);
@@ -94,15 +93,14 @@ public:
 
 private:
     std::string path_;
-    int fd_;
+    UniqueFd fd_;
 };
 
 }  // namespace
 
 std::string WriteRawCapture(const std::string& path, const ScreenPixels& picture,
-                            const ScreenRect& crop) {
-    if (crop.Empty() || crop.x < 0 || crop.y < 0 || crop.Right() > picture.width ||
-        crop.Bottom() > picture.height) {
+                            const Rect& crop) {
+    if (!Rect{0, 0, picture.width, picture.height}.Contains(crop)) {
         throw CaptureError("the crop lies outside the grabbed picture");
     }
     CheckPictureSize(crop.width, crop.height, 4);

@@ -13,8 +13,7 @@ namespace quill {
 // file that exists is never replaced: a taken path gives the same name in a folder of its
 // own (CreateNewFile). Returns the path written. Throws FileError, or CaptureError for a
 // crop outside the picture.
-std::string WriteRawCapture(const std::string& path, const ScreenPixels& picture,
-                            const ScreenRect& crop);
+std::string WriteRawCapture(const std::string& path, const ScreenPixels& picture, const Rect& crop);
 
 // Writes `bytes` to a new file at `path` (or in its place, as above) without waiting for
 // the disk: raw captures live only until they are processed. Returns the path written.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "support/errors.h"
+#include "support/unique_fd.h"
 
 namespace quill {
 
@@ -19,29 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 enum class CopyResult { Done, Taken };
 
 // Copies into a file that must not exist yet (O_EXCL), so a name taken between the check
 // and the copy is never overwritten. A partly written copy is removed.
 CopyResult CopyNew(const std::string& source, const std::string& target) {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw FileError(source, errno);
     }
@@ -49,7 +33,7 @@ CopyResult CopyNew(const std::string& source, const std::string& target) {
     if (::fstat(in.get(), &info) != 0) {
         throw FileError(source, errno);
     }
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.get() < 0) {
         if (errno == EEXIST) {
             return CopyResult::Taken;
@@ -91,7 +75,7 @@ StoreOutcome CaptureStore::StoreCapture(const std::string& source,
         fs::create_directories(capturesFolder, ec);
         std::string name = fs::path(source).filename().string();
         for (;;) {
-            const std::string target = capturesFolder + name;
+            std::string target = capturesFolder + name;
             if (!fs::exists(fs::symlink_status(target, ec)) &&
                 CopyNew(source, target) == CopyResult::Done) {
                 return {target, {}};

@@ -1,7 +1,5 @@
 #include "capture/window_capture.h"
 
-#include <algorithm>
-
 #include "capture/grab_area.h"
 #include "capture/raw_capture_file.h"
 #include "capture/window_title.h"
@@ -10,26 +8,14 @@ namespace quill {
 
 namespace {
 
-// The part of `rect` that lies within the monitors' bounding box; empty when none does.
-ScreenRect ClipToMonitors(const ScreenRect& rect, const std::vector<Monitor>& monitors) {
-    const ScreenRect desktop = VirtualDesktop(monitors);
-    const int x0 = std::max(rect.x, desktop.x);
-    const int y0 = std::max(rect.y, desktop.y);
-    const int x1 = std::min(rect.Right(), desktop.Right());
-    const int y1 = std::min(rect.Bottom(), desktop.Bottom());
-    if (x1 <= x0 || y1 <= y0) {
-        return {};
-    }
-    return ScreenRect{x0, y0, x1 - x0, y1 - y0};
-}
-
 std::optional<WindowShot> CaptureWhole(WindowSystem& windows, ScreenGrabber& screen,
                                        WindowId window) {
-    const std::optional<ScreenRect> frame = windows.FrameRect(window);
+    const std::optional<Rect> frame = windows.FrameRect(window);
     if (!frame) {
         return std::nullopt;
     }
-    const ScreenRect visible = ClipToMonitors(*frame, screen.Monitors());
+    // The part of the frame within the monitors' bounding box.
+    const Rect visible = Intersection(*frame, VirtualDesktop(screen.Monitors()));
     if (visible.Empty()) {
         return std::nullopt;
     }
@@ -116,7 +102,7 @@ std::string StoreWindowShot(const WindowShotSink& sink,
     }
     const std::string path =
         sink.namer.MakeCaptureFileName(shot->title, ".bmp", sink.settings().naming);
-    const ScreenRect whole{0, 0, shot->pixels.width, shot->pixels.height};
+    const Rect whole{0, 0, shot->pixels.width, shot->pixels.height};
     const std::string written =
         sink.waiter.RunOffThread([&] { return WriteRawCapture(path, shot->pixels, whole); });
     sink.namer.CaptureWritten(path);

@@ -39,7 +39,7 @@ PickerOutcome WindowPicker::ButtonReleased(Button button, int x, int y) {
     if (button == Button::Other) {
         return {};
     }
-    std::vector<CellRect> rects;
+    std::vector<Rect> rects;
     rects.reserve(cells_.size());
     for (const PickerCell& cell : cells_) {
         rects.push_back(cell.rect);

@@ -14,7 +14,7 @@ struct PickerCell {
     std::string title;
     bool minimised = false;
     bool desktop = false;
-    CellRect rect;
+    Rect rect;
 };
 
 // How a picker session ended, or that it goes on.

@@ -1,29 +1,19 @@
 #include "imagehost/generated_names.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <random>
+
+#include "support/hex.h"
 
 namespace quill::imagehost {
 
 namespace {
 
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr size_t kIdLength = 32;
 
 }  // namespace
 
 std::string RandomHex32() {
-    std::random_device device;
-    std::string out;
-    out.reserve(kIdLength);
-    while (out.size() < kIdLength) {
-        const uint32_t v = device();
-        for (int j = 0; j < 4; ++j) {
-            out += kHexDigits[(v >> (j * 8)) & 15];
-        }
-    }
-    return out;
+    return RandomHex(kIdLength);
 }
 
 std::string PictureObjectName(const std::string& id, const PictureKind& kind) {
@@ -34,9 +24,7 @@ bool IsPictureObjectName(std::string_view name) {
     if (name.size() <= kIdLength) {
         return false;
     }
-    const std::string_view id = name.substr(0, kIdLength);
-    if (!std::all_of(id.begin(), id.end(),
-                     [](char c) { return kHexDigits.find(c) != std::string_view::npos; })) {
+    if (!IsLowerHex(name.substr(0, kIdLength))) {
         return false;
     }
     const std::string_view extension = name.substr(kIdLength);

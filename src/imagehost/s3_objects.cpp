@@ -9,6 +9,7 @@
 #include "imagehost/folder_objects.h"
 #include "imagehost/picture_store.h"
 #include "support/errors.h"
+#include "support/percent_encoding.h"
 
 namespace quill::imagehost {
 
@@ -89,7 +90,7 @@ S3Objects::S3Objects(S3Settings settings)
 }
 
 std::string S3Objects::ObjectUrl(const std::string& name) const {
-    return BucketUrl() + "/" + AwsEncode(settings_.prefix + name, true);
+    return BucketUrl() + "/" + PercentEncode(settings_.prefix + name, "/");
 }
 
 std::string S3Objects::IncomingPath() {
@@ -146,7 +147,7 @@ bool S3Objects::PutInParts(std::FILE* file, uint64_t size, const std::string& ur
     if (uploadId.empty()) {
         return false;
     }
-    const std::string upload = "uploadId=" + AwsEncode(uploadId, false);
+    const std::string upload = "uploadId=" + PercentEncode(uploadId);
     std::string parts;
     bool whole = true;
     const uint64_t partSize = std::max<uint64_t>(settings_.partSize, 5ull << 20);
@@ -197,8 +198,8 @@ std::vector<std::string> S3Objects::List() {
         S3Request call;
         // Parameters in byte order: the signature covers them so.
         call.url = BucketUrl() + "?" +
-                   (token.empty() ? "" : "continuation-token=" + AwsEncode(token, false) + "&") +
-                   "list-type=2&prefix=" + AwsEncode(settings_.prefix, false);
+                   (token.empty() ? "" : "continuation-token=" + PercentEncode(token) + "&") +
+                   "list-type=2&prefix=" + PercentEncode(settings_.prefix);
         const long status = sender_.Send(call);
         if (status != 200) {
             throw QuillError("object store: listing the bucket failed (status " +
@@ -254,7 +255,7 @@ std::optional<std::string> S3Objects::DirectAddress(const std::string& name) {
         return std::nullopt;
     }
     const std::string path =
-        "/" + settings_.bucket + "/" + AwsEncode(settings_.prefix + name, true);
+        "/" + settings_.bucket + "/" + PercentEncode(settings_.prefix + name, "/");
     const std::string host = settings_.endpoint.substr(settings_.endpoint.find("://") + 3);
     return settings_.endpoint + path + "?" +
            PresignedQuery(settings_.credentials, host, path, NowSeconds(),

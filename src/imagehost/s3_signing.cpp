@@ -6,19 +6,12 @@
 
 #include <ctime>
 
+#include "support/hex.h"
+#include "support/percent_encoding.h"
+
 namespace quill::imagehost {
 
 namespace {
-
-std::string Hex(const unsigned char* data, size_t length) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < length; ++i) {
-        out += kHex[data[i] >> 4];
-        out += kHex[data[i] & 15];
-    }
-    return out;
-}
 
 std::string Hmac(const std::string& key, const std::string& data) {
     unsigned char out[EVP_MAX_MD_SIZE];
@@ -42,24 +35,7 @@ std::string UtcStamp(int64_t time, const char* format) {
 std::string Sha256Hex(const std::string& data) {
     unsigned char out[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), out);
-    return Hex(out, sizeof out);
-}
-
-std::string AwsEncode(std::string_view text, bool keepSlash) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~' || (keepSlash && c == '/')) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return HexText(std::string_view(reinterpret_cast<const char*>(out), sizeof out));
 }
 
 std::string PresignedQuery(const S3Credentials& c, const std::string& host, const std::string& path,
@@ -69,10 +45,10 @@ std::string PresignedQuery(const S3Credentials& c, const std::string& host, cons
     const std::string scope = date + "/" + c.region + "/s3/aws4_request";
     // Parameters in byte order, as the canonical request lists them.
     std::string query = "X-Amz-Algorithm=AWS4-HMAC-SHA256&X-Amz-Credential=" +
-                        AwsEncode(c.accessKeyId + "/" + scope, false) + "&X-Amz-Date=" + stamp +
+                        PercentEncode(c.accessKeyId + "/" + scope) + "&X-Amz-Date=" + stamp +
                         "&X-Amz-Expires=" + std::to_string(expiresSeconds);
     if (!c.sessionToken.empty()) {
-        query += "&X-Amz-Security-Token=" + AwsEncode(c.sessionToken, false);
+        query += "&X-Amz-Security-Token=" + PercentEncode(c.sessionToken);
     }
     query += "&X-Amz-SignedHeaders=host";
     const std::string canonical =
@@ -89,7 +65,7 @@ std::string SignatureV4(const S3Credentials& c, const std::string& day,
     key = Hmac(key, "s3");
     key = Hmac(key, "aws4_request");
     const std::string signature = Hmac(key, stringToSign);
-    return Hex(reinterpret_cast<const unsigned char*>(signature.data()), signature.size());
+    return HexText(signature);
 }
 
 }  // namespace quill::imagehost

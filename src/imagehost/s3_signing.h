@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace quill::imagehost {
 
@@ -12,10 +11,6 @@ struct S3Credentials {
     std::string sessionToken;  // empty unless the credentials are temporary
     std::string region;
 };
-
-// Percent-encodes `text` the way AWS signatures need it: everything but A-Z a-z 0-9 - _ . ~
-// (and '/' where `keepSlash`).
-std::string AwsEncode(std::string_view text, bool keepSlash);
 
 // The SHA-256 of `data` in lower-case hex.
 std::string Sha256Hex(const std::string& data);

@@ -15,6 +15,7 @@
 #include "imaging/parallel_rows.h"
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/unique_fd.h"
 
 namespace quill {
 
@@ -432,19 +433,14 @@ constexpr size_t kHeadBytes = size_t{64} << 10;
 // Rows go through a buffer of about this size, which stays in the cache and is reused.
 constexpr size_t kRowBufferBytes = size_t{96} << 10;
 
-struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-};
-
 }  // namespace
 
 Bitmap DecodeBmpFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
         throw FileError(path, errno);
     }
-    const Closer closer{fd};
+    const int fd = file.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         throw FileError(path, errno);

@@ -75,8 +75,8 @@ Bitmap ResampleBitmapWith(const Bitmap& source, int dstWidth, int dstHeight,
 
 }  // namespace detail
 
-PictureSize FitTargetSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight) {
-    PictureSize t{boxWidth, boxWidth};
+Size FitTargetSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight) {
+    Size t{boxWidth, boxWidth};
     if (sourceWidth != sourceHeight && sourceWidth > 0) {
         t.height = static_cast<int>(int64_t{boxWidth} * sourceHeight / sourceWidth);
     }
@@ -90,7 +90,7 @@ PictureSize FitTargetSize(int boxWidth, int boxHeight, int sourceWidth, int sour
 }
 
 Bitmap FitAndResample(const Bitmap& source, int boxWidth, int boxHeight) {
-    const PictureSize t = FitTargetSize(boxWidth, boxHeight, source.width, source.height);
+    const Size t = FitTargetSize(boxWidth, boxHeight, source.width, source.height);
     if (!source.HasAlpha()) {
         return ResampleBitmap(source, t.width, t.height);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/bitmap.h"
+#include "support/geometry.h"
 
 namespace quill {
 
@@ -22,17 +23,11 @@ Bitmap ResampleBitmap(const Bitmap& source, int dstWidth, int dstHeight);
 // yardstick for tests and benchmarks.
 Bitmap ResampleBitmapReference(const Bitmap& source, int dstWidth, int dstHeight);
 
-struct PictureSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const PictureSize&) const = default;
-};
-
 // The size that fits a sourceWidth x sourceHeight picture into the box keeping its aspect:
 // a square source becomes boxWidth x boxWidth; otherwise the width is boxWidth and the
 // height boxWidth * h / w (truncated), and a height beyond boxHeight is brought down to it,
 // scaling the width alike. A side that would compute to 0 is given one pixel.
-PictureSize FitTargetSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight);
+Size FitTargetSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight);
 
 // The picture scaled (down or up) to FitTargetSize with ResampleBitmap. A picture with
 // transparency is filtered with premultiplied alpha, so transparent pixels do not bleed

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/unique_fd.h"
+
 namespace quill {
 
 namespace {
@@ -26,22 +28,6 @@ uint32_t GetU32(std::string_view bytes, size_t at) {
     }
     return v;
 }
-
-class Socket {
-public:
-    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool SendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -170,21 +156,21 @@ std::optional<uint32_t> SendHandOverMessage(const std::string& path, const HandO
     }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    Socket socket;
-    if (socket.fd() < 0) {
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.valid()) {
         return std::nullopt;
     }
     timeval timeout{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
-    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        !SendAll(socket.fd(), EncodeHandOverMessage(message))) {
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !SendAll(socket.get(), EncodeHandOverMessage(message))) {
         return std::nullopt;
     }
     std::string answer;
     char buffer[4];
     while (answer.size() < 4) {
-        ssize_t n = ::recv(socket.fd(), buffer, 4 - answer.size(), 0);
+        ssize_t n = ::recv(socket.get(), buffer, 4 - answer.size(), 0);
         if (n < 0 && errno == EINTR) {
             continue;
         }

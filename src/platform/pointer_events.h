@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/screen_grabber.h"
+#include "support/geometry.h"
 
 namespace quill {
 
@@ -17,8 +17,7 @@ class PointerEvents {
 public:
     virtual ~PointerEvents() = default;
     // Nothing when the event was not seen.
-    virtual std::optional<ScreenPoint> PositionOf(PointerEventKind kind,
-                                                  uint64_t timestamp) const = 0;
+    virtual std::optional<Point> PositionOf(PointerEventKind kind, uint64_t timestamp) const = 0;
 };
 
 }  // namespace quill

@@ -36,8 +36,8 @@ std::vector<Monitor> PictureMonitors(const std::vector<LogicalOutput>& outputs) 
     return monitors;
 }
 
-ScreenRect ScaleToPicture(const ScreenRect& rect, int layoutWidth, int layoutHeight,
-                          int pictureWidth, int pictureHeight) {
+Rect ScaleToPicture(const Rect& rect, int layoutWidth, int layoutHeight, int pictureWidth,
+                    int pictureHeight) {
     if ((layoutWidth == pictureWidth && layoutHeight == pictureHeight) || layoutWidth < 1 ||
         layoutHeight < 1) {
         return rect;
@@ -53,27 +53,8 @@ ScreenRect ScaleToPicture(const ScreenRect& rect, int layoutWidth, int layoutHei
     return {x, y, across(rect.Right()) - x, down(rect.Bottom()) - y};
 }
 
-ScreenRect LayoutBounds(const std::vector<Monitor>& monitors) {
-    if (monitors.empty()) {
-        return {};
-    }
-    int left = INT_MAX;
-    int top = INT_MAX;
-    int right = INT_MIN;
-    int bottom = INT_MIN;
-    for (const Monitor& m : monitors) {
-        left = std::min(left, m.rect.x);
-        top = std::min(top, m.rect.y);
-        right = std::max(right, m.rect.Right());
-        bottom = std::max(bottom, m.rect.Bottom());
-    }
-    return {left, top, right - left, bottom - top};
-}
-
-ScreenPixels CutToBgrx(const Bitmap& picture, const ScreenRect& rect,
-                       std::vector<uint8_t>& buffer) {
-    if (rect.Empty() || rect.x < 0 || rect.y < 0 || rect.Right() > picture.width ||
-        rect.Bottom() > picture.height) {
+ScreenPixels CutToBgrx(const Bitmap& picture, const Rect& rect, std::vector<uint8_t>& buffer) {
+    if (!Rect{0, 0, picture.width, picture.height}.Contains(rect)) {
         throw CaptureError("the screenshot (" + std::to_string(picture.width) + "x" +
                            std::to_string(picture.height) +
                            ") does not cover the monitors' layout");

@@ -13,7 +13,7 @@ namespace quill {
 // how many device pixels it has per logical pixel.
 struct LogicalOutput {
     std::string name;
-    ScreenRect logical;
+    Rect logical;
     double scale = 1.0;
     bool primary = false;
 };
@@ -30,15 +30,12 @@ std::vector<Monitor> PictureMonitors(const std::vector<LogicalOutput>& outputs);
 // `rect`, given in a layout of layoutWidth x layoutHeight, in a picture of another size: a
 // portal whose scale differs from the toolkit's (fractional scales) draws the same layout
 // larger or smaller. Edges are scaled and rounded; equal sizes keep `rect` as it is.
-ScreenRect ScaleToPicture(const ScreenRect& rect, int layoutWidth, int layoutHeight,
-                          int pictureWidth, int pictureHeight);
-
-// The bounding box of the monitors (0 x 0 for none).
-ScreenRect LayoutBounds(const std::vector<Monitor>& monitors);
+Rect ScaleToPicture(const Rect& rect, int layoutWidth, int layoutHeight, int pictureWidth,
+                    int pictureHeight);
 
 // Copies `rect` of `picture` (three or four channels; alpha dropped) into `buffer` as 32-bit
 // blue, green, red, unused pixels and returns them; the pixels live in `buffer`. Throws
 // CaptureError when `rect` is not inside the picture.
-ScreenPixels CutToBgrx(const Bitmap& picture, const ScreenRect& rect, std::vector<uint8_t>& buffer);
+ScreenPixels CutToBgrx(const Bitmap& picture, const Rect& rect, std::vector<uint8_t>& buffer);
 
 }  // namespace quill

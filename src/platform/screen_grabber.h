@@ -7,35 +7,19 @@
 #include <vector>
 
 #include "support/errors.h"
+#include "support/geometry.h"
 
 namespace quill {
-
-// A rectangle in native screen pixels of the whole desktop (the X screen's coordinates).
-struct ScreenRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool Empty() const { return width < 1 || height < 1; }
-    int Right() const { return x + width; }    // first column outside
-    int Bottom() const { return y + height; }  // first row outside
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
-
-// A point in native screen pixels of the whole desktop.
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
 
 // One monitor of the layout as the display server reports it at the moment of asking.
 struct Monitor {
     std::string name;
-    ScreenRect rect;
+    Rect rect;  // native screen pixels of the whole desktop (the X screen's coordinates)
     bool primary = false;
 };
+
+// The bounding box of the monitors (an empty Rect{} for none).
+Rect MonitorBounds(const std::vector<Monitor>& monitors);
 
 // Grabbed screen pixels: 32 bits a pixel, bytes blue, green, red, unused; rows top to
 // bottom, `stride` bytes apart. The memory belongs to the grabber and stays valid until its
@@ -63,7 +47,7 @@ public:
     // The monitors, read afresh at every call (monitors come and go).
     virtual std::vector<Monitor> Monitors() = 0;
     // Copies `rect` (inside the desktop) out of the screen. Throws CaptureError.
-    virtual ScreenPixels Grab(const ScreenRect& rect) = 0;
+    virtual ScreenPixels Grab(const Rect& rect) = 0;
 };
 
 }  // namespace quill

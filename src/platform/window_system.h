@@ -45,7 +45,7 @@ public:
     virtual std::string Title(WindowId window) = 0;
     // The window's rectangle on the screen with its frame and title bar; nothing when the
     // window is gone.
-    virtual std::optional<ScreenRect> FrameRect(WindowId window) = 0;
+    virtual std::optional<Rect> FrameRect(WindowId window) = 0;
     // The window that has the focus, if any.
     virtual std::optional<WindowId> ActiveWindow() = 0;
     // Brings the window to the front and gives it the focus, restoring it when minimised.

@@ -9,12 +9,11 @@ void FormStorage::Restore(OptionValues& values) {
     saved_ = false;
 }
 
-std::optional<WindowPosition> FormStorage::RestoredPosition(const ScreenInfo& screen) const {
+std::optional<Point> FormStorage::RestoredPosition(const ScreenInfo& screen) const {
     return RestorePlacement(store_, screen);
 }
 
-void FormStorage::Save(const OptionValues& values, const WindowRect& normal,
-                       const ScreenInfo& screen) {
+void FormStorage::Save(const OptionValues& values, const Rect& normal, const ScreenInfo& screen) {
     SaveOptions(store_, values);
     SavePlacement(store_, normal, screen);
     store_.Flush();

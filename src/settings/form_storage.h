@@ -17,10 +17,10 @@ public:
 
     // Reads the values into `values` (schema defaults stay where nothing readable is stored).
     void Restore(OptionValues& values);
-    std::optional<WindowPosition> RestoredPosition(const ScreenInfo& screen) const;
+    std::optional<Point> RestoredPosition(const ScreenInfo& screen) const;
 
     // Throws what the store throws (the caller shows it and goes on).
-    void Save(const OptionValues& values, const WindowRect& normal, const ScreenInfo& screen);
+    void Save(const OptionValues& values, const Rect& normal, const ScreenInfo& screen);
 
     bool savedSinceRestore() const { return saved_; }
 

@@ -8,6 +8,7 @@
 #include "settings/folders.h"
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/hex.h"
 #include "support/text_codec.h"
 
 namespace quill {
@@ -20,7 +21,6 @@ constexpr uintmax_t kMaxFileBytes = 1024 * 1024;
 // stray byte would make the reader take the whole file for Windows-1252, and a NUL would
 // end the text there.
 std::string Escape(const std::string& value) {
-    static const char* kHex = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
@@ -39,27 +39,13 @@ std::string Escape(const std::string& value) {
                 i += length - 1;
             } else {
                 out += "\\x";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 15];
+                AppendHexByte(out, byte, HexCase::Upper);
             }
         } else {
             out += c;
         }
     }
     return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 std::string Unescape(const std::string& value) {
@@ -70,9 +56,10 @@ std::string Unescape(const std::string& value) {
             continue;
         }
         const char next = value[++i];
-        if (next == 'x' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
-            HexDigit(value[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+        if (next == 'x' && i + 2 < value.size() && HexDigitValue(value[i + 1]) >= 0 &&
+            HexDigitValue(value[i + 2]) >= 0) {
+            out +=
+                static_cast<char>(HexDigitValue(value[i + 1]) * 16 + HexDigitValue(value[i + 2]));
             i += 2;
         } else {
             out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;

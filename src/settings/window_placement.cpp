@@ -22,10 +22,10 @@ std::string FourNumbers(int a, int b, int c, int d) {
     return text;
 }
 
-std::optional<WindowRect> ParseRect(const std::string& text) {
-    WindowRect r;
+// The rectangle of the edges "left,top,right,bottom".
+std::optional<Rect> ParseEdges(const std::string& text) {
+    int edges[4] = {};
     size_t start = 0;
-    int* fields[] = {&r.left, &r.top, &r.right, &r.bottom};
     for (size_t i = 0; i < 4; ++i) {
         size_t comma = i < 3 ? text.find(',', start) : text.size();
         if (comma == std::string::npos) {
@@ -35,16 +35,16 @@ std::optional<WindowRect> ParseRect(const std::string& text) {
         if (!n) {
             return std::nullopt;
         }
-        *fields[i] = *n;
+        edges[i] = *n;
         start = comma + 1;
     }
-    return r;
+    return Rect::FromEdges(edges[0], edges[1], edges[2], edges[3]);
 }
 }  // namespace
 
-void SavePlacement(KeyValueStore& store, const WindowRect& normal, const ScreenInfo& screen) {
+void SavePlacement(KeyValueStore& store, const Rect& normal, const ScreenInfo& screen) {
     const std::string minMax = FourNumbers(-1, -1, -1, -1);
-    const std::string norm = FourNumbers(normal.left, normal.top, normal.right, normal.bottom);
+    const std::string norm = FourNumbers(normal.x, normal.y, normal.Right(), normal.Bottom());
     store.Write(kOptionsSection, "Flags", "0");
     store.Write(kOptionsSection, "PixelsPerInch", std::to_string(screen.pixelsPerInch));
     store.Write(kOptionsSection, "FormVersion", "0");
@@ -54,8 +54,7 @@ void SavePlacement(KeyValueStore& store, const WindowRect& normal, const ScreenI
     store.Write(kOptionsSection, "NormPos" + ScreenSuffix(screen), norm);
 }
 
-std::optional<WindowPosition> RestorePlacement(const KeyValueStore& store,
-                                               const ScreenInfo& screen) {
+std::optional<Point> RestorePlacement(const KeyValueStore& store, const ScreenInfo& screen) {
     auto ppi = store.Read(kOptionsSection, "PixelsPerInch");
     if (!ppi || ParseNumber(*ppi) != screen.pixelsPerInch) {
         return std::nullopt;
@@ -67,20 +66,20 @@ std::optional<WindowPosition> RestorePlacement(const KeyValueStore& store,
     if (!norm) {
         return std::nullopt;
     }
-    auto rect = ParseRect(*norm);
+    auto rect = ParseEdges(*norm);
     if (!rect) {
         return std::nullopt;
     }
-    return WindowPosition{rect->left, rect->top};
+    return Point{rect->x, rect->y};
 }
 
-bool LiesOnAMonitor(const WindowRect& window, const std::vector<WindowRect>& monitors) {
+bool LiesOnAMonitor(const Rect& window, const std::vector<Rect>& monitors) {
     constexpr int kGrip = 40;
-    const int grip = std::min(kGrip, std::max(window.right - window.left, 1));
-    for (const WindowRect& monitor : monitors) {
+    const int grip = std::min(kGrip, std::max(window.width, 1));
+    for (const Rect& monitor : monitors) {
         const int overlap =
-            std::min(window.right, monitor.right) - std::max(window.left, monitor.left);
-        if (window.top >= monitor.top && window.top < monitor.bottom && overlap >= grip) {
+            std::min(window.Right(), monitor.Right()) - std::max(window.x, monitor.x);
+        if (window.y >= monitor.y && window.y < monitor.Bottom() && overlap >= grip) {
             return true;
         }
     }

@@ -15,31 +15,11 @@
 #include <vector>
 
 #include "support/errors.h"
+#include "support/unique_fd.h"
 
 namespace quill {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
@@ -102,7 +82,7 @@ void SweepLeftovers(const std::string& path) {
             continue;
         }
         const std::string leftover = folder + "/" + std::string(name);
-        FileDescriptor fd(::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd fd(::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
         if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::getuid() && st.st_mtime + kLeftoverAge < now &&
@@ -122,7 +102,7 @@ namespace {
 // size; the loop still follows a file that grows or shrinks meanwhile.
 template <typename Grow>
 size_t ReadWhole(const std::string& path, Grow grow) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         throw FileError(path, errno);
     }
@@ -179,7 +159,7 @@ FileContents::FileContents(const std::string& path) {
 }
 
 MappedFile::MappedFile(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
         throw FileError(path, errno);
@@ -219,7 +199,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned m
         path.substr(0, slash == std::string::npos ? 0 : slash + 1) + PartialPrefix(path) + "XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         throw FileError(path, errno);
     }
@@ -243,7 +223,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned m
         return;
     }
     // Make the rename itself durable.
-    FileDescriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         ::fsync(dir.get());
     }

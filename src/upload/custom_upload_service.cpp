@@ -1,7 +1,6 @@
 #include "upload/custom_upload_service.h"
 
-#include <random>
-
+#include "support/hex.h"
 #include "support/paths.h"
 #include "support/terminal_text.h"
 #include "upload/body_source.h"
@@ -31,13 +30,7 @@ bool IsWebLink(const std::string& link) {
 }  // namespace
 
 std::string MakeFormBoundary() {
-    std::random_device device;
-    std::string boundary = "----QuillFormBoundary";
-    static const char* kHex = "0123456789abcdef";
-    for (int i = 0; i < 24; ++i) {
-        boundary += kHex[device() & 15];
-    }
-    return boundary;
+    return "----QuillFormBoundary" + RandomHex(24);
 }
 
 CustomUploadService::CustomUploadService(ServiceContext ctx, CustomUploader uploader,

@@ -6,6 +6,7 @@
 
 #include "support/library_xml.h"
 #include "support/paths.h"
+#include "support/percent_encoding.h"
 #include "support/text_search.h"
 #include "upload/body_source.h"
 #include "upload/url_parts.h"
@@ -29,22 +30,6 @@ std::optional<std::string> HeaderValue(const std::vector<std::string>& header,
 }
 
 }  // namespace
-
-std::string UrlEncodeAnsi(const std::string& bytes) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::optional<LocalDateTime> UnixTimeToLocal(uint64_t seconds) {
     // Beyond the year 9999 no date can be formatted.
@@ -90,7 +75,7 @@ std::string ImgurRateLimitText(const std::vector<std::string>& header, const Loc
 }
 
 UploadOutcome ImgurClient::UploadImgur(const std::string& path) {
-    const std::string encoded = UrlEncodeAnsi(FileNameOf(path) + "_quilluploader");
+    const std::string encoded = PercentEncode(FileNameOf(path) + "_quilluploader");
     ctx_.view.SetStatusText(service::SendingText(ctx_, path));
 
     ComposedBody body;

@@ -10,10 +10,6 @@
 
 namespace quill {
 
-// Percent-encoding of bytes: letters, digits and "-._~" stay, every other byte becomes
-// "%XX" in uppercase hexadecimal (space is "%20").
-std::string UrlEncodeAnsi(const std::string& bytes);
-
 // Seconds since 1970 as local time, by the system's time-zone database; nothing when the
 // moment cannot be represented.
 std::optional<LocalDateTime> UnixTimeToLocal(uint64_t seconds);

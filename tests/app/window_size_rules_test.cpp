@@ -105,7 +105,7 @@ TEST_F(WindowWidthRulesQueueTest, ThreeFilesWidenOnceThenNarrowAfterTheLastIsTak
 struct ShowHideCase {
     const char* name;
     ShowHideInput in;
-    WindowSize out;
+    Size out;
 };
 void PrintTo(const ShowHideCase& c, std::ostream* os) {
     *os << c.name;

@@ -29,7 +29,7 @@ protected:
     }
 
     // The desktop's pixels in `r` as an RGB bitmap.
-    Bitmap Expected(const ScreenRect& r) const {
+    Bitmap Expected(const Rect& r) const {
         Bitmap b = MakeBitmap(r.width, r.height, 3);
         for (int y = 0; y < r.height; ++y) {
             for (int x = 0; x < r.width; ++x) {
@@ -53,9 +53,9 @@ TEST_F(AreaCaptureTest, SavesTheDraggedRectangleInTheScreensTrueColours) {
     struct Case {
         const char* name;
         bool usePrimary;
-        ScreenRect grabbed;
-        ScreenRect crop;  // in the grabbed picture
-        ScreenRect onDesktop;
+        Rect grabbed;
+        Rect crop;  // in the grabbed picture
+        Rect onDesktop;
     };
     for (const Case& c : {
              Case{"WholeDesktop", false, {0, 0, 360, 120}, {190, 40, 50, 21}, {190, 40, 50, 21}},
@@ -91,9 +91,9 @@ TEST_F(AreaCaptureTest, SavesTheDraggedRectangleInTheScreensTrueColours) {
 // Date names repeat within a second. Two captures then keep a file each, both still
 // queued, and each keeps the generated name the host and the captures folder see.
 TEST_F(AreaCaptureTest, TwoCapturesInOneSecondKeepTheirOwnPicturesUnderTheSameName) {
-    const ScreenRect crops[] = {{0, 0, 30, 20}, {100, 50, 30, 20}};
+    const Rect crops[] = {{0, 0, 30, 20}, {100, 50, 30, 20}};
     std::vector<std::string> pngs;
-    for (const ScreenRect& crop : crops) {
+    for (const Rect& crop : crops) {
         wizard_.answer = crop;
         pngs.push_back(capture_.ProcessScreenCap());
     }
@@ -112,20 +112,20 @@ TEST_F(AreaCaptureTest, TwoCapturesInOneSecondKeepTheirOwnPicturesUnderTheSameNa
 TEST_F(AreaCaptureTest, RequestWithARegionTakesItWithoutTheWizard) {
     settings_.usePrimaryMonitor = true;  // grabs 200,0 160x100
     CaptureRequest request = CaptureRequestFor(CaptureKind::Area);
-    request.region = ScreenRect{150, 90, 100, 50};
+    request.region = Rect{150, 90, 100, 50};
     const std::string png = capture_.ProcessScreenCap(request);
     EXPECT_TRUE(wizard_.shownOver.empty());
     EXPECT_TRUE(DecodePng(ReadFileBytes(png)).pixels == Expected({200, 90, 50, 10}).pixels);
     EXPECT_FALSE(window_.outOfTheWay);
 
-    request.region = ScreenRect{0, 0, 200, 120};
+    request.region = Rect{0, 0, 200, 120};
     EXPECT_EQ(capture_.ProcessScreenCap(request), "");
     EXPECT_TRUE(wizard_.shownOver.empty());
     EXPECT_EQ(uploads_.queued, std::vector<std::string>{png});
 }
 
 TEST_F(AreaCaptureTest, WindowComesBackBeforeTheTailAndAfterACancel) {
-    wizard_.answer = ScreenRect{1, 1, 5, 5};
+    wizard_.answer = Rect{1, 1, 5, 5};
     capture_.ProcessScreenCap();
     ASSERT_GE(log_.calls.size(), 2u);
     EXPECT_EQ(log_.calls[0], "back");
@@ -154,8 +154,7 @@ TEST_F(AreaCaptureTest, RequestWhileTheWizardIsOpenIsDropped) {
     class NestingWizard : public testing::FakeCropWizard {
     public:
         std::function<void()> during;
-        std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
-                                             const ScreenRect& where) override {
+        std::optional<Rect> SelectArea(const ScreenPixels& picture, const Rect& where) override {
             during();
             return FakeCropWizard::SelectArea(picture, where);
         }
@@ -164,7 +163,7 @@ TEST_F(AreaCaptureTest, RequestWhileTheWizardIsOpenIsDropped) {
                          [this] { return settings_; }}};
     std::string nested = "not run";
     nesting.during = [&] { nested = capture.ProcessScreenCap(); };
-    nesting.answer = ScreenRect{0, 0, 2, 2};
+    nesting.answer = Rect{0, 0, 2, 2};
     EXPECT_FALSE(capture.ProcessScreenCap().empty());
     EXPECT_EQ(nested, "");
     EXPECT_EQ(grabber_.grabs.size(), 1u);

@@ -166,7 +166,7 @@ TEST_F(CaptureFlowTest, RequestRunsAsItWasMade) {
     window_.mode = {false, false};
     window_.popupMenu2Tag = 1;
     CaptureRequest area = CaptureRequestFor(CaptureKind::Area);
-    area.region = ScreenRect{10, 20, 30, 40};
+    area.region = Rect{10, 20, 30, 40};
     area.delay = std::chrono::seconds(3);
     area.then = CaptureMode{true, false};
     flow_.Request(area);
@@ -231,7 +231,7 @@ TEST(CaptureUsageHint, ShownOncePerUserAcrossARestart) {
         flow.RequestArea();
         flow.RequestArea();
         hints += static_cast<int>(prompts.messages.size());
-        storage.Save(values, {0, 0, 490, 478}, {96, 1920, 1080});
+        storage.Save(values, Rect::FromEdges(0, 0, 490, 478), {96, 1920, 1080});
     }
     EXPECT_EQ(hints, 1);
     EXPECT_EQ(store.values.at({kOptionsSection, "PopupMenu2_Tag"}), "1");

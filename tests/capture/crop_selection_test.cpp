@@ -19,7 +19,7 @@ struct CropCase {
     const char* name;
     std::vector<Step> steps;
     bool finished;
-    std::optional<ScreenRect> crop;
+    std::optional<Rect> crop;
     const char* lastSizeText;  // after the last move; "" when no move changed anything
 };
 
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         CropCase{"DownRight",
                  {{S::Press, 10, 20}, {S::Move, 50, 60}, {S::Release, 50, 60}},
                  true,
-                 ScreenRect{10, 20, 40, 40},
+                 Rect{10, 20, 40, 40},
                  "40x40"},
         CropCase{"UpLeftSavesTheSameCrop",
                  {{S::Press, 50, 60}, {S::Move, 10, 20}, {S::Release, 10, 20}},
                  true,
-                 ScreenRect{10, 20, 40, 40},
+                 Rect{10, 20, 40, 40},
                  "-40x-40"},
         CropCase{"UpLeftSizeTextIsSigned",
                  {{S::Press, 90, 70}, {S::Move, 0, 25}},
@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         CropCase{"ReleaseWithoutMoveUsesTheReleasePoint",
                  {{S::Press, 3, 4}, {S::Release, 13, 9}},
                  true,
-                 ScreenRect{3, 4, 10, 5},
+                 Rect{3, 4, 10, 5},
                  ""},
         CropCase{"OnePixelIsTheAnchorPixel",
                  {{S::Press, 5, 5}, {S::Release, 6, 6}},
                  true,
-                 ScreenRect{5, 5, 1, 1},
+                 Rect{5, 5, 1, 1},
                  ""},
         CropCase{"ClickCancels", {{S::Press, 5, 5}, {S::Release, 5, 5}}, true, std::nullopt, ""},
         CropCase{"ZeroHeightCancels",
@@ -106,22 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
         CropCase{"MoveAndReleaseBeforeAPressDoNothing",
                  {{S::Move, 30, 30}, {S::Release, 30, 30}, {S::Press, 1, 1}, {S::Release, 3, 2}},
                  true,
-                 ScreenRect{1, 1, 2, 1},
+                 Rect{1, 1, 2, 1},
                  ""},
         CropCase{"SecondPressKeepsTheFirstAnchor",
                  {{S::Press, 1, 1}, {S::Press, 50, 50}, {S::Release, 4, 4}},
                  true,
-                 ScreenRect{1, 1, 3, 3},
+                 Rect{1, 1, 3, 3},
                  ""},
         CropCase{"PointerBeyondThePictureStopsAtItsEdges",
                  {{S::Press, 90, 70}, {S::Move, 150, -20}, {S::Release, 150, -20}},
                  true,
-                 ScreenRect{90, 0, 10, 70},
+                 Rect{90, 0, 10, 70},
                  "10x-70"},
         CropCase{"WholePictureFromCornerToCorner",
                  {{S::Press, 0, 0}, {S::Release, 100, 80}},
                  true,
-                 ScreenRect{0, 0, 100, 80},
+                 Rect{0, 0, 100, 80},
                  ""}),
     testing::CaseName());
 
@@ -136,8 +136,8 @@ TEST(CropSelection, ModesRunFromArmedThroughDraggingToNone) {
     EXPECT_EQ(selection.mode(), CropSelection::Mode::Dragging);
     EXPECT_FALSE(selection.Move({1, 1}));  // the same place: nothing to redraw
     EXPECT_TRUE(selection.Move({4, 6}));
-    EXPECT_EQ(selection.Selection(), (ScreenRect{1, 1, 3, 5}));
-    EXPECT_EQ(selection.SizeTextOrigin(), (PicturePoint{4 - 20, 6 + 5}));
+    EXPECT_EQ(selection.Selection(), (Rect{1, 1, 3, 5}));
+    EXPECT_EQ(selection.SizeTextOrigin(), (Point{4 - 20, 6 + 5}));
     EXPECT_TRUE(selection.Release({4, 6}).finished);
     EXPECT_EQ(selection.mode(), CropSelection::Mode::None);
     EXPECT_FALSE(selection.Move({8, 8}));

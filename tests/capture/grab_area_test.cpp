@@ -14,7 +14,7 @@ TEST(AreaGrabRect, VirtualDesktopOrExactlyThePrimaryMonitor) {
         const char* name;
         std::vector<Monitor> monitors;
         bool usePrimary;
-        ScreenRect expected;
+        Rect expected;
     };
     const std::vector<Monitor> rightIsPrimary = {M(0, 0, 1920, 1200), M(1920, 0, 1920, 1080, true)};
     for (const Case& c : {

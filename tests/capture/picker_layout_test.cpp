@@ -14,7 +14,7 @@ struct LayoutCase {
     int listed;
     int shown;
     int columns;
-    std::vector<CellRect> cells;
+    std::vector<Rect> cells;
 };
 
 class PickerLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
@@ -30,42 +30,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PickerLayoutTable,
     ::testing::Values(
         // Only the desktop: one cell over everything but the side margins.
-        LayoutCase{"NoWindows", 0, 0, 1, {{5, 0, 1910, 1080}}},
+        LayoutCase{"NoWindows", 0, 0, 1, {Rect::FromEdges(5, 0, 1910, 1080)}},
         // Three windows and the desktop fill a 2 x 2 grid.
-        LayoutCase{
-            "ThreeWindows",
-            3,
-            3,
-            2,
-            {{5, 0, 950, 540}, {965, 0, 1910, 540}, {5, 540, 950, 1080}, {965, 540, 1910, 1080}}},
+        LayoutCase{"ThreeWindows",
+                   3,
+                   3,
+                   2,
+                   {Rect::FromEdges(5, 0, 950, 540), Rect::FromEdges(965, 0, 1910, 540),
+                    Rect::FromEdges(5, 540, 950, 1080), Rect::FromEdges(965, 540, 1910, 1080)}},
         LayoutCase{"SevenWindows",
                    7,
                    7,
                    3,
-                   {{5, 0, 630, 360},
-                    {645, 0, 1270, 360},
-                    {1285, 0, 1910, 360},
-                    {5, 360, 630, 720},
-                    {645, 360, 1270, 720},
-                    {1285, 360, 1910, 720},
-                    {5, 720, 630, 1080},
-                    {645, 720, 1270, 1080}}},
+                   {Rect::FromEdges(5, 0, 630, 360), Rect::FromEdges(645, 0, 1270, 360),
+                    Rect::FromEdges(1285, 0, 1910, 360), Rect::FromEdges(5, 360, 630, 720),
+                    Rect::FromEdges(645, 360, 1270, 720), Rect::FromEdges(1285, 360, 1910, 720),
+                    Rect::FromEdges(5, 720, 630, 1080), Rect::FromEdges(645, 720, 1270, 1080)}},
         // Untitled windows get no cell but still size the grid: it ends with empty cells.
         LayoutCase{"UntitledWindowsCountInTheGrid",
                    7,
                    2,
                    3,
-                   {{5, 0, 630, 360}, {645, 0, 1270, 360}, {1285, 0, 1910, 360}}},
+                   {Rect::FromEdges(5, 0, 630, 360), Rect::FromEdges(645, 0, 1270, 360),
+                    Rect::FromEdges(1285, 0, 1910, 360)}},
         // Eight windows and the desktop still fit three columns; nine need four.
-        LayoutCase{"EightWindowsFillThreeColumns", 8, 0, 3, {{5, 0, 630, 360}}},
-        LayoutCase{"NineWindowsNeedFourColumns", 9, 0, 4, {{5, 0, 470, 270}}}),
+        LayoutCase{"EightWindowsFillThreeColumns", 8, 0, 3, {Rect::FromEdges(5, 0, 630, 360)}},
+        LayoutCase{"NineWindowsNeedFourColumns", 9, 0, 4, {Rect::FromEdges(5, 0, 470, 270)}}),
     testing::CaseName());
 
 TEST(PickerLayout, IntegerCellsOnOddSizes) {
     const PickerGrid grid = LayOutPicker(1000, 701, 3, 3);
     EXPECT_EQ(grid.cellWidth, 500);
     EXPECT_EQ(grid.cellHeight, 350);
-    EXPECT_EQ(grid.cells[3], (CellRect{505, 350, 990, 700}));
+    EXPECT_EQ(grid.cells[3], Rect::FromEdges(505, 350, 990, 700));
 }
 
 struct HitCase {
@@ -81,7 +78,7 @@ class PickerHitTable : public ::testing::TestWithParam<HitCase> {};
 // Seven windows at 1920 x 1080: cells 640 x 360, each 625 wide from 5 into its column.
 TEST_P(PickerHitTable, SevenWindowGrid) {
     const HitCase& c = GetParam();
-    const std::vector<CellRect> cells = LayOutPicker(1920, 1080, 7, 7).cells;
+    const std::vector<Rect> cells = LayOutPicker(1920, 1080, 7, 7).cells;
     EXPECT_EQ(CellAt(cells, c.x, c.y), c.first);
     for (size_t i = 0; i < c.inside.size(); ++i) {
         EXPECT_EQ(IsInside(c.x, c.y, cells[i]), c.inside[i]) << "cell " << i;

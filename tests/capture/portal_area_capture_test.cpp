@@ -32,7 +32,7 @@ Bitmap PortalPicture(int width, int height) {
     return b;
 }
 
-Bitmap Region(const Bitmap& from, const ScreenRect& r) {
+Bitmap Region(const Bitmap& from, const Rect& r) {
     Bitmap b = MakeBitmap(r.width, r.height, 3);
     for (int y = 0; y < r.height; ++y) {
         std::copy_n(from.Row(r.y + y) + static_cast<size_t>(r.x) * 3, b.Stride(), b.Row(y));
@@ -60,9 +60,9 @@ TEST_F(PortalAreaCaptureTest, CropIsCutFromThePortalsPictureInItsOwnPixels) {
         int pictureWidth;  // the logical layout at the largest scale is 224x80
         int pictureHeight;
         bool usePrimary;
-        ScreenRect grabbed;
-        ScreenRect crop;  // in the grabbed picture
-        ScreenRect inPicture;
+        Rect grabbed;
+        Rect crop;  // in the grabbed picture
+        Rect inPicture;
     };
     for (const Case& c : {
              Case{"WholeLayout",

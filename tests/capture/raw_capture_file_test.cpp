@@ -27,8 +27,7 @@ TEST_F(RawCaptureFileTest, CropReadsBackAsTheGrabbedColours) {
     }
     const ScreenPixels pixels{grab.data(), kWidth, kHeight, kStride};
     const std::string path = dirs_.tempDir() + "/raw.bmp";
-    for (const ScreenRect crop :
-         {ScreenRect{2, 1, 5, 4}, ScreenRect{0, 0, kWidth, kHeight}, ScreenRect{8, 5, 1, 1}}) {
+    for (const Rect crop : {Rect{2, 1, 5, 4}, Rect{0, 0, kWidth, kHeight}, Rect{8, 5, 1, 1}}) {
         ASSERT_EQ(WriteRawCapture(path, pixels, crop), path);
         const Bitmap read = DecodeBmp(ReadFileBytes(path));
         ASSERT_EQ(read.width, crop.width);
@@ -71,8 +70,7 @@ TEST_F(RawCaptureFileTest, CropOutsideThePictureOrAnUnwritablePathFails) {
     std::vector<uint8_t> grab(4 * 4 * 4);
     const ScreenPixels pixels{grab.data(), 4, 4, 16};
     const std::string path = dirs_.tempDir() + "/raw.bmp";
-    for (const ScreenRect crop :
-         {ScreenRect{3, 0, 2, 1}, ScreenRect{0, 0, 0, 1}, ScreenRect{-1, 0, 1, 1}}) {
+    for (const Rect crop : {Rect{3, 0, 2, 1}, Rect{0, 0, 0, 1}, Rect{-1, 0, 1, 1}}) {
         EXPECT_THROW(WriteRawCapture(path, pixels, crop), CaptureError);
     }
     EXPECT_THROW(WriteRawCapture(dirs_.tempDir() + "/none/raw.bmp", pixels, {0, 0, 1, 1}),

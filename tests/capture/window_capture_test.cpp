@@ -39,7 +39,7 @@ protected:
     }
 
     // The desktop's pixels in `r` as an RGB bitmap.
-    Bitmap Expected(const ScreenRect& r) const {
+    Bitmap Expected(const Rect& r) const {
         Bitmap b = MakeBitmap(r.width, r.height, 3);
         for (int y = 0; y < r.height; ++y) {
             for (int x = 0; x < r.width; ++x) {
@@ -63,7 +63,7 @@ TEST_F(WindowCaptureTest, PickedWindowIsSavedWholeUnderItsTitle) {
     const std::string png = capture_.ProcessWindowCapture(5, BringBack());
     EXPECT_EQ(png, TempFolder() + "2011-03-13 - 14.05.09 ~ Editor.png");
     EXPECT_EQ(windows_.activated, (std::vector<WindowId>{5}));
-    EXPECT_EQ(grabber_.grabs, (std::vector<ScreenRect>{{10, 20, 30, 40}}));
+    EXPECT_EQ(grabber_.grabs, (std::vector<Rect>{{10, 20, 30, 40}}));
     const Bitmap saved = DecodePng(ReadFileBytes(png));
     EXPECT_TRUE(saved.pixels == Expected({10, 20, 30, 40}).pixels);
     // Upload mode: the main window comes back in front before the file is queued.
@@ -88,7 +88,7 @@ TEST_F(WindowCaptureTest, FrameIsClippedToTheMonitorsAndTheTitleCut) {
     const std::optional<WindowShot> shot = CapturePickedWindow(windows_, grabber_, 5);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->title, std::string(254, 'T'));
-    EXPECT_EQ(grabber_.grabs, (std::vector<ScreenRect>{{0, 30, 300, 40}}));
+    EXPECT_EQ(grabber_.grabs, (std::vector<Rect>{{0, 30, 300, 40}}));
     // The file's name holds as much of it as a file name can.
     const std::string png = capture_.ProcessWindowCapture(5, BringBack());
     const std::string name = png.substr(TempFolder().size());
@@ -100,7 +100,7 @@ TEST_F(WindowCaptureTest, FrameIsClippedToTheMonitorsAndTheTitleCut) {
 TEST_F(WindowCaptureTest, GoneOrInvisibleWindowIsACaptureError) {
     struct Case {
         const char* name;
-        std::optional<ScreenRect> frame;
+        std::optional<Rect> frame;
     };
     for (const Case& c : {Case{"Gone", std::nullopt}, Case{"BesideTheMonitors", {{500, 0, 30, 40}}},
                           Case{"Empty", {{10, 20, 0, 40}}}}) {
@@ -137,7 +137,7 @@ TEST_F(WindowCaptureTest, HotkeyCaptureTakesTheActiveWindowWhereItIs) {
     const std::string png = capture_.ProcessHotkeyCapture(BringBack());
     EXPECT_FALSE(png.empty());
     EXPECT_TRUE(windows_.activated.empty());
-    EXPECT_EQ(grabber_.grabs, (std::vector<ScreenRect>{{10, 20, 30, 40}}));
+    EXPECT_EQ(grabber_.grabs, (std::vector<Rect>{{10, 20, 30, 40}}));
     EXPECT_TRUE(prompts_.messages.empty());
 }
 

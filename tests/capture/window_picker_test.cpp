@@ -41,7 +41,7 @@ TEST_F(WindowPickerTest, TitledTaskbarWindowsThenTheDesktop) {
     EXPECT_EQ(CellWindows(), (std::vector<WindowId>{10, 12, fake::FakeWindowSystem::kRoot}));
     EXPECT_TRUE(picker_.Cells()[1].minimised);
     EXPECT_TRUE(picker_.Cells()[2].desktop);
-    EXPECT_EQ(picker_.Cells()[2].rect, (CellRect{5, 540, 950, 1080}));
+    EXPECT_EQ(picker_.Cells()[2].rect, Rect::FromEdges(5, 540, 950, 1080));
 }
 
 TEST_F(WindowPickerTest, DesktopCellIsTheDesktopWindowWhenThereIsOne) {
@@ -70,8 +70,8 @@ TEST_F(WindowPickerTest, PointerLightsTheCellsUnderIt) {
 
 TEST_F(WindowPickerTest, LeftClickPicksAndRestoresTheWindow) {
     picker_.Start(1920, 1080);
-    const CellRect terminal = picker_.Cells()[1].rect;
-    EXPECT_EQ(picker_.ButtonReleased(Button::Left, terminal.left + 10, terminal.top + 10),
+    const Rect terminal = picker_.Cells()[1].rect;
+    EXPECT_EQ(picker_.ButtonReleased(Button::Left, terminal.x + 10, terminal.y + 10),
               (PickerOutcome{Kind::Picked, 12}));
     EXPECT_EQ(windows_.activated, (std::vector<WindowId>{12}));
     EXPECT_FALSE(windows_.stacked[3].minimised);

@@ -133,7 +133,7 @@ TEST(ResampleBitmap, EmptySourceIsTooSmall) {
 TEST(FitTargetSize, KeepsAspectWithinTheBox) {
     struct Case {
         int boxW, boxH, w, h;
-        PictureSize expected;
+        Size expected;
     };
     for (const Case& c :
          {Case{800, 9999, 1920, 1080, {800, 450}}, Case{800, 9999, 1000, 1000, {800, 800}},

@@ -9,7 +9,7 @@ TEST(PortalPictureTest, OutputsLieInThePictureAtTheLargestScale) {
     struct Case {
         const char* name;
         std::vector<LogicalOutput> outputs;
-        std::vector<ScreenRect> expected;
+        std::vector<Rect> expected;
     };
     for (const Case& c : {
              Case{
@@ -42,10 +42,10 @@ TEST(PortalPictureTest, OutputsLieInThePictureAtTheLargestScale) {
 TEST(PortalPictureTest, RectangleFollowsAPictureOfAnotherSize) {
     struct Case {
         const char* name;
-        ScreenRect rect;
+        Rect rect;
         int pictureWidth;
         int pictureHeight;
-        ScreenRect expected;
+        Rect expected;
     };
     // A 200x100 layout.
     for (const Case& c : {
@@ -88,8 +88,8 @@ TEST(PortalPictureTest, CutKeepsEveryPixelAndDropsAlpha) {
 TEST(PortalPictureTest, RectangleOutsideThePictureIsACaptureError) {
     const Bitmap rgb = MakeBitmap(4, 3, 3);
     std::vector<uint8_t> buffer;
-    for (const ScreenRect& r : {ScreenRect{0, 0, 5, 3}, ScreenRect{-1, 0, 2, 2},
-                                ScreenRect{0, 2, 4, 2}, ScreenRect{0, 0, 0, 3}}) {
+    for (const Rect& r :
+         {Rect{0, 0, 5, 3}, Rect{-1, 0, 2, 2}, Rect{0, 2, 4, 2}, Rect{0, 0, 0, 3}}) {
         EXPECT_THROW(CutToBgrx(rgb, r, buffer), CaptureError) << r.x << "," << r.y;
     }
 }

@@ -203,12 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                   ""}),
     testing::CaseName());
 
-TEST(UrlEncodeAnsi, KeepsUnreservedAndEncodesEveryOtherByte) {
-    EXPECT_EQ(UrlEncodeAnsi("aZ09-._~"), "aZ09-._~");
-    EXPECT_EQ(UrlEncodeAnsi("a b+&/%"), "a%20b%2B%26%2F%25");
-    EXPECT_EQ(UrlEncodeAnsi("\xC3\xA9\n"), "%C3%A9%0A");
-}
-
 class RateLimitText : public ::testing::Test {
 protected:
     void SetUp() override {

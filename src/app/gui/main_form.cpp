@@ -292,10 +292,10 @@ void TQuilletMainForm::ShowHideLog() {
     // The show/hide rules speak of the outer window; our sizes are the client area's, taken
     // to be shorter by the same allowance as in the queue rules (a log shown from 650 on).
     constexpr int kFrameAllowance = kLogShownMinHeight - kLogShownHeight;
-    const WindowSize after = SizeAfterShowHideLog({{width(), height() + kFrameAllowance},
-                                                   kLogListHeight,
-                                                   kFilesListWidth,
-                                                   deps_.queue.empty()});
+    const Size after = SizeAfterShowHideLog({{width(), height() + kFrameAllowance},
+                                             kLogListHeight,
+                                             kFilesListWidth,
+                                             deps_.queue.empty()});
     resizer_->Resize(QSize(after.width, after.height - kFrameAllowance));
 }
 
@@ -367,7 +367,7 @@ void TQuilletMainForm::RestoreStoredValues() {
     c.UploadOptionButton->setChecked(values.UploadOptionButton);
     // A stored place on any monitor is kept, also one left of the primary monitor.
     if (auto position = OnSomeMonitor(*this, storage_.RestoredPosition(ScreenInfoOf(*this)))) {
-        move(position->left, position->top);
+        move(position->x, position->y);
     }
 }
 

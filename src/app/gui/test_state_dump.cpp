@@ -85,10 +85,10 @@ std::string TestStateDump::Describe() const {
         if (const auto* picker = qobject_cast<const TDwmWindows*>(window);
             picker != nullptr && picker->isVisible()) {
             for (const PickerCell& cell : picker->Picker().Cells()) {
-                const CellRect& r = cell.rect;
-                out += "PickerCell=" + std::to_string(cell.window) + " " + std::to_string(r.left) +
-                       "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                       std::to_string(r.bottom) + "\n";
+                const Rect& r = cell.rect;
+                out += "PickerCell=" + std::to_string(cell.window) + " " + std::to_string(r.x) +
+                       "," + std::to_string(r.y) + "," + std::to_string(r.Right()) + "," +
+                       std::to_string(r.Bottom()) + "\n";
             }
         }
     }

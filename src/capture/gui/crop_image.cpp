@@ -9,6 +9,7 @@
 
 #include "capture/gui/crop_wizard_fs.h"
 #include "capture/lighten.h"
+#include "platform/qt/qt_geometry.h"
 
 namespace quill {
 
@@ -33,10 +34,6 @@ QRect LogicalToDevice(const QRect& r, qreal dpr) {
 QRect DeviceToLogical(const QRect& r, qreal dpr) {
     return QRect(QPoint(Floor(r.x() / dpr), Floor(r.y() / dpr)),
                  QPoint(Ceil((r.x() + r.width()) / dpr), Ceil((r.y() + r.height()) / dpr)));
-}
-
-QRect ToQRect(const ScreenRect& r) {
-    return {r.x, r.y, r.width, r.height};
 }
 
 }  // namespace
@@ -83,7 +80,7 @@ CropImage::Marks CropImage::CurrentMarks() const {
     if (s.mode() != CropSelection::Mode::Dragging) {
         return {};
     }
-    const PicturePoint at = s.SizeTextOrigin();
+    const Point at = s.SizeTextOrigin();
     return {ToQRect(s.Selection()) & PictureRect(), QPoint(at.x, at.y),
             QString::fromStdString(s.SizeText())};
 }

@@ -17,6 +17,7 @@
 
 #include "capture/gui/screen_place.h"
 #include "platform/portal_picture.h"
+#include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_outputs.h"
 
 namespace quill {
@@ -84,7 +85,7 @@ QString TCropWizardFS::SizeText() const {
     return label2_->text();
 }
 
-void TCropWizardFS::PlaceOver(const ScreenRect& where) {
+void TCropWizardFS::PlaceOver(const Rect& where) {
     const ScreenPlace place = PlaceOf(where);
     if (place.screen != nullptr) {
         setScreen(place.screen);
@@ -102,14 +103,14 @@ void TCropWizardFS::ShowOnScreen(QWidget& window, QScreen* screen) {
 // The grab is in the pixels of the portal's picture, which lays the outputs out at the
 // largest scale. Each output the grab reaches gets a window showing its part, from its
 // corner on, at the picture's pixels per device pixel of that output.
-void TCropWizardFS::ShowOnOutputs(const ScreenRect& where) {
+void TCropWizardFS::ShowOnOutputs(const Rect& where) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     const std::vector<Monitor> monitors = PictureMonitors(QtLogicalOutputs());
-    const QRect grab = QRect(where.x, where.y, where.width, where.height);
+    const QRect grab = ToQRect(where);
     bool shown = false;
     for (size_t i = 0; i < monitors.size() && i < static_cast<size_t>(screens.size()); ++i) {
-        const ScreenRect& m = monitors[i].rect;
-        const QRect part(m.x, m.y, m.width, m.height);
+        const Rect& m = monitors[i].rect;
+        const QRect part = ToQRect(m);
         QScreen* screen = screens[static_cast<qsizetype>(i)];
         const double deviceWidth = screen->geometry().width() * screen->devicePixelRatio();
         const QPointF origin(m.x - where.x, m.y - where.y);
@@ -145,7 +146,7 @@ void TCropWizardFS::resizeEvent(QResizeEvent* event) {
     image1_->setGeometry(rect());
 }
 
-void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const ScreenRect& where) {
+void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const Rect& where) {
     picture_ = picture;
     where_ = where;
     selection_ = CropSelection(picture.width, picture.height);
@@ -168,8 +169,7 @@ void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const ScreenRect& 
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-std::optional<ScreenRect> TCropWizardFS::Exec(const ScreenPixels& picture,
-                                              const ScreenRect& where) {
+std::optional<Rect> TCropWizardFS::Exec(const ScreenPixels& picture, const Rect& where) {
     ShowOverGrab(picture, where);
     {
         const KeyboardGrab keyboard(*this);
@@ -190,10 +190,10 @@ std::optional<ScreenRect> TCropWizardFS::Exec(const ScreenPixels& picture,
 // A view maps its window linearly onto the picture; past the window's edge (a drag that
 // went on over another output) the same mapping holds, as the picture has as many pixels
 // per logical pixel on every output.
-PicturePoint TCropWizardFS::PictureAt(const CropImage& view, QMouseEvent* event,
-                                      PointerEventKind kind) const {
+Point TCropWizardFS::PictureAt(const CropImage& view, QMouseEvent* event,
+                               PointerEventKind kind) const {
     if (pointer_ != nullptr) {
-        if (const std::optional<ScreenPoint> at = pointer_->PositionOf(kind, event->timestamp())) {
+        if (const std::optional<Point> at = pointer_->PositionOf(kind, event->timestamp())) {
             return {at->x - where_.x, at->y - where_.y};
         }
     }
@@ -261,8 +261,7 @@ QtCropWizard::QtCropWizard(const PointerEvents* pointer, bool fullScreen)
 
 QtCropWizard::~QtCropWizard() = default;
 
-std::optional<ScreenRect> QtCropWizard::SelectArea(const ScreenPixels& picture,
-                                                   const ScreenRect& where) {
+std::optional<Rect> QtCropWizard::SelectArea(const ScreenPixels& picture, const Rect& where) {
     if (!wizard_) {
         wizard_ = std::make_unique<TCropWizardFS>(pointer_, fullScreen_);
     }

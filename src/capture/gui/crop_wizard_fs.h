@@ -48,9 +48,9 @@ public:
     // Shows `picture` (grabbed from `where`; it must stay valid until the wizard closes)
     // and waits, events running, until the wizard closes: the chosen rectangle of the
     // picture, or nothing when cancelled.
-    std::optional<ScreenRect> Exec(const ScreenPixels& picture, const ScreenRect& where);
+    std::optional<Rect> Exec(const ScreenPixels& picture, const Rect& where);
     // Exec's first half: armed, over the grabbed rectangle, on top, with the keyboard focus.
-    void ShowOverGrab(const ScreenPixels& picture, const ScreenRect& where);
+    void ShowOverGrab(const ScreenPixels& picture, const Rect& where);
 
     // The size text of the drag in progress (Label2's caption; never shown).
     QString SizeText() const;
@@ -70,22 +70,22 @@ private:
     void Release(CropImage& view, QMouseEvent* event);
     void Finish(const CropOutcome& outcome);
     void MarksChanged(const std::function<void()>& change);
-    PicturePoint PictureAt(const CropImage& view, QMouseEvent* event, PointerEventKind kind) const;
-    void PlaceOver(const ScreenRect& where);
-    void ShowOnOutputs(const ScreenRect& where);
+    Point PictureAt(const CropImage& view, QMouseEvent* event, PointerEventKind kind) const;
+    void PlaceOver(const Rect& where);
+    void ShowOnOutputs(const Rect& where);
     void ShowOnScreen(QWidget& window, QScreen* screen);
 
     const PointerEvents* pointer_;
     bool fullScreen_;
     ScreenPixels picture_;  // PicSrc: the grab as it is; the wizard shows it lightened
-    ScreenRect where_;
+    Rect where_;
     CropSelection selection_{0, 0};
     CropImage* image1_;
     std::vector<std::unique_ptr<QWidget>> outputWindows_;  // and their views:
     std::vector<CropImage*> views_;                        // image1_ first
     QLabel* label2_;
     QEventLoop* loop_ = nullptr;
-    std::optional<ScreenRect> outcome_;
+    std::optional<Rect> outcome_;
 };
 
 // Runs the cropping wizard for each area capture; the window is made at the first and
@@ -94,8 +94,7 @@ class QtCropWizard : public CropWizard {
 public:
     QtCropWizard(const PointerEvents* pointer, bool fullScreen);
     ~QtCropWizard() override;
-    std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
-                                         const ScreenRect& where) override;
+    std::optional<Rect> SelectArea(const ScreenPixels& picture, const Rect& where) override;
 
 private:
     const PointerEvents* pointer_;

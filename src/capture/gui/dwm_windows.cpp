@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "platform/qt/qt_geometry.h"
+
 namespace quill {
 
 namespace {
@@ -19,10 +21,6 @@ constexpr double kBackgroundOpacity = 50 / 255.0;
 constexpr double kCellOpacity = 175 / 255.0;
 constexpr double kLitOpacity = 1.0;
 constexpr int kIconSize = 64;
-
-QRect ToQRect(const CellRect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
 
 QImage IconImage(const Bitmap& icon) {
     QImage image(icon.pixels.data(), icon.width, icon.height, static_cast<qsizetype>(icon.Stride()),

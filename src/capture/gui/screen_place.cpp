@@ -6,7 +6,7 @@
 
 namespace quill {
 
-ScreenPlace PlaceOf(const ScreenRect& native) {
+ScreenPlace PlaceOf(const Rect& native) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpr = screen != nullptr ? screen->devicePixelRatio() : 1.0;
     for (QScreen* s : QGuiApplication::screens()) {

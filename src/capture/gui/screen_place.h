@@ -15,6 +15,6 @@ struct ScreenPlace {
     QScreen* screen = nullptr;  // the screen holding the corner (the primary one if none)
     QRect rect;
 };
-ScreenPlace PlaceOf(const ScreenRect& native);
+ScreenPlace PlaceOf(const Rect& native);
 
 }  // namespace quill

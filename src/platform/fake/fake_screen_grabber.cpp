@@ -27,15 +27,14 @@ uint32_t FakeScreenGrabber::PixelAt(int x, int y) const {
     return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
 }
 
-ScreenPixels FakeScreenGrabber::Grab(const ScreenRect& rect) {
+ScreenPixels FakeScreenGrabber::Grab(const Rect& rect) {
     grabs.push_back(rect);
     if (failure) {
         throw *failure;
     }
     const int left = rect.x - origin.x;
     const int top = rect.y - origin.y;
-    if (rect.Empty() || left < 0 || top < 0 || left + rect.width > width ||
-        top + rect.height > height) {
+    if (!Rect{origin.x, origin.y, width, height}.Contains(rect)) {
         throw CaptureError("the area lies outside the screen");
     }
     const size_t stride = static_cast<size_t>(rect.width) * 4;

@@ -17,12 +17,12 @@ namespace quill::fake {
 class FakeScreenGrabber : public ScreenGrabber {
 public:
     std::vector<Monitor> monitors;
-    ScreenPoint origin;  // desktop position of the picture's top-left pixel
-    int width = 0;       // the picture's size
+    Point origin;   // desktop position of the picture's top-left pixel
+    int width = 0;  // the picture's size
     int height = 0;
     std::vector<uint8_t> desktop;         // width * height BGRX pixels
     std::optional<CaptureError> failure;  // thrown by the next grabs when set
-    std::vector<ScreenRect> grabs;        // every rectangle asked for
+    std::vector<Rect> grabs;              // every rectangle asked for
 
     // One monitor of `w` x `h` at (0,0), every pixel painted by `paint(x, y)` (0xRRGGBB).
     template <typename Paint>
@@ -48,7 +48,7 @@ public:
     uint32_t PixelAt(int x, int y) const;
 
     std::vector<Monitor> Monitors() override { return monitors; }
-    ScreenPixels Grab(const ScreenRect& rect) override;
+    ScreenPixels Grab(const Rect& rect) override;
 
 private:
     std::vector<uint8_t> buffer_;
@@ -57,11 +57,10 @@ private:
 // Exact event positions that the test states, by kind and timestamp.
 class FakePointerEvents : public PointerEvents {
 public:
-    std::map<std::pair<PointerEventKind, uint64_t>, ScreenPoint> positions;
-    std::optional<ScreenPoint> PositionOf(PointerEventKind kind,
-                                          uint64_t timestamp) const override {
+    std::map<std::pair<PointerEventKind, uint64_t>, Point> positions;
+    std::optional<Point> PositionOf(PointerEventKind kind, uint64_t timestamp) const override {
         const auto it = positions.find({kind, timestamp});
-        return it == positions.end() ? std::nullopt : std::optional<ScreenPoint>(it->second);
+        return it == positions.end() ? std::nullopt : std::optional<Point>(it->second);
     }
 };
 

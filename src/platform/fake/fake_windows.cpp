@@ -13,7 +13,7 @@ std::string FakeWindowSystem::Title(WindowId window) {
     return {};
 }
 
-std::optional<ScreenRect> FakeWindowSystem::FrameRect(WindowId window) {
+std::optional<Rect> FakeWindowSystem::FrameRect(WindowId window) {
     const auto found = frames.find(window);
     if (found == frames.end()) {
         return std::nullopt;

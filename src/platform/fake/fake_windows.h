@@ -18,7 +18,7 @@ class FakeWindowSystem : public WindowSystem {
 public:
     static constexpr WindowId kRoot = 1;
     std::vector<StackedWindow> stacked;  // top first
-    std::map<WindowId, ScreenRect> frames;
+    std::map<WindowId, Rect> frames;
     std::map<WindowId, Bitmap> icons;
     std::optional<WindowId> active;
     std::vector<WindowId> activated;
@@ -26,7 +26,7 @@ public:
     std::vector<StackedWindow> StackedWindows() override { return stacked; }
     WindowId RootWindow() override { return kRoot; }
     std::string Title(WindowId window) override;
-    std::optional<ScreenRect> FrameRect(WindowId window) override;
+    std::optional<Rect> FrameRect(WindowId window) override;
     std::optional<WindowId> ActiveWindow() override { return active; }
     // Activating restores a minimised window and makes it the active one.
     void Activate(WindowId window) override;

@@ -33,8 +33,8 @@ std::vector<Monitor> PortalScreenGrabber::Monitors() {
     return PictureMonitors(outputs_());
 }
 
-ScreenPixels PortalScreenGrabber::Grab(const ScreenRect& rect) {
-    const ScreenRect layout = LayoutBounds(Monitors());
+ScreenPixels PortalScreenGrabber::Grab(const Rect& rect) {
+    const Rect layout = MonitorBounds(Monitors());
     const Bitmap picture = TakePortalPicture(portal_, false, decode_);
     return CutToBgrx(
         picture,

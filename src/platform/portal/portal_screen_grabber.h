@@ -32,7 +32,7 @@ public:
     std::vector<Monitor> Monitors() override;
     // One portal screenshot of the whole layout, cut to `rect` (scaled when the portal drew
     // the layout at another scale than the toolkit reports).
-    ScreenPixels Grab(const ScreenRect& rect) override;
+    ScreenPixels Grab(const Rect& rect) override;
 
 private:
     PortalScreenshot& portal_;

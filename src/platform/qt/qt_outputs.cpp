@@ -3,17 +3,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/qt/qt_geometry.h"
+
 namespace quill {
 
 std::vector<LogicalOutput> QtLogicalOutputs() {
     std::vector<LogicalOutput> outputs;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        outputs.push_back({s->name().toStdString(),
-                           {g.x(), g.y(), g.width(), g.height()},
-                           s->devicePixelRatio(),
-                           s == primary});
+        outputs.push_back(
+            {s->name().toStdString(), ToRect(s->geometry()), s->devicePixelRatio(), s == primary});
     }
     return outputs;
 }

@@ -51,7 +51,7 @@ bool X11PointerEvents::nativeEventFilter(const QByteArray& eventType, void* mess
                 break;
             }
             const auto* e = static_cast<const xcb_input_button_press_event_t*>(message);
-            const ScreenPoint at{FromFixed(e->root_x), FromFixed(e->root_y)};
+            const Point at{FromFixed(e->root_x), FromFixed(e->root_y)};
             if (ge->event_type == XCB_INPUT_BUTTON_PRESS) {
                 Record(PointerEventKind::Press, e->time, at);
             } else if (ge->event_type == XCB_INPUT_BUTTON_RELEASE) {
@@ -67,14 +67,13 @@ bool X11PointerEvents::nativeEventFilter(const QByteArray& eventType, void* mess
     return false;
 }
 
-void X11PointerEvents::Record(PointerEventKind kind, uint32_t time, ScreenPoint at) {
+void X11PointerEvents::Record(PointerEventKind kind, uint32_t time, Point at) {
     seen_[next_] = {kind, time, at};
     next_ = (next_ + 1) % seen_.size();
     count_ = std::min(count_ + 1, seen_.size());
 }
 
-std::optional<ScreenPoint> X11PointerEvents::PositionOf(PointerEventKind kind,
-                                                        uint64_t timestamp) const {
+std::optional<Point> X11PointerEvents::PositionOf(PointerEventKind kind, uint64_t timestamp) const {
     for (size_t i = 1; i <= count_; ++i) {
         const Seen& s = seen_[(next_ + seen_.size() - i) % seen_.size()];
         if (s.kind == kind && s.time == static_cast<uint32_t>(timestamp)) {

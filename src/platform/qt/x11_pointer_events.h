@@ -18,15 +18,15 @@ public:
     explicit X11PointerEvents(xcb_connection_t* connection);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    std::optional<ScreenPoint> PositionOf(PointerEventKind kind, uint64_t timestamp) const override;
+    std::optional<Point> PositionOf(PointerEventKind kind, uint64_t timestamp) const override;
 
 private:
     struct Seen {
         PointerEventKind kind = PointerEventKind::Move;
         uint32_t time = 0;
-        ScreenPoint at;
+        Point at;
     };
-    void Record(PointerEventKind kind, uint32_t time, ScreenPoint at);
+    void Record(PointerEventKind kind, uint32_t time, Point at);
 
     int inputOpcode_ = -1;
     std::array<Seen, 64> seen_{};

@@ -132,6 +132,7 @@ private:
             return;
         }
         void* mapped = ::shmat(id, nullptr, 0);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): shmat reports failure as (void*) -1
         if (mapped == reinterpret_cast<void*>(-1)) {
             ::shmctl(id, IPC_RMID, nullptr);
             return;
@@ -175,7 +176,7 @@ struct X11ScreenGrabber::State {
 
     bool Broken() const { return c == nullptr || xcb_connection_has_error(c) != 0; }
 
-    ScreenRect RootRect() const {
+    Rect RootRect() const {
         auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
         if (!geometry) {
             throw CaptureError("the X server does not answer");
@@ -277,12 +278,11 @@ std::vector<Monitor> X11ScreenGrabber::Monitors() {
     return monitors;
 }
 
-ScreenPixels X11ScreenGrabber::Grab(const ScreenRect& rect) {
+ScreenPixels X11ScreenGrabber::Grab(const Rect& rect) {
     State& s = Connected();
     CheckPixelFormat(xcb_get_setup(s.c), s.screen);
-    const ScreenRect root = s.RootRect();
-    if (rect.Empty() || rect.x < 0 || rect.y < 0 || rect.Right() > root.Right() ||
-        rect.Bottom() > root.Bottom()) {
+    const Rect root = s.RootRect();
+    if (!root.Contains(rect)) {
         throw CaptureError("the area lies outside the screen");
     }
     CheckPictureSize(rect.width, rect.height, 4);

@@ -32,7 +32,7 @@ public:
     // Throws CaptureError for a rectangle outside the screen, a refused grab, or a pixel
     // format other than 32-bit BGRX (depth 24 or 32, LSB first, red 0xff0000, green
     // 0xff00, blue 0xff).
-    ScreenPixels Grab(const ScreenRect& rect) override;
+    ScreenPixels Grab(const Rect& rect) override;
 
     // How the last grab travelled; for tests and benchmarks.
     Transfer LastTransfer() const;

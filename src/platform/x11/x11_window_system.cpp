@@ -100,7 +100,7 @@ std::string X11WindowSystem::Title(WindowId window) {
     return TitleOf(x_, netNameReply.get(), nameReply.get());
 }
 
-std::optional<ScreenRect> X11WindowSystem::FrameRect(WindowId window) {
+std::optional<Rect> X11WindowSystem::FrameRect(WindowId window) {
     xcb_connection_t* c = x_.get();
     auto geometryCookie = xcb_get_geometry(c, window);
     auto positionCookie = xcb_translate_coordinates(c, window, x_.Root(), 0, 0);
@@ -113,7 +113,7 @@ std::optional<ScreenRect> X11WindowSystem::FrameRect(WindowId window) {
         return std::nullopt;
     }
     if (window == x_.Root()) {
-        return ScreenRect{0, 0, geometry->width, geometry->height};
+        return Rect{0, 0, geometry->width, geometry->height};
     }
     if (frame.size() == 4) {
         // left, right, top, bottom: what the window manager draws around the client.
@@ -121,8 +121,8 @@ std::optional<ScreenRect> X11WindowSystem::FrameRect(WindowId window) {
         const int right = static_cast<int>(frame[1]);
         const int top = static_cast<int>(frame[2]);
         const int bottom = static_cast<int>(frame[3]);
-        return ScreenRect{position->dst_x - left, position->dst_y - top,
-                          geometry->width + left + right, geometry->height + top + bottom};
+        return Rect{position->dst_x - left, position->dst_y - top, geometry->width + left + right,
+                    geometry->height + top + bottom};
     }
     const std::optional<xcb_window_t> ancestor = TopLevelAncestor(x_, window);
     if (!ancestor) {
@@ -134,7 +134,7 @@ std::optional<ScreenRect> X11WindowSystem::FrameRect(WindowId window) {
         return std::nullopt;
     }
     const int border = outer->border_width;
-    return ScreenRect{outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border};
+    return Rect{outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border};
 }
 
 std::optional<WindowId> X11WindowSystem::ActiveWindow() {

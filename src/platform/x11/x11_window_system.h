@@ -14,7 +14,7 @@ public:
     std::vector<StackedWindow> StackedWindows() override;
     WindowId RootWindow() override { return x_.Root(); }
     std::string Title(WindowId window) override;
-    std::optional<ScreenRect> FrameRect(WindowId window) override;
+    std::optional<Rect> FrameRect(WindowId window) override;
     std::optional<WindowId> ActiveWindow() override;
     void Activate(WindowId window) override;
     std::optional<Bitmap> Icon(WindowId window, int size) override;

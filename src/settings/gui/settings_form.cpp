@@ -138,7 +138,7 @@ void TSettings::showEvent(QShowEvent* event) {
         placed_ = true;
         auto position = OnSomeMonitor(*this, storage_.RestoredPosition(ScreenInfoOf(*this)));
         if (position) {
-            move(position->left, position->top);
+            move(position->x, position->y);
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             move(screen->availableGeometry().center() - rect().center());
         }

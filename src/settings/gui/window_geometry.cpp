@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/qt_geometry.h"
+
 namespace quill {
 
 ScreenInfo ScreenInfoOf(const QWidget& window) {
@@ -18,25 +20,20 @@ ScreenInfo ScreenInfoOf(const QWidget& window) {
             screen->size().height()};
 }
 
-WindowRect NormalRectOf(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+Rect NormalRectOf(const QWidget& window) {
+    return ToRect(window.frameGeometry());
 }
 
-std::optional<WindowPosition> OnSomeMonitor(const QWidget& window,
-                                            std::optional<WindowPosition> stored) {
+std::optional<Point> OnSomeMonitor(const QWidget& window, std::optional<Point> stored) {
     if (!stored) {
         return std::nullopt;
     }
-    std::vector<WindowRect> monitors;
+    std::vector<Rect> monitors;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->geometry();
-        monitors.push_back(
-            {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+        monitors.push_back(ToRect(screen->geometry()));
     }
     const QSize size = window.frameGeometry().size();
-    const WindowRect placed{stored->left, stored->top, stored->left + size.width(),
-                            stored->top + size.height()};
+    const Rect placed{stored->x, stored->y, size.width(), size.height()};
     return LiesOnAMonitor(placed, monitors) ? stored : std::nullopt;
 }
 

@@ -10,12 +10,11 @@ namespace quill {
 // The screen a window is on: its logical DPI (the PixelsPerInch rule) and size.
 ScreenInfo ScreenInfoOf(const QWidget& window);
 
-// The window's outer rectangle (left, top, right, bottom).
-WindowRect NormalRectOf(const QWidget& window);
+// The window's outer rectangle, frame included.
+Rect NormalRectOf(const QWidget& window);
 
 // `stored`, when the window placed there lies on one of the monitors; else nothing, and
 // the window keeps its designed place.
-std::optional<WindowPosition> OnSomeMonitor(const QWidget& window,
-                                            std::optional<WindowPosition> stored);
+std::optional<Point> OnSomeMonitor(const QWidget& window, std::optional<Point> stored);
 
 }  // namespace quill

@@ -3,28 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "support/paths.h"
+#include "support/percent_encoding.h"
 #include "support/text_search.h"
 #include "support/web_text.h"
 
 namespace quill {
 
 namespace {
-
-std::string PercentEncode(const std::string& bytes) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string EncodedPairs(const TextPairs& pairs, const TemplateContext& ctx) {
     std::string out;
@@ -67,7 +52,7 @@ bool HasLineBreakOrNul(const std::string& text) {
 std::string RequestUrl(const CustomUploader& u, const TemplateContext& ctx) {
     // A filled-in value is one piece of the address, never its structure.
     TemplateContext encoded = ctx;
-    encoded.escape = PercentEncode;
+    encoded.escape = [](const std::string& text) { return PercentEncode(text); };
     std::string url = ExpandTemplate(u.requestURL, encoded);
     const std::string lower = AsciiLower(url.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {

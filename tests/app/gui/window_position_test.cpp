@@ -21,7 +21,8 @@ protected:
 
     // What closing a window at (left, top) leaves in the store.
     void Store(int left, int top) {
-        SavePlacement(harness_.store, {left, top, left + 490, top + 478}, {96, 1920, 1080});
+        SavePlacement(harness_.store, Rect::FromEdges(left, top, left + 490, top + 478),
+                      {96, 1920, 1080});
     }
 };
 

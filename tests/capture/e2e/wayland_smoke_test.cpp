@@ -136,8 +136,7 @@ protected:
     // `quill-uploader --capture area` on a desktop of outputs at `scales`, and a drag with
     // the left button; checks that the stored picture is `expected` of the screen as the
     // portal's back end reads it (at the largest scale).
-    void CaptureAreaAndCompare(const std::vector<int>& scales, Drag drag,
-                               const ScreenRect& expected) {
+    void CaptureAreaAndCompare(const std::vector<int>& scales, Drag drag, const Rect& expected) {
         const std::string config = WriteDesktopConfig(scales);
         WriteOptions();
         WaylandDesktop desktop(Root(), config);

@@ -35,8 +35,8 @@ protected:
     }
 
     // Runs the wizard; `user` acts on it once it is shown.
-    std::optional<ScreenRect> Run(const std::function<void(TCropWizardFS&)>& user,
-                                  const PointerEvents* pointer = nullptr) {
+    std::optional<Rect> Run(const std::function<void(TCropWizardFS&)>& user,
+                            const PointerEvents* pointer = nullptr) {
         TCropWizardFS wizard(pointer);
         QTimer::singleShot(0, &wizard, [&] { user(wizard); });
         return wizard.Exec(picture_, where_);
@@ -69,7 +69,7 @@ protected:
 
     std::vector<uint8_t> pixels_;
     ScreenPixels picture_{pixels_.data(), kWidth, kHeight, kWidth * 4};
-    ScreenRect where_{0, 0, kWidth, kHeight};
+    Rect where_{0, 0, kWidth, kHeight};
 };
 
 TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
@@ -80,7 +80,7 @@ TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
                   sizeText = Find<QLabel>(&w, "Label2")->text();
                   Mouse(w, QEvent::MouseButtonRelease, {30, 25});
               }),
-              (ScreenRect{10, 10, 20, 15}));
+              (Rect{10, 10, 20, 15}));
     EXPECT_EQ(sizeText, "20x15");
     EXPECT_EQ(Run([&](TCropWizardFS& w) {
                   Mouse(w, QEvent::MouseButtonPress, {30, 25}, Qt::RightButton);
@@ -88,7 +88,7 @@ TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
                   sizeText = w.SizeText();
                   Mouse(w, QEvent::MouseButtonRelease, {10, 10}, Qt::RightButton);
               }),
-              (ScreenRect{10, 10, 20, 15}));
+              (Rect{10, 10, 20, 15}));
     EXPECT_EQ(sizeText, "-20x-15");
 }
 
@@ -110,7 +110,7 @@ TEST_F(CropWizardTest, WizardShownAgainStartsAfresh) {
         Mouse(wizard, QEvent::MouseButtonRelease, {4, 4});  // no press yet: nothing
         Drag(wizard, {2, 3}, {40, 40});
     });
-    EXPECT_EQ(wizard.Exec({small.data(), 8, 6, 8 * 4}, {0, 0, 8, 6}), (ScreenRect{2, 3, 6, 3}));
+    EXPECT_EQ(wizard.Exec({small.data(), 8, 6, 8 * 4}, {0, 0, 8, 6}), (Rect{2, 3, 6, 3}));
     EXPECT_EQ(shown.pixel(0, 0) & 0xffffff, 0x969696u) << "black shown lightened";
 }
 
@@ -144,7 +144,7 @@ TEST_F(CropWizardTest, ExactEventPositionsWinOverScaledOnes) {
                       Mouse(w, QEvent::MouseButtonRelease, {60, 45}, Qt::LeftButton, 9);
                   },
                   &pointer),
-              (ScreenRect{3, 4, 10, 1}));
+              (Rect{3, 4, 10, 1}));
 }
 
 // The picture shows lightened, the selection as its negative, and the size text sits on a

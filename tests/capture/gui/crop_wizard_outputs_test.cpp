@@ -49,13 +49,13 @@ TEST_F(CropWizardOutputsTest, PrimaryOutputAtScaleTwoIsCoveredAndCroppedInPictur
         Mouse(wizard, QEvent::MouseMove, {30, 25});
         Mouse(wizard, QEvent::MouseButtonRelease, {30, 25});
     });
-    const std::optional<ScreenRect> crop = wizard.Exec(picture_, {640, 0, 320, 200});
+    const std::optional<Rect> crop = wizard.Exec(picture_, {640, 0, 320, 200});
     EXPECT_EQ(shownOn, right);
     EXPECT_EQ(shownAt, right->geometry());
     EXPECT_TRUE(wizard.windowState() & Qt::WindowFullScreen);
     // Logical (10, 5) to (30, 25) on a scale-2 output: every device pixel is one of the
     // picture's.
-    EXPECT_EQ(crop, (ScreenRect{20, 10, 40, 40}));
+    EXPECT_EQ(crop, (Rect{20, 10, 40, 40}));
 }
 
 TEST_F(CropWizardOutputsTest, WholeLayoutGoesToTheOutputHoldingItsCorner) {
@@ -107,7 +107,7 @@ TEST_F(CropWizardOutputsTest, EveryOutputShowsItsPartAndADragCrossesThem) {
         Mouse(wizard, QEvent::MouseButtonRelease, {340, 60});
         otherHidden = !other->isVisible();
     });
-    const std::optional<ScreenRect> crop = wizard.Exec(picture, {0, 0, 960, 400});
+    const std::optional<Rect> crop = wizard.Exec(picture, {0, 0, 960, 400});
 
     ASSERT_EQ(others, 1U);
     EXPECT_EQ(otherScreen, QGuiApplication::screens()[1]);
@@ -117,7 +117,7 @@ TEST_F(CropWizardOutputsTest, EveryOutputShowsItsPartAndADragCrossesThem) {
         EXPECT_EQ(left.pixel(at), shown(2 * at.x(), 2 * at.y())) << at.x() << "," << at.y();
         EXPECT_EQ(right.pixel(at), shown(640 + at.x(), at.y())) << at.x() << "," << at.y();
     }
-    EXPECT_EQ(crop, (ScreenRect{600, 100, 80, 20}));
+    EXPECT_EQ(crop, (Rect{600, 100, 80, 20}));
     EXPECT_TRUE(otherHidden);
 }
 

@@ -39,9 +39,7 @@ protected:
         // The minimised terminal has no colour: a minimised window shows no pixels.
     }
 
-    static QPoint Centre(const CellRect& r) {
-        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
+    static QPoint Centre(const Rect& r) { return {(r.x + r.Right()) / 2, (r.y + r.Bottom()) / 2}; }
     QRgb PixelAt(QPoint at) { return picker_.grab().toImage().pixel(at); }
     void Move(QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, picker_.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -108,17 +106,15 @@ TEST_F(DwmWindowsTest, DimDesktopBehindTheCells) {
     thumbnails_.colours[fake::FakeWindowSystem::kRoot] = 0xffffff;
     thumbnails_.sizes[fake::FakeWindowSystem::kRoot] = {960, 540};
     picker_.Start();
-    const CellRect editor = picker_.Picker().Cells()[0].rect;
-    const QPoint beside(editor.left + 3, (editor.top + editor.bottom) / 2);  // left of the picture
+    const Rect editor = picker_.Picker().Cells()[0].rect;
+    const QPoint beside(editor.x + 3, (editor.y + editor.Bottom()) / 2);  // left of the picture
     EXPECT_NEAR(qRed(PixelAt(beside)), 50, 2);
     Move(Centre(editor));
     ASSERT_TRUE(picker_.Picker().Lit(0));
     // The lit cell alone is painted again.
     QImage painted(picker_.size(), QImage::Format_RGB32);
     painted.fill(Qt::magenta);
-    picker_.render(
-        &painted, QPoint(),
-        QRegion(editor.left, editor.top, editor.right - editor.left, editor.bottom - editor.top));
+    picker_.render(&painted, QPoint(), QRegion(editor.x, editor.y, editor.width, editor.height));
     EXPECT_NEAR(qRed(painted.pixel(beside)), 50, 2);
 }
 

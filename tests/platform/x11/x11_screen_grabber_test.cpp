@@ -20,7 +20,7 @@ uint32_t PixelAt(const ScreenPixels& p, int x, int y) {
 }
 
 // The whole root window as the automatic monitor reports it.
-ScreenRect PrimaryRootRect(X11ScreenGrabber& grabber) {
+Rect PrimaryRootRect(X11ScreenGrabber& grabber) {
     return grabber.Monitors().front().rect;
 }
 
@@ -34,8 +34,8 @@ protected:
     }
 
     // Every pixel of `inside` (root coordinates) in the grab of `grabbed` is `rgb`.
-    static void ExpectColour(const ScreenPixels& p, const ScreenRect& grabbed,
-                             const RootRect& inside, uint32_t rgb) {
+    static void ExpectColour(const ScreenPixels& p, const Rect& grabbed, const RootRect& inside,
+                             uint32_t rgb) {
         int wrong = 0;
         for (int y = inside.y; y < inside.y + inside.height; ++y) {
             for (int x = inside.x; x < inside.x + inside.width; ++x) {
@@ -54,7 +54,7 @@ TEST_F(X11ScreenGrabberTest, GrabsWindowsOfKnownColoursPixelExact) {
     ASSERT_TRUE(red.ok()) << red.Errors();
     ASSERT_TRUE(blue.ok()) << blue.Errors();
     X11ScreenGrabber grabber;
-    const ScreenRect whole = PrimaryRootRect(grabber);
+    const Rect whole = PrimaryRootRect(grabber);
     for (bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "shared memory" : "GetImage");
         if (!shared) {
@@ -70,7 +70,7 @@ TEST_F(X11ScreenGrabberTest, GrabsWindowsOfKnownColoursPixelExact) {
 
         // A part reaching one pixel past the blue window's corner.
         const RootRect b = blue.rect();
-        const ScreenRect part{b.x + 10, b.y + 5, b.width - 9, b.height - 4};
+        const Rect part{b.x + 10, b.y + 5, b.width - 9, b.height - 4};
         const ScreenPixels some = grabber.Grab(part);
         ASSERT_EQ(some.width, part.width);
         ASSERT_EQ(some.height, part.height);
@@ -81,9 +81,8 @@ TEST_F(X11ScreenGrabberTest, GrabsWindowsOfKnownColoursPixelExact) {
 
 TEST_F(X11ScreenGrabberTest, AreaOutsideTheScreenIsACaptureError) {
     X11ScreenGrabber grabber;
-    const ScreenRect whole = PrimaryRootRect(grabber);
-    for (const ScreenRect r : {ScreenRect{-1, 0, 10, 10}, ScreenRect{0, 0, whole.width + 1, 5},
-                               ScreenRect{5, 5, 0, 5}}) {
+    const Rect whole = PrimaryRootRect(grabber);
+    for (const Rect r : {Rect{-1, 0, 10, 10}, Rect{0, 0, whole.width + 1, 5}, Rect{5, 5, 0, 5}}) {
         EXPECT_THROW(grabber.Grab(r), CaptureError);
     }
     EXPECT_NO_THROW(grabber.Grab({whole.width - 1, whole.height - 1, 1, 1}));
@@ -120,9 +119,9 @@ TEST_F(X11ScreenGrabberTest, MonitorsFollowTheLayoutAndThePrimaryRule) {
         std::sort(monitors.begin(), monitors.end(),
                   [](const Monitor& a, const Monitor& b) { return a.name < b.name; });
         EXPECT_EQ(monitors[0].name, "QUILL_LEFT");
-        EXPECT_EQ(monitors[0].rect, (ScreenRect{0, 0, 1000, 1080}));
+        EXPECT_EQ(monitors[0].rect, (Rect{0, 0, 1000, 1080}));
         EXPECT_EQ(monitors[1].name, "QUILL_RIGHT");
-        EXPECT_EQ(monitors[1].rect, (ScreenRect{1000, 100, 900, 700}));
+        EXPECT_EQ(monitors[1].rect, (Rect{1000, 100, 900, 700}));
         EXPECT_EQ(monitors[0].primary, std::string(c.primary) == "QUILL_LEFT");
         EXPECT_EQ(monitors[1].primary, std::string(c.primary) == "QUILL_RIGHT");
     }

@@ -104,7 +104,7 @@ TEST_F(X11WindowSystemTest, FrameRectIsTheDecoratedWindowOnTheScreen) {
     SessionWindow window(
         {"--geometry", "300x200+100+120", "--color", "ff0000", "--title", "Framed"});
     ASSERT_NE(window.id(), 0u);
-    const std::optional<ScreenRect> frame = windows_->FrameRect(window.id());
+    const std::optional<Rect> frame = windows_->FrameRect(window.id());
     ASSERT_TRUE(frame);
     // The window manager's frame window holds the client: the same rectangle.
     const std::optional<xcb_window_t> outer = TopLevelAncestor(*x_, window.id());
@@ -113,12 +113,11 @@ TEST_F(X11WindowSystemTest, FrameRectIsTheDecoratedWindowOnTheScreen) {
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(x_->get(), xcb_get_geometry(x_->get(), *outer), nullptr));
     ASSERT_TRUE(geometry);
-    EXPECT_EQ(*frame,
-              (ScreenRect{geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                          geometry->height + 2 * geometry->border_width}));
+    EXPECT_EQ(*frame, (Rect{geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                            geometry->height + 2 * geometry->border_width}));
     EXPECT_GT(frame->height, 200);  // a title bar above the client
     EXPECT_GE(frame->width, 300);
-    EXPECT_EQ(windows_->FrameRect(windows_->RootWindow()), (ScreenRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(windows_->FrameRect(windows_->RootWindow()), (Rect{0, 0, 1920, 1080}));
     EXPECT_FALSE(windows_->FrameRect(0x7fffff0));
 }
 

@@ -119,11 +119,10 @@ public:
 // A wizard that answers with a rectangle chosen by the test and keeps what it was shown.
 class FakeCropWizard : public CropWizard {
 public:
-    std::optional<ScreenRect> answer;
-    std::vector<ScreenRect> shownOver;
+    std::optional<Rect> answer;
+    std::vector<Rect> shownOver;
     std::vector<uint8_t> shownPixels;  // the picture it was given, BGRX rows packed
-    std::optional<ScreenRect> SelectArea(const ScreenPixels& picture,
-                                         const ScreenRect& where) override {
+    std::optional<Rect> SelectArea(const ScreenPixels& picture, const Rect& where) override {
         shownOver.push_back(where);
         shownPixels.clear();
         for (int y = 0; y < picture.height; ++y) {
