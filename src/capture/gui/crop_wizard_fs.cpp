@@ -256,7 +256,7 @@ void TCropWizardFS::Finish(const CropOutcome& outcome) {
     }
 }
 
-QtCropWizard::QtCropWizard(const PointerEvents* pointer, bool fullScreen)
+QtCropWizard::QtCropWizard(const PointerEvents& pointer, bool fullScreen)
     : pointer_(pointer), fullScreen_(fullScreen) {}
 
 QtCropWizard::~QtCropWizard() = default;
@@ -264,7 +264,7 @@ QtCropWizard::~QtCropWizard() = default;
 std::optional<ScreenRect> QtCropWizard::SelectArea(const ScreenPixels& picture,
                                                    const ScreenRect& where) {
     if (!wizard_) {
-        wizard_ = std::make_unique<TCropWizardFS>(pointer_, fullScreen_);
+        wizard_ = std::make_unique<TCropWizardFS>(&pointer_, fullScreen_);
     }
     return wizard_->Exec(picture, where);
 }
