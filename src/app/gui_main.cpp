@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         HandOver(socketPath, operands, importedNames)) {
         return quill::kExitSuccess;
     }
-    std::optional<quill::CaptureKind> capture;
+    std::optional<quill::CommandId> command;
     std::vector<std::string> files = operands;
     if (invocation.mode == quill::RunMode::Capture) {
         const std::string& word = invocation.arguments.front();
@@ -111,14 +111,14 @@ int main(int argc, char** argv) {
                                        kHandOverTimeoutMs) == 1u) {
             return quill::kExitSuccess;
         }
-        capture = quill::CaptureKindForWord(word);
+        command = quill::CommandForWord(word);
         files.clear();
     }
 
     QApplication app(qtArgc, argv);
     quill::DeclareDesktopIdentity();
 
-    quill::GuiProgram program(extraInstance, files, capture);
+    quill::GuiProgram program(extraInstance, files, command);
     quill::TQuilletMainForm& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     // Listening before the window shows: whoever sees the window can hand files over to it.

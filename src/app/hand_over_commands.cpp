@@ -27,28 +27,12 @@ void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& targe
         return;
     }
     if (message.kind == HandOverKind::Capture) {
-        if (const std::optional<CaptureKind> kind = CaptureKindForWord(message.payload)) {
-            target.RequestCapture(*kind);
+        if (const std::optional<CommandId> command = CommandForWord(message.payload)) {
+            target.RunCommand(*command);
         }
         return;
     }
     ApplyRequest(ParseHandOverPayload(PayloadText(message.payload), isFile, imported), target);
-}
-
-std::optional<CaptureKind> CaptureKindForWord(const std::string& word) {
-    if (word == "area") {
-        return CaptureKind::Area;
-    }
-    if (word == "clipboard") {
-        return CaptureKind::Clipboard;
-    }
-    if (word == "window") {
-        return CaptureKind::PickedWindow;
-    }
-    if (word == "active") {
-        return CaptureKind::ActiveWindow;
-    }
-    return std::nullopt;
 }
 
 void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& target,

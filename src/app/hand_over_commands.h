@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/hand_over_request.h"
-#include "capture/capture_kind.h"
 #include "platform/hand_over_protocol.h"
 
 namespace quill {
@@ -21,20 +21,17 @@ public:
     virtual void StartPump() = 0;
     // Raises the window, with the activation token the request carried (empty: none).
     virtual void BringForward(const std::string& activationToken) = 0;
-    // The request a tool button of that kind makes (mode check and usage hint included);
-    // for the active window, the capture that the armed hot-key's press makes.
-    virtual void RequestCapture(CaptureKind kind) = 0;
+    // Runs the command, as its tool button or tray entry does (a capture request: mode check
+    // and usage hint included); `--capture active` captures the window active now.
+    virtual void RunCommand(CommandId id) = 0;
 };
-
-// The word of `quill-uploader --capture WORD` and of a capture hand-over: "area", "window",
-// "active" or "clipboard"; nothing for any other word.
-std::optional<CaptureKind> CaptureKindForWord(const std::string& word);
 
 // Carries a message out: offers the payload's uploader files for import, queues its other
 // files in order, selects the service its last word names and starts the pump; brings the window
-// forward with the request's activation token; or makes the capture request its payload's word
-// names (an unknown word changes nothing). A file that cannot be queued throws and ends the message
-// there. `imported` are the imported uploaders' service names, which the service word may name.
+// forward with the request's activation token; or runs the command its payload's word names
+// (CommandForWord; an unknown word changes nothing). A file that cannot be queued throws and ends
+// the message there. `imported` are the imported uploaders' service names, which the service word
+// may name.
 void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& target,
                            const FileTest& isFile, const std::vector<std::string>& imported = {});
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/app_info.h"
-#include "app/hand_over_commands.h"
+#include "app/commands.h"
 #include "support/text_search.h"
 
 namespace quill {
@@ -88,11 +88,10 @@ Invocation ParseInvocation(const std::vector<std::string>& args,
     }
     if (invocation.mode == RunMode::Capture) {
         if (operands.size() != 1) {
-            return Usage("'--capture' needs one word: --capture area|window|active|clipboard");
+            return Usage("'--capture' needs one word: --capture " + CommandWords());
         }
-        if (!CaptureKindForWord(operands[0])) {
-            return Usage("unknown capture '" + operands[0] +
-                         "': --capture area|window|active|clipboard");
+        if (!CommandForWord(operands[0])) {
+            return Usage("unknown capture '" + operands[0] + "': --capture " + CommandWords());
         }
     }
     if (invocation.mode == RunMode::ImportUploader && operands.empty()) {

@@ -13,7 +13,8 @@ struct Invocation {
     // Window and HandOver: the files and the service word. Upload: "--upload", then
     // "--service NAME" when given, then the paths. An operand that starts with "-" (given
     // after "--") comes as "./-..." so that nothing later takes it for an option.
-    // Capture: the capture's word: "area", "window", "active" or "clipboard".
+    // Capture: the capture's word (CommandForWord): "area", "window", "active" or
+    // "clipboard".
     // ImportUploader: the files.
     std::vector<std::string> arguments;
     std::string error;  // UsageError: what was wrong

@@ -15,4 +15,12 @@ public:
     virtual ScreenPixels TakeChosen() = 0;
 };
 
+// For a desktop without such a dialog: no picture ever comes.
+class NoChosenScreenshot : public ChosenScreenshot {
+public:
+    ScreenPixels TakeChosen() override {
+        throw CaptureError("This desktop offers no dialog to choose a window.");
+    }
+};
+
 }  // namespace quill

@@ -19,4 +19,13 @@ public:
     virtual void OnPressed(std::function<void()> pressed) = 0;
 };
 
+// For a desktop that lets no program take a key: every registration is refused, and no
+// press ever comes.
+class NoGlobalHotkey : public GlobalHotkey {
+public:
+    bool Register() override { return false; }
+    bool Unregister() override { return true; }
+    void OnPressed(std::function<void()>) override {}
+};
+
 }  // namespace quill

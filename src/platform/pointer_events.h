@@ -20,4 +20,13 @@ public:
     virtual std::optional<Point> PositionOf(PointerEventKind kind, uint64_t timestamp) const = 0;
 };
 
+// For a session whose events tell no exact positions: no event is ever seen, so the
+// toolkit's own positions stand.
+class NoPointerEvents : public PointerEvents {
+public:
+    std::optional<Point> PositionOf(PointerEventKind, uint64_t) const override {
+        return std::nullopt;
+    }
+};
+
 }  // namespace quill

@@ -55,4 +55,17 @@ public:
     virtual std::optional<Bitmap> Icon(WindowId window, int size) = 0;
 };
 
+// For a session that lets no program list or read other windows: there are none, and
+// nothing is active.
+class NoWindowSystem : public WindowSystem {
+public:
+    std::vector<StackedWindow> StackedWindows() override { return {}; }
+    WindowId RootWindow() override { return 0; }
+    std::string Title(WindowId) override { return {}; }
+    std::optional<Rect> FrameRect(WindowId) override { return std::nullopt; }
+    std::optional<WindowId> ActiveWindow() override { return std::nullopt; }
+    void Activate(WindowId) override {}
+    std::optional<Bitmap> Icon(WindowId, int) override { return std::nullopt; }
+};
+
 }  // namespace quill

@@ -24,8 +24,8 @@ struct RecordingTarget : HandOverTarget {
     void SelectService(int index) override { events.push_back("select " + std::to_string(index)); }
     void StartPump() override { events.push_back("pump"); }
     void BringForward(const std::string& token) override { events.push_back("forward " + token); }
-    void RequestCapture(CaptureKind kind) override {
-        events.push_back("capture " + std::to_string(static_cast<int>(kind)));
+    void RunCommand(CommandId id) override {
+        events.push_back("capture " + std::to_string(static_cast<int>(CommandFor(id).capture)));
     }
 };
 

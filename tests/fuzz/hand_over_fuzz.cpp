@@ -20,7 +20,7 @@ public:
     void BringForward(const std::string& activationToken) override {
         bytes_ += activationToken.size();
     }
-    void RequestCapture(quill::CaptureKind kind) override { bytes_ += static_cast<size_t>(kind); }
+    void RunCommand(quill::CommandId id) override { bytes_ += static_cast<size_t>(id); }
 
 private:
     size_t bytes_ = 0;

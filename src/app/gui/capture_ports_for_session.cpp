@@ -28,22 +28,23 @@ constexpr PortalScreenshot::Deadlines kPortalDeadlines{std::chrono::seconds(20),
 // Binding may show the desktop's dialog, where the user chooses the key.
 constexpr std::chrono::milliseconds kShortcutDeadline = std::chrono::minutes(5);
 
-const char* const kNoGlobalShortcuts =
-    "This desktop lets no program take F11 for itself. To capture the active window with a "
-    "key, bind the command \"quill-uploader --capture active\" to it in the desktop's "
-    "keyboard settings.";
-
-const char* const kNoScreenshotPortal =
-    "This desktop offers no screenshot portal (org.freedesktop.portal.Screenshot), so no "
-    "window can be captured: install xdg-desktop-portal and the backend for your desktop.";
-
 QNativeInterface::QX11Application* QtX11() {
     return qApp->nativeInterface<QNativeInterface::QX11Application>();
 }
+
+// A capability offered when `offered`, else missing for `lack`.
+Capability OfferedOr(bool offered, Lack lack) {
+    return {offered ? Lack::None : lack};
+}
 }  // namespace
 
-CapturePortsForSession::CapturePortsForSession() : session_(CurrentSession()) {
-    if (Wayland()) {
+CapturePortsForSession::CapturePortsForSession()
+    : session_(CurrentSession()),
+      chosen_(std::make_unique<NoChosenScreenshot>()),
+      windows_(std::make_unique<NoWindowSystem>()),
+      thumbnails_(std::make_unique<NoLiveThumbnails>()),
+      hotkey_(std::make_unique<NoGlobalHotkey>()) {
+    if (session_ == SessionKind::Wayland) {
         ConnectPortals();
     } else {
         ConnectX11();
@@ -56,15 +57,27 @@ CapturePortsForSession::~CapturePortsForSession() {
     }
 }
 
+SessionPorts CapturePortsForSession::Ports() {
+    const PointerEvents& pointer =
+        pointerEvents_ ? static_cast<const PointerEvents&>(*pointerEvents_) : noPointerEvents_;
+    return {*grabber_, pointer, *windows_, *thumbnails_, *hotkey_, *chosen_, offers_};
+}
+
 void CapturePortsForSession::ConnectPortals() {
-    // No X11 grab in a Wayland session: it would read black through XWayland.
+    // No X11 grab in a Wayland session: it would read black through XWayland. No window
+    // list either: the desktop's chooser stands in for the picker.
+    offers_.compositorPlacesWindows = true;
+    offers_.windowSource = WindowSource::DesktopChooser;
     portal_ = std::make_unique<PortalScreenshot>(QDBusConnection::sessionBus(), kPortalDeadlines);
-    portalAvailable_ = portal_->Available();
     grabber_ = std::make_unique<PortalScreenGrabber>(*portal_, QtLogicalOutputs, DecodePictureFile);
-    if (portalAvailable_) {
+    offers_.windowCapture = OfferedOr(portal_->Available(), Lack::ScreenshotPortal);
+    offers_.liveThumbnails = {Lack::OtherWindowsHidden};
+    if (offers_.windowCapture.Offered()) {
         chosen_ = std::make_unique<PortalChosenScreenshot>(*portal_, DecodePictureFile);
     }
-    if (PortalGlobalShortcut::Offered(QDBusConnection::sessionBus())) {
+    const bool shortcuts = PortalGlobalShortcut::Offered(QDBusConnection::sessionBus());
+    offers_.globalHotkey = OfferedOr(shortcuts, Lack::GlobalShortcutsPortal);
+    if (shortcuts) {
         hotkey_ = std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus(),
                                                          kShortcutDeadline);
     }
@@ -79,6 +92,11 @@ void CapturePortsForSession::ConnectX11() {
         qApp->installNativeEventFilter(pointerEvents_.get());
     }
     grabber_ = std::make_unique<X11ScreenGrabber>();
+    // The picker's button follows Composite on Qt's connection.
+    offers_.liveThumbnails = OfferedOr(
+        x11 != nullptr && CompositeExtensionAvailable(x11->connection()), Lack::Composite);
+    offers_.windowCapture = {Lack::OwnXConnection};
+    offers_.globalHotkey = {Lack::OwnXConnection};
     if (x11 != nullptr) {
         ConnectWindowSystem();
     }
@@ -92,32 +110,14 @@ void CapturePortsForSession::ConnectWindowSystem() {
     }
     x11Watch_ = std::make_unique<X11ConnectionWatch>(*x11_);
     windows_ = std::make_unique<X11WindowSystem>(*x11_);
+    offers_.windowCapture = {};
     try {
         thumbnails_ = std::make_unique<X11LiveThumbnails>(*x11_);
     } catch (const QuillError&) {
-        thumbnails_ = std::make_unique<NoLiveThumbnails>();  // titles only
+        // titles only: the stand-in stays
     }
     hotkey_ = std::make_unique<X11GlobalHotkey>(*x11_);
-}
-
-bool CapturePortsForSession::WindowPickerAvailable() const {
-    if (Wayland()) {
-        return portalAvailable_;
-    }
-    QNativeInterface::QX11Application* x11 = QtX11();
-    return x11 != nullptr && CompositeExtensionAvailable(x11->connection());
-}
-
-const PointerEvents* CapturePortsForSession::Pointer() const {
-    return pointerEvents_.get();
-}
-
-const char* CapturePortsForSession::NoHotkeyHint() const {
-    return Wayland() && !hotkey_ ? kNoGlobalShortcuts : "";
-}
-
-const char* CapturePortsForSession::NoWindowPickerHint() const {
-    return Wayland() && !chosen_ ? kNoScreenshotPortal : "";
+    offers_.globalHotkey = {};
 }
 
 }  // namespace quill

@@ -4,13 +4,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSystemTrayIcon>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/app_info.h"
 #include "app/gui/main_form.h"
-#include "app/gui/tray_icon.h"
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
@@ -42,7 +40,7 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 }  // namespace
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
-                       std::optional<CaptureKind> startupCapture)
+                       std::optional<CommandId> startupCommand)
     : prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath(), &waiter_),
       uploaders_(UploadersFolderFor(UserConfigPath())),
@@ -66,6 +64,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
             UploadPump::Hooks{[this] { return settings_.Current().OptCloseApp; },
                               [] { QApplication::quit(); }},
             *this),
+      commands_(prompts_),
+      commandStates_(capturePorts_.Capabilities()),
       httpCli2_(HttpProfile::VersionCheck(), waiter_, http_) {
     Guarded(prompts_, [this] {  // nothing in an extra instance
         log_.LoadLoggingLog();
@@ -74,14 +74,14 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
     form_ = std::make_unique<TQuilletMainForm>(MainFormDeps{
         .prompts = prompts_,
-        .clipboard = clipboard_,
         .store = store_,
         .settings = settings_,
         .settingsWindow = &settings_,
         .folders = folders_,
         .extraInstance = extraInstance,
         .taskbarAvailable = launcherEntry_ != nullptr,
-        .compositionAvailable = capturePorts_.WindowPickerAvailable(),
+        .commands = commands_,
+        .commandStates = commandStates_,
         .arguments = std::move(arguments),
         .queue = queue_,
         .pump = pump_,
@@ -89,11 +89,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .checkVersionAtStartUp = [this] { versionChecker_->CheckVersionAtStartUp(); },
         .logList = logPanel,
         .preview = previewPane_,
-        .openCapturesFolder =
-            [this] { logCommands_.OpenCapturesFolder(settings_.CapturesFolder()); },
-        .requestCapture = [this](CaptureKind kind) { capture_->Flow().Request(kind); },
-        .armHotkey = [this] { capture_->ArmHotkey(); },
-        .startupCapture = startupCapture,
+        .startupCommand = startupCommand,
         .importedServices = {},
         .uploaders = uploaders_,
         .importUploaders =
@@ -121,25 +117,26 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     BuildFollowUps(extraInstance);
     BuildCapture();
     BuildUploaders();
+    SetCommands();
     WireWindowCommands();
-    if (const std::string why = capturePorts_.NoWindowPickerHint(); !why.empty()) {
-        // The button stays disabled; its hint says why.
-        form_->Controls().command.ButtonSelectAeroWindow->setToolTip(QString::fromStdString(why));
-    }
     // Plain GNOME shows no tray; a panel that starts later may bring one.
     auto trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     settings_.SetTrayAvailability(trayAvailable);
-    TrayIcon* tray = InstallWindowBehaviour(*form_, prompts_, clipboard_, shell_, endpoints_,
-                                            stack_->State(), trayAvailable);
-    // Each tray entry makes the request of the tool button of the same row.
-    auto request = [this](CaptureKind kind) {
-        return [this, kind] { Guarded(prompts_, [&] { form_->RequestCapture(kind); }); };
-    };
-    tray->SetCaptureRequests(
-        {.area = request(CaptureKind::Area),
-         .window = request(CaptureKind::PickedWindow),
-         .hotkey = [this] { Guarded(prompts_, [this] { capture_->ArmHotkey(); }); },
-         .clipboard = request(CaptureKind::Clipboard)});
+    InstallWindowBehaviour(*form_, commands_, commandStates_, clipboard_, shell_, endpoints_,
+                           stack_->State(), trayAvailable);
+}
+
+void GuiProgram::SetCommands() {
+    for (const Command& command : CommandTable()) {
+        if (command.capture != CaptureKind::None) {
+            commands_.Set(command.id,
+                          [this, kind = command.capture] { capture_->Flow().Request(kind); });
+        }
+    }
+    commands_.Set(CommandId::ArmHotkey, [this] { capture_->ArmHotkey(); });
+    commands_.Set(CommandId::OpenCapturesFolder,
+                  [this] { logCommands_.OpenCapturesFolder(settings_.CapturesFolder()); });
+    commands_.Set(CommandId::CopyImage, [this] { CopyImage(); });
 }
 
 void GuiProgram::BuildFollowUps(bool extraInstance) {
@@ -160,11 +157,7 @@ void GuiProgram::BuildFollowUps(bool extraInstance) {
 void GuiProgram::BuildCapture() {
     captureWindow_ = std::make_unique<MainFormCaptureWindow>(*form_);
     capture_ = std::make_unique<CaptureStack>(
-        CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, capturePorts_.Grabber(),
-                            capturePorts_.Pointer(), capturePorts_.Windows(),
-                            capturePorts_.Thumbnails(), capturePorts_.Hotkey(),
-                            capturePorts_.Chosen(), capturePorts_.NoHotkeyHint(),
-                            capturePorts_.NoWindowPickerHint(), capturePorts_.Wayland()},
+        CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, capturePorts_.Ports()},
         CaptureStack::Collaborators{
             .window = *captureWindow_,
             .uploads = *this,
@@ -178,9 +171,7 @@ void GuiProgram::BuildCapture() {
                 },
             .bringMainWindowForward = [this] { form_->BringForward(""); },
             .enableHotkeyButton =
-                [this](bool enabled) {
-                    form_->Controls().command.ButtonSelectWindowHotKey->setEnabled(enabled);
-                },
+                [this](bool enabled) { commandStates_.SetHotkeyArming(!enabled); },
             .setStatus = [this](const std::string& text) { form_->SetStatusText(text); },
         });
 }
@@ -231,10 +222,8 @@ void GuiProgram::WireWindowCommands() {
                      guarded([&dispatcher] { dispatcher.VisitLast(); }));
     QObject::connect(controls.command.ButtonDelete, &QAbstractButton::clicked, &form,
                      guarded([&dispatcher] { dispatcher.VisitDelete(); }));
-    QToolButton* copyImage = controls.preview.ButtonCopyImage;
-    QObject::connect(previewPane_, &PreviewPane::CopyImageEnabledChanged, copyImage,
-                     &QAbstractButton::setEnabled);
-    QObject::connect(copyImage, &QAbstractButton::clicked, &form, guarded([this] { CopyImage(); }));
+    QObject::connect(previewPane_, &PreviewPane::CopyImageEnabledChanged, &form,
+                     [this](bool enabled) { commandStates_.SetPreviewHasImage(enabled); });
 }
 
 void GuiProgram::CopyImage() {

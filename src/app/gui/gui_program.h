@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/app_folders.h"
+#include "app/command_router.h"
+#include "app/command_states.h"
 #include "app/gui/capture_ports_for_session.h"
 #include "app/upload_adapters.h"
-#include "capture/capture_kind.h"
 #include "capture/capture_ports.h"
 #include "imaging/process_resize.h"
 #include "log/log_commands.h"
@@ -49,9 +50,9 @@ class TQuilletMainForm;
 // capture's way to the queue, the pump and the upload state.
 class GuiProgram : private UploadStarter, private CaptureUploads {
 public:
-    // `startupCapture`: `--capture KIND` when no instance ran.
+    // `startupCommand`: `--capture WORD` when no instance ran.
     GuiProgram(bool extraInstance, std::vector<std::string> arguments,
-               std::optional<CaptureKind> startupCapture = std::nullopt);
+               std::optional<CommandId> startupCommand = std::nullopt);
     ~GuiProgram() override;
     GuiProgram(const GuiProgram&) = delete;
     GuiProgram& operator=(const GuiProgram&) = delete;
@@ -90,6 +91,8 @@ private:
     void SetImgurV3(const UploadersPanel::ImgurV3Values& values);
     UploadOutcome TestUploader(const std::string& serviceName);
 
+    // The work of the commands the window does not do itself.
+    void SetCommands();
     void WireWindowCommands();
     void CopyImage();
 
@@ -117,6 +120,9 @@ private:
     PendingQueue queue_;
     QtPumpTimer pumpTimer_;
     UploadPump pump_;
+    CapturePortsForSession capturePorts_;
+    CommandRouter commands_;
+    CommandStates commandStates_;
     std::unique_ptr<TQuilletMainForm> form_;
     std::unique_ptr<MainFormUploadView> view_;
     std::unique_ptr<UploadStack> stack_;
@@ -125,7 +131,6 @@ private:
     std::unique_ptr<UploadFollowUps> followUps_;
     HttpClient httpCli2_;
     std::unique_ptr<VersionChecker> versionChecker_;
-    CapturePortsForSession capturePorts_;
     std::unique_ptr<MainFormCaptureWindow> captureWindow_;
     std::unique_ptr<CaptureStack> capture_;
     std::unique_ptr<UploaderCommands> uploaderCommands_;

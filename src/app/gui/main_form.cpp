@@ -67,8 +67,10 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     setFixedSize(kDesignedWidth - kPendingPanelWidth, kDesignedHeight - kLogListHeight);
     resizer_ = new WindowResizer(*this);
 
-    EnableButtons();
+    ApplyAvailability();
+    availability_ = deps_.commandStates.OnChanged([this] { ApplyAvailability(); });
     ApplyExtraInstance();
+    SetOwnCommands();
     WireCommands();
 
     timer1_.setSingleShot(true);
@@ -77,16 +79,41 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     timer1_.start();
 }
 
-TQuilletMainForm::~TQuilletMainForm() = default;
+namespace {
+// The commands the window does itself.
+constexpr CommandId kOwnCommands[] = {CommandId::SelectFiles, CommandId::OpenSettings,
+                                      CommandId::RestoreWindow, CommandId::Exit};
+}  // namespace
 
-void TQuilletMainForm::EnableButtons() {
-    const CommandControls& c = controls_.command;
-    for (QToolButton* button :
-         {c.ButtonSelectFiles, c.ButtonCaptureArea, c.ButtonSelectWindowHotKey}) {
-        button->setEnabled(true);
+TQuilletMainForm::~TQuilletMainForm() {
+    for (const CommandId id : kOwnCommands) {
+        deps_.commands.Set(id, {});
     }
-    c.ButtonSelectAeroWindow->setEnabled(deps_.compositionAvailable);
-    c.ButtonPasteFromClipboard->setEnabled(deps_.clipboard.HasImage());
+}
+
+void TQuilletMainForm::ApplyAvailability() {
+    for (const auto& [id, button] : controls_.CommandButtons()) {
+        const Availability availability = deps_.commandStates.Of(id);
+        button->setEnabled(availability.Available());
+        const char* text = *availability.Text() != '\0' ? availability.Text() : CommandFor(id).hint;
+        button->setToolTip(QString::fromUtf8(text));
+    }
+}
+
+void TQuilletMainForm::SetOwnCommands() {
+    CommandRouter& commands = deps_.commands;
+    commands.Set(CommandId::SelectFiles, [this] { SelectFiles(); });
+    commands.Set(CommandId::OpenSettings, [this] { OpenSettings(); });
+    commands.Set(CommandId::RestoreWindow, [this] { BringForward(""); });
+    commands.Set(CommandId::Exit, [this] { close(); });
+}
+
+void TQuilletMainForm::OpenSettings() {
+    if (deps_.settingsWindow != nullptr) {
+        deps_.settingsWindow->show();
+        deps_.settingsWindow->raise();
+        deps_.settingsWindow->activateWindow();
+    }
 }
 
 void TQuilletMainForm::ApplyExtraInstance() {
@@ -103,40 +130,20 @@ void TQuilletMainForm::ApplyExtraInstance() {
 }
 
 void TQuilletMainForm::WireCommands() {
-    const CommandControls& c = controls_.command;
-    connect(c.ButtonSelectFiles, &QToolButton::clicked, this,
-            [this] { Guard([this] { SelectFiles(); }); });
-    for (const auto& [button, kind] :
-         {std::pair{c.ButtonCaptureArea, CaptureKind::Area},
-          std::pair{c.ButtonSelectAeroWindow, CaptureKind::PickedWindow},
-          std::pair{c.ButtonPasteFromClipboard, CaptureKind::Clipboard}}) {
-        connect(button, &QToolButton::clicked, this,
-                [this, kind = kind] { Guard([&] { RequestCapture(kind); }); });
+    for (const auto& [id, button] : controls_.CommandButtons()) {
+        connect(button, &QToolButton::clicked, this, [this, id = id] { RunCommand(id); });
     }
-    connect(c.ButtonSelectWindowHotKey, &QToolButton::clicked, this, [this] {
-        if (deps_.armHotkey) {
-            Guard(deps_.armHotkey);
-        }
-    });
+    const CommandControls& c = controls_.command;
     connect(c.ButtonCancel, &QToolButton::clicked, this,
             [this] { Guard([this] { CancelUpload(); }); });
     connect(c.MenuItem1, &QAction::triggered, this,
             [this] { Guard([this] { CancelAllUploads(); }); });
     const PreviewControls& p = controls_.preview;
-    connect(p.ButtonSettings, &QToolButton::clicked, this, [this] {
-        if (deps_.settingsWindow != nullptr) {
-            deps_.settingsWindow->show();
-            deps_.settingsWindow->raise();
-            deps_.settingsWindow->activateWindow();
-        }
-    });
     connect(p.Button1, &QPushButton::clicked, this, [this] {
         if (deps_.checkVersion) {
             Guard(deps_.checkVersion);
         }
     });
-    connect(p.ButtonOpenFolder, &QToolButton::clicked, this,
-            [this] { Guard([this] { OpenCapturesFolder(); }); });
     connect(controls_.log.MNImgButton1, &TNImgButton::clicked, this, [this] { ShowHideLog(); });
     auto* drops = new FileDropFilter(this, [this](const std::vector<std::string>& paths) {
         Guard([&] { AddDroppedFiles(paths); });
@@ -194,10 +201,8 @@ void TQuilletMainForm::BringForward(const std::string& activationToken) {
     qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
-void TQuilletMainForm::RequestCapture(CaptureKind kind) {
-    if (deps_.requestCapture) {
-        deps_.requestCapture(kind);
-    }
+void TQuilletMainForm::RunCommand(CommandId id) {
+    deps_.commands.Run(id);
 }
 
 void TQuilletMainForm::SetImportedServices(const std::vector<std::string>& names) {
@@ -282,12 +287,6 @@ void TQuilletMainForm::CancelAllUploads() {
     CancelUpload();
 }
 
-void TQuilletMainForm::OpenCapturesFolder() {
-    if (deps_.openCapturesFolder) {
-        deps_.openCapturesFolder();
-    }
-}
-
 void TQuilletMainForm::ShowHideLog() {
     // The show/hide rules speak of the outer window; our sizes are the client area's, taken
     // to be shorter by the same allowance as in the queue rules (a log shown from 650 on).
@@ -336,8 +335,8 @@ void TQuilletMainForm::StartupTick() {
         deps_.checkVersionAtStartUp();
     }
     HandleCommandLine(deps_.arguments, *this, IsExistingFile, deps_.importedServices);
-    if (deps_.startupCapture) {
-        RequestCapture(*std::exchange(deps_.startupCapture, std::nullopt));
+    if (deps_.startupCommand) {
+        RunCommand(*std::exchange(deps_.startupCommand, std::nullopt));
     }
 }
 

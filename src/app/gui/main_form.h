@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/app_folders.h"
+#include "app/command_router.h"
+#include "app/command_states.h"
 #include "app/gui/main_form_controls.h"
 #include "app/hand_over_commands.h"
 #include "app/window_size_rules.h"
-#include "platform/clipboard.h"
 #include "platform/key_value_store.h"
 #include "platform/prompts.h"
 #include "queue/pending_queue.h"
@@ -34,14 +35,16 @@ class WindowResizer;
 // What the main window needs; the GUI program builds it.
 struct MainFormDeps {
     Prompts& prompts;
-    Clipboard& clipboard;
     KeyValueStore& store;
     const OptionsSource& settings;  // the settings window's options (OptCloseApp, ...)
     QWidget* settingsWindow;        // shown, modeless, by ButtonSettings; may be null
     AppFolders folders;
     bool extraInstance = false;
     bool taskbarAvailable = false;
-    bool compositionAvailable = false;   // the window picker can show live thumbnails
+    // The tool buttons run their commands here and follow their availability. The window
+    // sets the commands it does itself: SelectFiles, OpenSettings, RestoreWindow and Exit.
+    CommandRouter& commands;
+    CommandStates& commandStates;
     std::vector<std::string> arguments;  // command-line files and service word
     PendingQueue& queue;                 // shown in FilesList
     UploadPump& pump;                    // started after files are added; Cancel aborts through it
@@ -49,13 +52,8 @@ struct MainFormDeps {
     std::function<void()> checkVersionAtStartUp;  // Timer1's check; may be empty
     LogPanel* logList = nullptr;  // the log panel holding ListView1; an empty list when null
     QWidget* preview = nullptr;   // Image1; an empty picture when null
-    std::function<void()> openCapturesFolder;  // ButtonOpenFolder and its tray entry
-    // The capture requests of the capture tool buttons (and of their tray entries and the
-    // command line); none when empty. The hot-key button arms F11 instead: `armHotkey`.
-    std::function<void(CaptureKind)> requestCapture;
-    std::function<void()> armHotkey;
-    // `--capture KIND` when no instance ran: requested once the window is up.
-    std::optional<CaptureKind> startupCapture;
+    // `--capture WORD` when no instance ran: run once the window is up.
+    std::optional<CommandId> startupCommand;
     // The imported uploaders' service names: ComboBox1's entries after the built-in ones.
     std::vector<std::string> importedServices;
     // The imported uploaders' folder: says why a stored selection of one cannot be used.
@@ -80,7 +78,7 @@ public:
     void SelectService(int index) override;
     void StartPump() override;
     void BringForward(const std::string& activationToken) override;
-    void RequestCapture(CaptureKind kind) override;
+    void RunCommand(CommandId id) override;
     // The activation token the last bring-forward request carried (for the test state dump).
     const std::string& LastActivationToken() const { return lastActivationToken_; }
 
@@ -116,8 +114,7 @@ public:
     void CancelUpload();
     void CancelAllUploads();
     void AddDroppedFiles(const std::vector<std::string>& paths);
-    void OpenCapturesFolder();  // ButtonOpenFolder; the tray's entry calls it too
-    void ShowHideLog();         // MNImgButton1
+    void ShowHideLog();  // MNImgButton1
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -130,8 +127,11 @@ private:
     int Height() const override { return height(); }
     void SetWidth(int width) override;
 
-    void EnableButtons();
+    // The tool buttons' enabled states and hints as their commands' availability says.
+    void ApplyAvailability();
     void ApplyExtraInstance();
+    void SetOwnCommands();
+    void OpenSettings();
     void RestoreStoredValues();
     void SaveStoredValues();
     void StartupTick();
@@ -151,6 +151,7 @@ private:
     bool broughtForward_ = false;
     bool shownOnce_ = false;
     std::string serviceProblem_;  // why the stored service is not selected; told once up
+    CommandStates::Subscription availability_;
 };
 
 }  // namespace quill

@@ -30,12 +30,15 @@ W* Named(W* widget, const char* name, QRect place, const char* hint = nullptr) {
     return widget;
 }
 
-QToolButton* ToolButton(QWidget& form, const char* name, int x, int y, const char* hint,
-                        const char* themeIcon, QColor color, const char* symbol) {
-    auto* button = Named(new QToolButton(&form), name, QRect(x, y, 50, 50), hint);
+// The tool button of `id`'s command at its designed place, recorded in `buttons`.
+QToolButton* ToolButton(QWidget& form, std::vector<CommandButton>& buttons, CommandId id, int x,
+                        int y, const char* themeIcon, QColor color, const char* symbol) {
+    const Command& command = CommandFor(id);
+    auto* button = Named(new QToolButton(&form), command.button, QRect(x, y, 50, 50), command.hint);
     button->setIcon(ThemeIcon(themeIcon, color, QString::fromUtf8(symbol)));
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
+    buttons.push_back({id, button});
     return button;
 }
 
@@ -80,20 +83,17 @@ ModeButton* ModeToggle(QWidget& form, const char* name, const char* caption, int
 
 CommandControls BuildCommandArea(QWidget& form) {
     CommandControls c{};
-    c.ButtonSelectFiles = ToolButton(form, "ButtonSelectFiles", 0, 0, "Select files to upload",
-                                     "document-open", QColor(40, 110, 200), "+");
-    c.ButtonCaptureArea =
-        ToolButton(form, "ButtonCaptureArea", 49, 0, "Take a screen capture (area)",
-                   "applets-screenshooter", QColor(60, 150, 80), "\u25A1");
-    c.ButtonSelectAeroWindow =
-        ToolButton(form, "ButtonSelectAeroWindow", 98, 0, "Select a window (Aero live thumbs)",
-                   "preferences-system-windows", QColor(120, 80, 170), "W");
-    c.ButtonSelectWindowHotKey =
-        ToolButton(form, "ButtonSelectWindowHotKey", 147, 0, "Capture active window (F11 Hotkey)",
-                   "input-keyboard", QColor(200, 120, 30), "F11");
-    c.ButtonPasteFromClipboard =
-        ToolButton(form, "ButtonPasteFromClipboard", 196, 0, "Paste from clipboard", "edit-paste",
-                   QColor(90, 90, 90), "P");
+    std::vector<CommandButton>& tools = c.commandButtons;
+    c.ButtonSelectFiles = ToolButton(form, tools, CommandId::SelectFiles, 0, 0, "document-open",
+                                     QColor(40, 110, 200), "+");
+    c.ButtonCaptureArea = ToolButton(form, tools, CommandId::CaptureArea, 49, 0,
+                                     "applets-screenshooter", QColor(60, 150, 80), "\u25A1");
+    c.ButtonSelectAeroWindow = ToolButton(form, tools, CommandId::CapturePickedWindow, 98, 0,
+                                          "preferences-system-windows", QColor(120, 80, 170), "W");
+    c.ButtonSelectWindowHotKey = ToolButton(form, tools, CommandId::ArmHotkey, 147, 0,
+                                            "input-keyboard", QColor(200, 120, 30), "F11");
+    c.ButtonPasteFromClipboard = ToolButton(form, tools, CommandId::CaptureClipboard, 196, 0,
+                                            "edit-paste", QColor(90, 90, 90), "P");
 
     c.ComboBox1 = Named(new QComboBox(&form), "ComboBox1", QRect(258, 4, 112, 22));
     c.ComboBox1->addItems({QStringLiteral("Imgur"), QStringLiteral("ImageShack")});
@@ -154,14 +154,13 @@ PreviewControls BuildPreviewArea(QWidget& form, QWidget* preview) {
     caption->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
     caption->adjustSize();
 
-    c.ButtonSettings = ToolButton(form, "ButtonSettings", 436, 127, "Settings",
+    std::vector<CommandButton>& tools = c.commandButtons;
+    c.ButtonSettings = ToolButton(form, tools, CommandId::OpenSettings, 436, 127,
                                   "preferences-system", QColor(90, 90, 90), "S");
-    c.ButtonOpenFolder = ToolButton(form, "ButtonOpenFolder", 436, 176, "Open captures folder",
+    c.ButtonOpenFolder = ToolButton(form, tools, CommandId::OpenCapturesFolder, 436, 176,
                                     "folder-open", QColor(200, 160, 40), "F");
-    c.ButtonCopyImage =
-        ToolButton(form, "ButtonCopyImage", 436, 225, "Copy last image to clipboard", "edit-copy",
-                   QColor(40, 110, 200), "C");
-    c.ButtonCopyImage->setEnabled(false);
+    c.ButtonCopyImage = ToolButton(form, tools, CommandId::CopyImage, 436, 225, "edit-copy",
+                                   QColor(40, 110, 200), "C");
 
     c.Image2 = Named(new QLabel(&form), "Image2", QRect(363, 381, 62, 31));
     c.Image2->setPixmap(
@@ -181,6 +180,12 @@ PreviewControls BuildPreviewArea(QWidget& form, QWidget* preview) {
     c.Label2->adjustSize();
     c.Label2->setCursor(Qt::PointingHandCursor);
     return c;
+}
+
+std::vector<CommandButton> MainFormControls::CommandButtons() const {
+    std::vector<CommandButton> buttons = command.commandButtons;
+    buttons.insert(buttons.end(), preview.commandButtons.begin(), preview.commandButtons.end());
+    return buttons;
 }
 
 LogControls BuildLogArea(QWidget& form, LogPanel* logArea) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "app/commands.h"
 
 class QAbstractItemView;
 class QAction;
@@ -17,6 +20,13 @@ namespace quill {
 class LogPanel;
 class ModeButton;
 class TNImgButton;
+
+// A tool button and the command it runs (its object name and hint come from the command's
+// row).
+struct CommandButton {
+    CommandId id;
+    QToolButton* button;
+};
 
 // The tool buttons, service choice, status line, progress and link buttons.
 struct CommandControls {
@@ -36,6 +46,7 @@ struct CommandControls {
     QPushButton* ButtonDelete;
     ModeButton* UploadOptionButton;
     ModeButton* CaptureOptionButton;
+    std::vector<CommandButton> commandButtons;  // the tool buttons above
 };
 
 // The preview and the buttons and links around it.
@@ -44,10 +55,11 @@ struct PreviewControls {
     QToolButton* ButtonSettings;
     QToolButton* ButtonOpenFolder;
     QToolButton* ButtonCopyImage;
-    QLabel* Image2;        // the donation picture
-    QPushButton* Button1;  // "Check for new version"
-    QLabel* Label3;        // the version check's answer
-    QLabel* Label2;        // "Home page"
+    QLabel* Image2;                             // the donation picture
+    QPushButton* Button1;                       // "Check for new version"
+    QLabel* Label3;                             // the version check's answer
+    QLabel* Label2;                             // "Home page"
+    std::vector<CommandButton> commandButtons;  // the tool buttons above
 };
 
 // The log area's heading and list.
@@ -62,6 +74,9 @@ struct MainFormControls {
     CommandControls command;
     PreviewControls preview;
     LogControls log;
+
+    // Every tool button that runs a command of the table.
+    std::vector<CommandButton> CommandButtons() const;
 };
 
 // Creates the main window's controls (object names = control names) at their designed

@@ -10,39 +10,31 @@
 
 namespace quill {
 
-namespace {
-void CallIfSet(const std::function<void()>& call) {
-    if (call) {
-        call();
-    }
-}
-}  // namespace
-
-TrayIcon::TrayIcon(QWidget& window, TrayCommands commands, std::function<bool()> available)
+TrayIcon::TrayIcon(QWidget& window, CommandRouter& commands, CommandStates& states,
+                   std::function<bool()> available)
     : QObject(&window),
       owner_(window),
-      commands_(std::move(commands)),
+      commands_(commands),
+      states_(states),
       available_(std::move(available)),
       menu_(new QMenu(&window)),
       icon_(new QSystemTrayIcon(this)) {
     setObjectName(QStringLiteral("JvTrayIcon1"));
     menu_->setObjectName(QStringLiteral("TrayMenu"));
-    AddEntry("SelectFiles1", "Select files to upload",
-             [this] { CallIfSet(commands_.selectFiles); });
-    area_ = AddEntry("ScreenCapture1", "Take a screen capture (Area)",
-                     [this] { CallIfSet(requests_.area); });
-    window_ = AddEntry("SelectawindowAerolivethumbs1", "Select a window (Aero live thumbs)",
-                       [this] { CallIfSet(requests_.window); });
-    hotkey_ = AddEntry("CaptureactivewindowF111", "Capture active window (F11 Hotkey)",
-                       [this] { CallIfSet(requests_.hotkey); });
-    paste_ = AddEntry("Pastefromclipboard1", "Paste from clipboard",
-                      [this] { CallIfSet(requests_.clipboard); });
-    AddSeparator("N1");
-    AddEntry("Opencapturesfolder1", "Open captures folder",
-             [this] { CallIfSet(commands_.openCapturesFolder); });
-    AddSeparator("N2");
-    AddEntry("Exit1", "Exit", [this] { CallIfSet(commands_.exit); });
-    UpdateCaptureEntries();
+    for (const Command& command : CommandTable()) {
+        if (*command.trayEntry == '\0') {
+            continue;
+        }
+        if (*command.traySeparator != '\0') {
+            menu_->addSeparator()->setObjectName(QString::fromLatin1(command.traySeparator));
+        }
+        QAction* action = menu_->addAction(QString::fromUtf8(command.caption));
+        action->setObjectName(QString::fromLatin1(command.trayEntry));
+        connect(action, &QAction::triggered, this, [this, id = command.id] { commands_.Run(id); });
+        entries_.push_back({command.id, action});
+    }
+    ApplyAvailability();
+    subscription_ = states_.OnChanged([this] { ApplyAvailability(); });
 
     icon_->setObjectName(QStringLiteral("JvTrayIcon1Icon"));
     icon_->setIcon(ApplicationIcon());
@@ -51,7 +43,7 @@ TrayIcon::TrayIcon(QWidget& window, TrayCommands commands, std::function<bool()>
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::DoubleClick) {
-                    CallIfSet(commands_.restore);
+                    commands_.Run(CommandId::RestoreWindow);
                 }
             });
     icon_->show();
@@ -71,32 +63,11 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TrayIcon::SetCaptureRequests(CaptureRequests requests) {
-    requests_ = std::move(requests);
-    UpdateCaptureEntries();
-}
-
-void TrayIcon::SetPasteEnabled(bool enabled) {
-    pasteEnabled_ = enabled;
-    UpdateCaptureEntries();
-}
-
-QAction* TrayIcon::AddEntry(const char* name, const char* caption, std::function<void()> call) {
-    QAction* action = menu_->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, std::move(call));
-    return action;
-}
-
-void TrayIcon::AddSeparator(const char* name) {
-    menu_->addSeparator()->setObjectName(QString::fromLatin1(name));
-}
-
-void TrayIcon::UpdateCaptureEntries() {
-    area_->setEnabled(static_cast<bool>(requests_.area));
-    window_->setEnabled(static_cast<bool>(requests_.window));
-    hotkey_->setEnabled(static_cast<bool>(requests_.hotkey));
-    paste_->setEnabled(pasteEnabled_ && static_cast<bool>(requests_.clipboard));
+void TrayIcon::ApplyAvailability() {
+    for (const auto& [id, action] : entries_) {
+        const bool follows = CommandFor(id).trayFollowsAvailability;
+        action->setEnabled(!follows || states_.Of(id).Available());
+    }
 }
 
 }  // namespace quill

@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <functional>
+#include <vector>
+
+#include "app/command_router.h"
+#include "app/command_states.h"
 
 class QAction;
 class QMenu;
@@ -10,60 +14,42 @@ class QWidget;
 
 namespace quill {
 
-// The capture requests that the tool buttons make; the tray entries make the same ones.
-// An empty request leaves its entry disabled.
-struct CaptureRequests {
-    std::function<void()> area;       // ScreenCapture1
-    std::function<void()> window;     // SelectawindowAerolivethumbs1
-    std::function<void()> hotkey;     // CaptureactivewindowF111
-    std::function<void()> clipboard;  // Pastefromclipboard1
-};
-
-// What the other tray entries and the icon itself call on the main window.
-struct TrayCommands {
-    std::function<void()> selectFiles;
-    std::function<void()> openCapturesFolder;
-    std::function<void()> exit;
-    std::function<void()> restore;  // double-click on the icon
-};
-
 // The tray icon `JvTrayIcon1`, always shown, with the hint "Quillet Uploader" and the
-// context menu `TrayMenu`. Minimising `window` hides it to the tray (double-click brings it
-// back), but only while `available` says the desktop shows a tray: without one (plain
+// context menu `TrayMenu`: an entry for each command of the table that has one, in the
+// table's order, running it through `commands`. An entry that follows its command's
+// availability is enabled while the command is available; the others always are.
+// Double-click on the icon restores the window (RestoreWindow). Minimising `window` hides it to the
+// tray, but only while `available` says the desktop shows a tray: without one (plain
 // GNOME) the window stays minimised on the taskbar, never out of reach.
 class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
-    TrayIcon(QWidget& window, TrayCommands commands, std::function<bool()> available);
+    TrayIcon(QWidget& window, CommandRouter& commands, CommandStates& states,
+             std::function<bool()> available);
 
     QSystemTrayIcon* JvTrayIcon1() const { return icon_; }
     QMenu* TrayMenu() const { return menu_; }
-
-    void SetCaptureRequests(CaptureRequests requests);
-    // Pastefromclipboard1 is enabled exactly when ButtonPasteFromClipboard is (and a
-    // clipboard request exists).
-    void SetPasteEnabled(bool enabled);
+    // The entries' enabled states as the commands stand now.
+    void ApplyAvailability();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* AddEntry(const char* name, const char* caption, std::function<void()> call);
-    void AddSeparator(const char* name);
-    void UpdateCaptureEntries();
+    struct Entry {
+        CommandId id;
+        QAction* action;
+    };
 
     QWidget& owner_;
-    TrayCommands commands_;
+    CommandRouter& commands_;
+    CommandStates& states_;
     std::function<bool()> available_;
-    CaptureRequests requests_;
-    bool pasteEnabled_ = false;
     QMenu* menu_;
     QSystemTrayIcon* icon_;
-    QAction* area_ = nullptr;
-    QAction* window_ = nullptr;
-    QAction* hotkey_ = nullptr;
-    QAction* paste_ = nullptr;
+    std::vector<Entry> entries_;
+    CommandStates::Subscription subscription_;
 };
 
 }  // namespace quill

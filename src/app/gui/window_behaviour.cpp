@@ -9,7 +9,6 @@
 #include "app/gui/tray_icon.h"
 #include "app/gui/web_links.h"
 #include "app/gui/window_drag.h"
-#include "platform/guarded.h"
 #include "settings/endpoints.h"
 #include "upload/upload_dispatcher.h"
 
@@ -19,31 +18,16 @@ namespace {
 void InstallHoverHints(TQuilletMainForm& form, const UploadState& uploads) {
     auto* hints = new HoverHints([&form](const std::string& text) { form.SetStatusBarText(text); },
                                  [&uploads] { return uploads.SavedStatusText; }, &form);
-    const CommandControls& c = form.Controls().command;
-    const PreviewControls& p = form.Controls().preview;
-    for (QToolButton* button : {c.ButtonSelectFiles, c.ButtonCaptureArea, c.ButtonSelectAeroWindow,
-                                c.ButtonSelectWindowHotKey, c.ButtonPasteFromClipboard,
-                                p.ButtonSettings, p.ButtonOpenFolder, p.ButtonCopyImage}) {
-        hints->Watch(button);
+    for (const CommandButton& tool : form.Controls().CommandButtons()) {
+        hints->Watch(tool.button);
     }
-}
-
-TrayIcon* InstallTray(TQuilletMainForm& form, Prompts& prompts,
-                      std::function<bool()> trayAvailable) {
-    QToolButton* openFolder = form.Controls().preview.ButtonOpenFolder;
-    TrayCommands commands{
-        .selectFiles = [&form, &prompts] { Guarded(prompts, [&form] { form.SelectFiles(); }); },
-        // The same command as the tool button, whatever it is wired to.
-        .openCapturesFolder = [openFolder] { openFolder->click(); },
-        .exit = [&form] { form.close(); },
-        .restore = [&form] { form.BringForward(""); }};
-    return new TrayIcon(form, std::move(commands), std::move(trayAvailable));
 }
 }  // namespace
 
-TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipboard& clipboard,
-                                 Shell& shell, const Endpoints& endpoints,
-                                 const UploadState& uploads, std::function<bool()> trayAvailable) {
+TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, CommandRouter& commands,
+                                 CommandStates& states, Clipboard& clipboard, Shell& shell,
+                                 const Endpoints& endpoints, const UploadState& uploads,
+                                 std::function<bool()> trayAvailable) {
     InstallHoverHints(form, uploads);
 
     auto* dragger = new WindowDragger(form);
@@ -54,15 +38,9 @@ TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipb
     links->SetHomePage(form.Controls().preview.Label2, endpoints.homePage);
     links->SetDonationPage(form.Controls().preview.Image2, endpoints.donationPage);
 
-    TrayIcon* tray = InstallTray(form, prompts, std::move(trayAvailable));
-    QToolButton* paste = form.Controls().command.ButtonPasteFromClipboard;
+    auto* tray = new TrayIcon(form, commands, states, std::move(trayAvailable));
     new ClipboardFollower(
-        clipboard,
-        [paste, tray](bool hasImage) {
-            paste->setEnabled(hasImage);
-            tray->SetPasteEnabled(hasImage);
-        },
-        &form);
+        clipboard, [&states](bool hasImage) { states.SetClipboardHasImage(hasImage); }, &form);
     return tray;
 }
 

@@ -5,7 +5,8 @@
 namespace quill {
 
 class Clipboard;
-class Prompts;
+class CommandRouter;
+class CommandStates;
 class Shell;
 class TQuilletMainForm;
 class TrayIcon;
@@ -14,12 +15,13 @@ struct UploadState;
 
 // The main window's own behaviour beside its commands: hover hints on the tool buttons
 // (restoring the status bar text the uploads left in `uploads`), dragging the window by its
-// body and by the preview, the links to the maker's pages, the tray icon with its menu, and
-// the paste button and its tray entry following the clipboard. Everything is owned by
-// `form`. `trayAvailable` says whether the desktop shows a tray now. Returns the tray icon,
-// for the capture requests.
-TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, Prompts& prompts, Clipboard& clipboard,
-                                 Shell& shell, const Endpoints& endpoints,
-                                 const UploadState& uploads, std::function<bool()> trayAvailable);
+// body and by the preview, the links to the maker's pages, the tray icon with its menu of
+// `commands`, and the clipboard's picture followed into `states` (the paste button and its
+// tray entry follow it). Everything is owned by `form`. `trayAvailable` says whether the
+// desktop shows a tray now. Returns the tray icon.
+TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, CommandRouter& commands,
+                                 CommandStates& states, Clipboard& clipboard, Shell& shell,
+                                 const Endpoints& endpoints, const UploadState& uploads,
+                                 std::function<bool()> trayAvailable);
 
 }  // namespace quill

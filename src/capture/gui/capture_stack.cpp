@@ -25,16 +25,19 @@ void QtCaptureTimer::Disable() {
 CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
     : ports_(ports),
       with_(with),
-      wizard_(ports.pointer, ports.fullScreenWizard),
+      wizard_(ports.session.pointer, ports.session.offers.compositorPlacesWindows),
       namer_(ports.locale, with.appDataFolder),
       store_(SeededCaptureRandom()),
       tail_({with.window, with.uploads, with.preview, with.processor, store_,
              [settings = with.settings] { return settings().capturesFolder; }, ports.prompts,
              with.setStatus}),
-      area_({ports.grabber, wizard_, with.window, ports.prompts, ports.waiter, namer_, tail_,
-             with.settings}),
+      area_({ports.session.grabber, wizard_, with.window, ports.prompts, ports.waiter, namer_,
+             tail_, with.settings}),
       clipboard_({ports.clipboard, ports.prompts, ports.waiter, namer_, tail_, with.settings}),
       programWindows_(with.bringMainWindowForward),
+      window_({ports.session.windows, ports.session.grabber, ports.prompts, ports.waiter, namer_,
+               tail_, with.settings}),
+      arming_(ports.session.hotkey, ports.prompts, ArmingEffects()),
       timer_([this, &prompts = ports.prompts] { Guarded(prompts, [this] { flow_.Tick(); }); }),
       flow_({ports.prompts,
              with.window,
@@ -45,20 +48,11 @@ CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
               .window = [this](const CaptureRequest& r) { RunWindowCapture(r); },
               .activeWindow = [this](const CaptureRequest& r) { RunActiveWindowCapture(r); }},
              {.pickWindow = [this] { return RunPicker(); },
-              .armHotkey =
-                  [this] {
-                      if (arming_) {
-                          arming_->Arm();
-                      } else if (!ports_.hotkeyMissing.empty()) {
-                          ports_.prompts.ShowMessage(ports_.hotkeyMissing);
-                      }
-                  }}}) {
-    if (ports.windows != nullptr) {
-        window_.emplace(WindowCapture::Deps{*ports.windows, ports.grabber, ports.prompts,
-                                            ports.waiter, namer_, tail_, with.settings});
-    }
-    if (ports.hotkey != nullptr) {
-        ArmingEffects();
+              .armHotkey = [this] { ArmIfOffered(); }}}) {}
+
+void CaptureStack::Tell(const Capability& missing) {
+    if (const std::string text = LackText(missing.lack); !text.empty()) {
+        ports_.prompts.ShowMessage(text);
     }
 }
 
@@ -72,10 +66,10 @@ void CaptureStack::RunWindowCapture(const CaptureRequest& request) {
         with_.window.PutBack();
         with_.bringMainWindowForward();
     };
-    if (ports_.chosen != nullptr) {
-        ProcessChosenWindow(*ports_.chosen, Sink(), bringBack, request.then);
-    } else if (window_) {
-        window_->ProcessWindowCapture(request.window, bringBack, request.then);
+    if (ports_.session.offers.windowSource == WindowSource::DesktopChooser) {
+        ProcessChosenWindow(ports_.session.chosen, Sink(), bringBack, request.then);
+    } else {
+        window_.ProcessWindowCapture(request.window, bringBack, request.then);
     }
 }
 
@@ -83,49 +77,57 @@ void CaptureStack::RunActiveWindowCapture(const CaptureRequest& request) {
     // Kind 4: the windows minimised at arming come back, the main window in front; a
     // capture asked for without arming leaves them alone.
     auto restore = [this] { programWindows_.RestoreAll(); };
-    if (ports_.chosen != nullptr) {
-        ProcessChosenWindow(*ports_.chosen, Sink(), restore, request.then);
-    } else if (window_) {
-        window_->ProcessHotkeyCapture(restore, request.then);
+    const SessionCapabilities& offers = ports_.session.offers;
+    if (!offers.windowCapture.Offered()) {
+        return;
+    }
+    if (offers.windowSource == WindowSource::DesktopChooser) {
+        ProcessChosenWindow(ports_.session.chosen, Sink(), restore, request.then);
+    } else {
+        window_.ProcessHotkeyCapture(restore, request.then);
     }
 }
 
-void CaptureStack::ArmingEffects() {
-    Prompts& prompts = ports_.prompts;
-    arming_.emplace(*ports_.hotkey, prompts,
-                    HotkeyArming::Effects{
-                        .minimiseProgram = [this] { programWindows_.MinimiseAll(); },
-                        .enableButton =
-                            [this](bool enabled) {
-                                if (with_.enableHotkeyButton) {
-                                    with_.enableHotkeyButton(enabled);
-                                }
-                            },
-                        // The press arrives from the X connection's dispatch: errors end
-                        // here, in the standard error box.
-                        .requestCapture =
-                            [this, &prompts] { Guarded(prompts, [this] { flow_.HotkeyFired(); }); },
-                    });
+HotkeyArming::Effects CaptureStack::ArmingEffects() {
+    return {
+        .minimiseProgram = [this] { programWindows_.MinimiseAll(); },
+        .enableButton =
+            [this](bool enabled) {
+                if (with_.enableHotkeyButton) {
+                    with_.enableHotkeyButton(enabled);
+                }
+            },
+        // The press arrives from the X connection's dispatch: errors end here, in the
+        // standard error box.
+        .requestCapture = [this] { Guarded(ports_.prompts, [this] { flow_.HotkeyFired(); }); },
+    };
+}
+
+void CaptureStack::ArmIfOffered() {
+    if (const Capability& hotkey = ports_.session.offers.globalHotkey; !hotkey.Offered()) {
+        Tell(hotkey);
+        return;
+    }
+    arming_.Arm();
 }
 
 std::optional<WindowId> CaptureStack::RunPicker() {
-    if (ports_.chosen != nullptr) {
-        return kDesktopChoosesWindow;
-    }
-    if (ports_.windows == nullptr || ports_.thumbnails == nullptr) {
-        if (!ports_.pickerMissing.empty()) {
-            ports_.prompts.ShowMessage(ports_.pickerMissing);
-        }
+    const SessionCapabilities& offers = ports_.session.offers;
+    if (!offers.windowCapture.Offered()) {
+        Tell(offers.windowCapture);
         return std::nullopt;
+    }
+    if (offers.windowSource == WindowSource::DesktopChooser) {
+        return kDesktopChoosesWindow;
     }
     ScreenPlace place;
     try {
-        place = PlaceOf(PrimaryMonitor(ports_.grabber.Monitors()).rect);
+        place = PlaceOf(PrimaryMonitor(ports_.session.grabber.Monitors()).rect);
     } catch (const CaptureError& e) {
         ports_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
         return std::nullopt;
     }
-    TDwmWindows picker(*ports_.windows, *ports_.thumbnails, place.rect);
+    TDwmWindows picker(ports_.session.windows, ports_.session.thumbnails, place.rect);
     if (place.screen != nullptr) {
         picker.setScreen(place.screen);
     }

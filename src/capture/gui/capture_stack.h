@@ -13,15 +13,11 @@
 #include "capture/gui/crop_wizard_fs.h"
 #include "capture/gui/program_windows.h"
 #include "capture/hotkey_arming.h"
+#include "capture/session_capabilities.h"
 #include "capture/store_capture.h"
 #include "capture/window_capture.h"
 #include "imaging/capture_naming.h"
-#include "platform/chosen_screenshot.h"
-#include "platform/global_hotkey.h"
-#include "platform/live_thumbnails.h"
 #include "platform/locale.h"
-#include "platform/pointer_events.h"
-#include "platform/window_system.h"
 
 namespace quill {
 
@@ -47,22 +43,10 @@ public:
         Clipboard& clipboard;
         Waiter& waiter;
         const Locale& locale;
-        ScreenGrabber& grabber;
-        const PointerEvents* pointer;  // exact pointer positions; null where unknown
-        // The desktop's windows, their live pictures and the hot-key; null where the
-        // desktop offers none (then the picker and the hot-key do nothing).
-        WindowSystem* windows;
-        LiveThumbnails* thumbnails;
-        GlobalHotkey* hotkey;
-        // The desktop's own window chooser, where it lists no windows (then it takes the
-        // picker's and the active window's place); null elsewhere.
-        ChosenScreenshot* chosen = nullptr;
-        // Shown at arming when there is no hot-key; empty: arming does nothing.
-        std::string hotkeyMissing;
-        // Shown for a window request when there is neither a window list nor a chooser.
-        std::string pickerMissing;
-        // The compositor places windows itself: the wizard goes full screen on its output.
-        bool fullScreenWizard = false;
+        // The screen, the windows, the hot-key and what the session offers of them: a
+        // window request without a way to a window, or an arming without a hot-key, tells
+        // the lack's text (when it has one) and does nothing else.
+        SessionPorts session;
     };
     struct Collaborators {
         CaptureWindow& window;
@@ -84,7 +68,10 @@ public:
 
 private:
     std::optional<WindowId> RunPicker();
-    void ArmingEffects();
+    HotkeyArming::Effects ArmingEffects();
+    void ArmIfOffered();
+    // Shows the lack's text, when it has one.
+    void Tell(const Capability& missing);
     void RunWindowCapture(const CaptureRequest& request);
     void RunActiveWindowCapture(const CaptureRequest& request);
     WindowShotSink Sink();
@@ -98,8 +85,8 @@ private:
     AreaCapture area_;
     ClipboardCapture clipboard_;
     ProgramWindows programWindows_;
-    std::optional<WindowCapture> window_;
-    std::optional<HotkeyArming> arming_;
+    WindowCapture window_;
+    HotkeyArming arming_;
     QtCaptureTimer timer_;
     CaptureFlow flow_;
 };

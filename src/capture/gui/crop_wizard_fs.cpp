@@ -256,14 +256,14 @@ void TCropWizardFS::Finish(const CropOutcome& outcome) {
     }
 }
 
-QtCropWizard::QtCropWizard(const PointerEvents* pointer, bool fullScreen)
+QtCropWizard::QtCropWizard(const PointerEvents& pointer, bool fullScreen)
     : pointer_(pointer), fullScreen_(fullScreen) {}
 
 QtCropWizard::~QtCropWizard() = default;
 
 std::optional<Rect> QtCropWizard::SelectArea(const ScreenPixels& picture, const Rect& where) {
     if (!wizard_) {
-        wizard_ = std::make_unique<TCropWizardFS>(pointer_, fullScreen_);
+        wizard_ = std::make_unique<TCropWizardFS>(&pointer_, fullScreen_);
     }
     return wizard_->Exec(picture, where);
 }

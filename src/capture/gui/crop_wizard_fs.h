@@ -92,12 +92,12 @@ private:
 // shown again for the later ones.
 class QtCropWizard : public CropWizard {
 public:
-    QtCropWizard(const PointerEvents* pointer, bool fullScreen);
+    QtCropWizard(const PointerEvents& pointer, bool fullScreen);
     ~QtCropWizard() override;
     std::optional<Rect> SelectArea(const ScreenPixels& picture, const Rect& where) override;
 
 private:
-    const PointerEvents* pointer_;
+    const PointerEvents& pointer_;
     bool fullScreen_;
     std::unique_ptr<TCropWizardFS> wizard_;
 };

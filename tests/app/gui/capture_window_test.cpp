@@ -48,7 +48,7 @@ TEST_F(CaptureWindowTest, ToolButtonsRequestTheirKindOfCapture) {
 }
 
 TEST_F(CaptureWindowTest, CommandLineCaptureIsRequestedOnceTheWindowIsUp) {
-    deps_.startupCapture = CaptureKind::Clipboard;
+    deps_.startupCommand = CommandId::CaptureClipboard;
     auto form = Shown();
     EXPECT_TRUE(ProcessEventsUntil([&] { return !deps_.captureRequests.empty(); }));
     EXPECT_EQ(deps_.captureRequests, (std::vector<CaptureKind>{CaptureKind::Clipboard}));
@@ -60,7 +60,7 @@ TEST_F(CaptureWindowTest, StartUpTickLeavesAWindowThatSomethingCameToFirst) {
     for (const bool minimise : {false, true}) {
         SCOPED_TRACE(minimise ? "minimised" : "brought forward");
         deps_.captureRequests.clear();
-        deps_.startupCapture = CaptureKind::Clipboard;  // made at the end of the tick
+        deps_.startupCommand = CommandId::CaptureClipboard;  // made at the end of the tick
         auto form = Shown();
         if (minimise) {
             form->showMinimized();

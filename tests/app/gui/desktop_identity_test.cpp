@@ -15,6 +15,7 @@
 #include "app/gui/tray_icon.h"
 #include "fixtures/gui_test.h"
 #include "platform/dbus/launcher_entry.h"
+#include "platform/fake/fake_ports.h"
 #include "support/file_io.h"
 
 namespace quill {
@@ -75,7 +76,10 @@ TEST_F(DesktopIdentityGuiTest, ProgramDeclaresItsIdAndIcon) {
 
 TEST_F(DesktopIdentityGuiTest, TrayShowsTheProgramsIcon) {
     QWidget window;
-    TrayIcon tray(window, {}, [] { return true; });
+    fake::FakePrompts prompts;
+    CommandRouter commands(prompts);
+    CommandStates states({});
+    TrayIcon tray(window, commands, states, [] { return true; });
     EXPECT_EQ(Picture(tray.JvTrayIcon1()->icon()), Picture(ApplicationIcon()));
 }
 

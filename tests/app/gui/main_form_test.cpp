@@ -297,7 +297,7 @@ TEST_F(MainFormTest, ShowHideButtonShowsTheLogWithThePendingListAndHidesBoth) {
 TEST_F(MainFormTest, OpenFolderButtonRunsTheCapturesFolderCommand) {
     auto form = Make();
     Find<QToolButton>(form.get(), "ButtonOpenFolder")->click();
-    form->OpenCapturesFolder();  // the tray entry's way in
+    deps_.commands.Run(CommandId::OpenCapturesFolder);  // the tray entry's way in
     EXPECT_EQ(deps_.captureFolderOpenings, 2);
 }
 

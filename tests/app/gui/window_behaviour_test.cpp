@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/gui/main_form.h"
 #include "app/gui/tray_icon.h"
@@ -34,8 +35,8 @@ protected:
 
     std::unique_ptr<TQuilletMainForm> Make() {
         auto form = deps_.Make();
-        tray_ = InstallWindowBehaviour(*form, prompts_, clipboard_, shell_, endpoints_, uploads_,
-                                       [this] { return trayShown_; });
+        tray_ = InstallWindowBehaviour(*form, deps_.commands, deps_.commandStates, clipboard_,
+                                       shell_, endpoints_, uploads_, [this] { return trayShown_; });
         return form;
     }
 
@@ -73,7 +74,7 @@ TEST_F(WindowBehaviourTest, HoverShowsHintAndLeaveRestoresSavedText) {
     EXPECT_EQ(bar->currentMessage(), "Imgur: 1190 uploads left");
 }
 
-TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithCaptureEntriesDisabledUntilWired) {
+TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithTheirEnabledStates) {
     auto form = Make();
     auto* menu = Find<QMenu>(form.get(), "TrayMenu");
     ASSERT_NE(menu, nullptr);
@@ -86,10 +87,10 @@ TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithCaptureEntriesDisabledUnti
     };
     const Entry expected[] = {
         {"SelectFiles1", "Select files to upload", true},
-        {"ScreenCapture1", "Take a screen capture (Area)", false},
-        {"SelectawindowAerolivethumbs1", "Select a window (Aero live thumbs)", false},
-        {"CaptureactivewindowF111", "Capture active window (F11 Hotkey)", false},
-        {"Pastefromclipboard1", "Paste from clipboard", false},
+        {"ScreenCapture1", "Take a screen capture (Area)", true},
+        {"SelectawindowAerolivethumbs1", "Select a window (Aero live thumbs)", true},
+        {"CaptureactivewindowF111", "Capture active window (F11 Hotkey)", true},
+        {"Pastefromclipboard1", "Paste from clipboard", false},  // no picture on the clipboard
         {"N1", "", true},
         {"Opencapturesfolder1", "Open captures folder", true},
         {"N2", "", true},
@@ -106,14 +107,9 @@ TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithCaptureEntriesDisabledUnti
     }
 
     // The window picker's entry stays usable without composition, unlike its button.
-    int windowRequests = 0;
-    CaptureRequests requests;
-    requests.window = [&] { ++windowRequests; };
-    tray_->SetCaptureRequests(requests);
     EXPECT_FALSE(Find<QToolButton>(form.get(), "ButtonSelectAeroWindow")->isEnabled());
     actions[2]->trigger();
-    EXPECT_EQ(windowRequests, 1);
-    EXPECT_FALSE(actions[1]->isEnabled());
+    EXPECT_EQ(deps_.captureRequests, std::vector<CaptureKind>{CaptureKind::PickedWindow});
 }
 
 // Minimising hides the window to the tray where the desktop shows one; where it shows none
@@ -149,11 +145,13 @@ TEST_F(WindowBehaviourTest, TrayEntriesCallTheWindowCommands) {
     EXPECT_EQ(prompts_.messages,
               std::vector<std::string>{"You must select at least 1 capture/upload option"});
 
-    int folderClicks = 0;
-    QObject::connect(Find<QToolButton>(form.get(), "ButtonOpenFolder"), &QToolButton::clicked,
-                     [&] { ++folderClicks; });
+    // The same commands as the tool buttons.
     entry("Opencapturesfolder1")->trigger();
-    EXPECT_EQ(folderClicks, 1);
+    EXPECT_EQ(deps_.captureFolderOpenings, 1);
+    entry("ScreenCapture1")->trigger();
+    EXPECT_EQ(deps_.captureRequests, std::vector<CaptureKind>{CaptureKind::Area});
+    entry("CaptureactivewindowF111")->trigger();
+    EXPECT_EQ(deps_.hotkeyArmings, 1);
 
     form->show();
     entry("Exit1")->trigger();
@@ -165,10 +163,6 @@ TEST_F(WindowBehaviourTest, PasteButtonAndTrayEntryFollowTheClipboard) {
     auto* button = Find<QToolButton>(form.get(), "ButtonPasteFromClipboard");
     QAction* entry =
         Find<QMenu>(form.get(), "TrayMenu")->findChild<QAction*>("Pastefromclipboard1");
-    int pastes = 0;
-    CaptureRequests requests;
-    requests.clipboard = [&] { ++pastes; };
-    tray_->SetCaptureRequests(requests);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(entry->isEnabled());
 
@@ -177,12 +171,73 @@ TEST_F(WindowBehaviourTest, PasteButtonAndTrayEntryFollowTheClipboard) {
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(entry->isEnabled());
     entry->trigger();
-    EXPECT_EQ(pastes, 1);
+    EXPECT_EQ(deps_.captureRequests, std::vector<CaptureKind>{CaptureKind::Clipboard});
 
     clipboard_.hasImage = false;
     clipboard_.Change();
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(entry->isEnabled());
+}
+
+TEST_F(WindowBehaviourTest, EveryToolButtonAndTrayEntryOfTheTableIsThere) {
+    auto form = Make();
+    const std::vector<CommandButton> buttons = form->Controls().CommandButtons();
+    auto* menu = Find<QMenu>(form.get(), "TrayMenu");
+    size_t withButton = 0;
+    for (const Command& row : CommandTable()) {
+        SCOPED_TRACE(static_cast<int>(row.id));
+        if (*row.button != '\0') {
+            ++withButton;
+            const auto found =
+                std::find_if(buttons.begin(), buttons.end(),
+                             [&row](const CommandButton& b) { return b.id == row.id; });
+            ASSERT_NE(found, buttons.end());
+            EXPECT_EQ(found->button, Find<QToolButton>(form.get(), row.button));
+            EXPECT_EQ(found->button->toolTip(), row.hint);
+        }
+        if (*row.trayEntry != '\0') {
+            auto* entry = menu->findChild<QAction*>(row.trayEntry);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->text(), row.caption);
+        }
+    }
+    EXPECT_EQ(buttons.size(), withButton);
+}
+
+// A Wayland desktop without the screenshot portal and without GlobalShortcuts.
+TEST_F(WindowBehaviourTest, ButtonsAndTrayEntriesFollowTheirCommandsAvailability) {
+    testing::MainFormHarness wayland(
+        SessionCapabilities{.compositorPlacesWindows = true,
+                            .windowSource = WindowSource::DesktopChooser,
+                            .windowCapture = {Lack::ScreenshotPortal},
+                            .liveThumbnails = {Lack::OtherWindowsHidden},
+                            .globalHotkey = {Lack::GlobalShortcutsPortal}});
+    auto form = wayland.Make();
+    InstallWindowBehaviour(*form, wayland.commands, wayland.commandStates, wayland.clipboard,
+                           shell_, endpoints_, uploads_, [] { return false; });
+    const CommandControls& c = form->Controls().command;
+    auto* menu = Find<QMenu>(form.get(), "TrayMenu");
+
+    // No way to a window: the picker's button is off and its hint says why; the entry stays.
+    EXPECT_FALSE(c.ButtonSelectAeroWindow->isEnabled());
+    EXPECT_EQ(c.ButtonSelectAeroWindow->toolTip().toStdString(), LackText(Lack::ScreenshotPortal));
+    EXPECT_TRUE(menu->findChild<QAction*>("SelectawindowAerolivethumbs1")->isEnabled());
+
+    // The hot-key's button stays (arming says how to bind a key), off from arming to the press.
+    QAction* hotkeyEntry = menu->findChild<QAction*>("CaptureactivewindowF111");
+    EXPECT_TRUE(c.ButtonSelectWindowHotKey->isEnabled());
+    wayland.commandStates.SetHotkeyArming(true);
+    EXPECT_FALSE(c.ButtonSelectWindowHotKey->isEnabled());
+    EXPECT_EQ(c.ButtonSelectWindowHotKey->toolTip(), "Capture active window (F11 Hotkey)");
+    EXPECT_TRUE(hotkeyEntry->isEnabled());
+    wayland.commandStates.SetHotkeyArming(false);
+    EXPECT_TRUE(c.ButtonSelectWindowHotKey->isEnabled());
+
+    // Copying the last picture waits for one in the preview.
+    QToolButton* copy = form->Controls().preview.ButtonCopyImage;
+    EXPECT_FALSE(copy->isEnabled());
+    wayland.commandStates.SetPreviewHasImage(true);
+    EXPECT_TRUE(copy->isEnabled());
 }
 
 TEST_F(WindowBehaviourTest, LinksOpenOnlyWebAddressesAndNameTheHomePage) {

@@ -20,16 +20,26 @@ namespace {
 using namespace std::chrono_literals;
 using Answer = testing::FakePortal::Answer;
 
-constexpr const char* kNoShortcuts = "bind quill-uploader --capture active";
-constexpr const char* kNoPicker = "no screenshot portal";
+const std::string kNoShortcuts = LackText(Lack::GlobalShortcutsPortal);
+const std::string kNoPicker = LackText(Lack::ScreenshotPortal);
 
 class CaptureStackWaylandTest : public testing::ProcessingFixture {
 protected:
-    CaptureStack::Ports Ports(ChosenScreenshot* chosen) {
-        return {prompts_, clipboard_, waiter_,      locale_,
-                grabber_, nullptr,    nullptr,      nullptr,
-                nullptr,  chosen,     kNoShortcuts, chosen == nullptr ? kNoPicker : "",
-                true};
+    // A Wayland desktop without GlobalShortcuts, with or without the screenshot portal's
+    // chooser; the ports it lacks are stand-ins.
+    CaptureStack::Ports Ports(bool chooser) {
+        const SessionCapabilities offers{
+            .compositorPlacesWindows = true,
+            .windowSource = WindowSource::DesktopChooser,
+            .windowCapture = {chooser ? Lack::None : Lack::ScreenshotPortal},
+            .liveThumbnails = {Lack::OtherWindowsHidden},
+            .globalHotkey = {Lack::GlobalShortcutsPortal}};
+        ChosenScreenshot& chosen = chooser ? static_cast<ChosenScreenshot&>(chosen_) : noChooser_;
+        return {prompts_,
+                clipboard_,
+                waiter_,
+                locale_,
+                {grabber_, noPointer_, noWindows_, noThumbnails_, noHotkey_, chosen, offers}};
     }
     CaptureStack::Collaborators With() {
         return {.window = window_,
@@ -57,11 +67,16 @@ protected:
     PortalScreenGrabber grabber_{portal_, [] { return std::vector<LogicalOutput>{}; },
                                  DecodePictureFile};
     PortalChosenScreenshot chosen_{portal_, DecodePictureFile};
+    NoChosenScreenshot noChooser_;
+    NoPointerEvents noPointer_;
+    NoWindowSystem noWindows_;
+    NoLiveThumbnails noThumbnails_;
+    NoGlobalHotkey noHotkey_;
 };
 
 TEST_F(CaptureStackWaylandTest, WindowCommandsAskTheDesktopsChooser) {
     ASSERT_TRUE(fake_.Registered());
-    CaptureStack stack(Ports(&chosen_), With());
+    CaptureStack stack(Ports(true), With());
     Bitmap picture = MakeBitmap(6, 4, 3);
     picture.pixels[5] = 200;
     for (const CaptureKind kind : {CaptureKind::PickedWindow, CaptureKind::ActiveWindow}) {
@@ -90,7 +105,7 @@ TEST_F(CaptureStackWaylandTest, WindowCommandsAskTheDesktopsChooser) {
 }
 
 TEST_F(CaptureStackWaylandTest, WindowRequestWithoutAPortalSaysWhy) {
-    CaptureStack stack(Ports(nullptr), With());
+    CaptureStack stack(Ports(false), With());
     stack.Flow().Request(CaptureKind::PickedWindow);
     EXPECT_EQ(prompts_.messages, (std::vector<std::string>{kNoPicker}));
     EXPECT_FALSE(window_.outOfTheWay);

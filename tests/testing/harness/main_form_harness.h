@@ -26,9 +26,13 @@ struct RecordingStarter : UploadStarter {
 };
 
 // The main window's dependencies with fakes for the desktop: recording prompts, clipboard
-// and store, default settings, and a real queue and pump (on the Qt timer) that hand files
-// to a recording starter. Make() builds the window on them.
+// and store, default settings, a real queue and pump (on the Qt timer) that hand files to a
+// recording starter, and the commands of a session (X11 without Composite unless given),
+// whose work the harness records. Make() builds the window on them.
 struct MainFormHarness {
+    explicit MainFormHarness(SessionCapabilities offers = {.liveThumbnails = {Lack::Composite}})
+        : session(offers) {}
+
     fake::FakePrompts prompts;
     fake::FakeClipboard clipboard;
     fake::FakeKeyValueStore store;
@@ -40,24 +44,35 @@ struct MainFormHarness {
     UploadPump pump{queue, timer,
                     UploadPump::Hooks{[this] { return settings.Current().OptCloseApp; }, [] {}},
                     starter};
+    SessionCapabilities session;
+    CommandRouter commands{prompts};
+    CommandStates commandStates{session};
     int captureFolderOpenings = 0;
-    std::vector<CaptureKind> captureRequests;  // what the capture tool buttons asked for
-    int hotkeyArmings = 0;                     // clicks on the hot-key tool button
-    std::optional<CaptureKind> startupCapture;
+    std::vector<CaptureKind> captureRequests;  // what the capture commands asked for
+    int hotkeyArmings = 0;                     // runs of ArmHotkey
+    std::optional<CommandId> startupCommand;
     std::vector<std::string> offeredUploaders;  // uploader files offered for import
 
     std::unique_ptr<TQuilletMainForm> Make(bool extraInstance = false,
                                            std::vector<std::string> arguments = {}) {
+        for (const Command& command : CommandTable()) {
+            if (command.capture != CaptureKind::None) {
+                commands.Set(command.id,
+                             [this, kind = command.capture] { captureRequests.push_back(kind); });
+            }
+        }
+        commands.Set(CommandId::ArmHotkey, [this] { ++hotkeyArmings; });
+        commands.Set(CommandId::OpenCapturesFolder, [this] { ++captureFolderOpenings; });
         return std::make_unique<TQuilletMainForm>(MainFormDeps{
             .prompts = prompts,
-            .clipboard = clipboard,
             .store = store,
             .settings = settings,
             .settingsWindow = nullptr,
             .folders = {"/d/", "/d/Captures/"},
             .extraInstance = extraInstance,
             .taskbarAvailable = false,
-            .compositionAvailable = false,
+            .commands = commands,
+            .commandStates = commandStates,
             .arguments = std::move(arguments),
             .queue = queue,
             .pump = pump,
@@ -65,16 +80,12 @@ struct MainFormHarness {
             .checkVersionAtStartUp = {},
             .logList = nullptr,
             .preview = nullptr,
-            .openCapturesFolder = [this] { ++captureFolderOpenings; },
-            .requestCapture = [this](CaptureKind kind) { captureRequests.push_back(kind); },
-            .armHotkey = [this] { ++hotkeyArmings; },
-            .startupCapture = startupCapture,
+            .startupCommand = startupCommand,
             .importedServices = {},
             .uploaders = uploaders,
-            .importUploaders =
-                [this](const std::vector<std::string>& files) {
-                    offeredUploaders.insert(offeredUploaders.end(), files.begin(), files.end());
-                }});
+            .importUploaders = [this](const std::vector<std::string>& files) {
+                offeredUploaders.insert(offeredUploaders.end(), files.begin(), files.end());
+            }});
     }
 };
 
