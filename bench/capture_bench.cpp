@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "capture/grab_area.h"
-#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/cropping_wizard.h"
 #include "capture/lighten.h"
 #include "capture/raw_capture_file.h"
 #include "imaging/capture_naming.h"
@@ -192,14 +192,14 @@ void WizardOnScreen(benchmark::State& state) {
     double baseline = 0.0;
     bool shown = true;
     // One wizard for all captures, as the program keeps it.
-    std::unique_ptr<TCropWizardFS> wizard;
+    std::unique_ptr<CroppingWizard> wizard;
     double first = 0.0;
     for (auto _ : state) {
         const double t = Seconds([&] {
             const Rect rect = AreaGrabRect(grabber.Monitors(), false);
             const ScreenPixels pixels = grabber.Grab(rect);
             if (!wizard) {
-                wizard = std::make_unique<TCropWizardFS>(nullptr);
+                wizard = std::make_unique<CroppingWizard>(nullptr);
             }
             wizard->ShowOverGrab(pixels, rect);
             shown = shown && UntilPixel(probe, at, desktop, true);

@@ -16,7 +16,7 @@
 #include "log/report_list.h"
 #include "platform/hand_over_protocol.h"
 #include "settings/ini_file_store.h"
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 #include "support/text_search.h"
 
 namespace {
@@ -33,9 +33,9 @@ void BM_OneLineAnswerWithManyChildren(benchmark::State& state) {
     }
     line += "<original>L</original></links></upload>";
     for (auto _ : state) {
-        quill::TLibXML xml;
+        quill::LineXmlDocument xml;
         xml.AssignTS({line});
-        xml.SetMainNode("links", quill::XML2Modes::xmTT_, false, true);
+        xml.SetMainNode("links", quill::XmlRewrite::OneChildPerLine, false, true);
         xml.LoadNode(1);
         benchmark::DoNotOptimize(xml.GetItem("original"));
     }
@@ -71,10 +71,9 @@ void BM_LogLinesOpeningManyNodes(benchmark::State& state) {
     std::vector<std::string> lines(static_cast<size_t>(state.range(0)), "<LVItem>");
     lines.resize(lines.size() * 2, "</LVItem>");
     for (auto _ : state) {
-        quill::TLibXML xml;
+        quill::LineXmlDocument xml;
         xml.AssignTS(lines);
-        benchmark::DoNotOptimize(
-            xml.SetMainNode("LVItem", quill::XML2Modes::xmNormal_, false, true));
+        benchmark::DoNotOptimize(xml.SetMainNode("LVItem", quill::XmlRewrite::AsIs, false, true));
     }
     Finish(state);
 }

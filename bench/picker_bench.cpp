@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "capture/gui/dwm_windows.h"
+#include "capture/gui/window_picker_window.h"
 #include "child_process.h"
 #include "platform/qt/x11_connection_watch.h"
 #include "platform/x11/x11_connection.h"
@@ -143,7 +143,7 @@ void PickerFirstPaint(benchmark::State& state, bool underCompositor) {
         const auto start = Clock::now();
         double t = 0.0;
         {
-            TDwmWindows picker(windows, thumbnails, kScreen);
+            WindowPickerWindow picker(windows, thumbnails, kScreen);
             picker.Start();
             const QImage painted = picker.grab().toImage();
             benchmark::DoNotOptimize(painted.constBits());
@@ -200,7 +200,7 @@ void PickerHoverFeedback(benchmark::State& state) {
     X11Connection& x = TheDesktop().Connection();
     X11WindowSystem windows(x);
     X11LiveThumbnails thumbnails(x);
-    TDwmWindows picker(windows, thumbnails, kScreen);
+    WindowPickerWindow picker(windows, thumbnails, kScreen);
     picker.Start();
     picker.show();
     QApplication::processEvents();
@@ -233,7 +233,7 @@ void PickerIdleCpu(benchmark::State& state) {
     X11Connection& x = TheDesktop().Connection();
     X11WindowSystem windows(x);
     X11LiveThumbnails thumbnails(x);
-    TDwmWindows picker(windows, thumbnails, kScreen);
+    WindowPickerWindow picker(windows, thumbnails, kScreen);
     picker.Start();
     picker.show();
     auto cpuSeconds = [] {

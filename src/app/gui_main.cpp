@@ -14,7 +14,7 @@
 #include "app/app_folders.h"
 #include "app/gui/desktop_identity.h"
 #include "app/gui/gui_program.h"
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 #include "app/gui/test_state_dump.h"
 #include "app/hand_over_commands.h"
 #include "app/instance_lock.h"
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     quill::DeclareDesktopIdentity();
 
     quill::GuiProgram program(extraInstance, files, command);
-    quill::TQuilletMainForm& form = program.Form();
+    quill::MainWindow& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     // Listening before the window shows: whoever sees the window can hand files over to it.
     std::unique_ptr<quill::HandOverServer> server;

@@ -31,9 +31,9 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     OptionValues settingsValues(SettingsSchema());
     RestoreOptions(store, settingsValues);
     const SettingsOptions settings = SettingsOptionsFrom(settingsValues);
-    OptionValues storedValues(MainFormSchema());
+    OptionValues storedValues(MainWindowSchema());
     RestoreOptions(store, storedValues);
-    const MainFormOptions stored = MainFormOptionsFrom(storedValues);
+    const MainWindowOptions stored = MainWindowOptionsFrom(storedValues);
     std::vector<std::string> problems;
     UploaderStore uploaders(UploadersFolderFor(UserConfigPath()));
     std::vector<UploaderStore::Entry> entries = uploaders.List(&problems);
@@ -42,7 +42,7 @@ int RunHeadlessProgram(const std::vector<std::string>& args, const HeadlessProgr
     }
     const std::vector<std::string> imported = ServiceNamesOf(entries);
     const RestoredService service =
-        RestoreSelectedService(store, stored.ComboBox1, imported, uploaders);
+        RestoreSelectedService(store, stored.serviceChoice, imported, uploaders);
 
     const AppFolders folders = CreateAppFolders(UserDataPath(), prompts);
     UploadLog log(folders.appDataFolder, env.extraInstance, env.locale, prompts);

@@ -17,11 +17,11 @@ void CaptureFlow::RequestArea() {
 }
 
 void CaptureFlow::RequestArea(const CaptureRequest& request) {
-    if (d_.window.PopupMenu2Tag() != 1) {
+    if (d_.window.AreaHintTag() != 1) {
         d_.prompts.ShowMessage(
             "Usage hints: select an area of the screen by holding the left mouse button. Use ESC "
             "or right-click to cancel");
-        d_.window.SetPopupMenu2Tag(1);
+        d_.window.SetAreaHintTag(1);
     }
     d_.window.MoveOutOfTheWay();
     Arm(request);

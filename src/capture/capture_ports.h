@@ -18,8 +18,8 @@ public:
     virtual ~CaptureWindow() = default;
     virtual CaptureMode Mode() const = 0;
     // PopupMenu2's tag, stored with the window's values: 1 once the area hint was shown.
-    virtual int PopupMenu2Tag() const = 0;
-    virtual void SetPopupMenu2Tag(int tag) = 0;
+    virtual int AreaHintTag() const = 0;
+    virtual void SetAreaHintTag(int tag) = 0;
     // Keeps the window out of the screenshot, and puts it back where it was. Putting back
     // a window that was not taken away changes nothing.
     virtual void MoveOutOfTheWay() = 0;

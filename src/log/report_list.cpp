@@ -6,7 +6,7 @@
 #include <array>
 
 #include "support/file_io.h"
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 #include "support/text_codec.h"
 #include "support/text_search.h"
 
@@ -198,13 +198,13 @@ ListLoadResult ListViewParseXml(ReportList& list, std::string_view bytes) {
         (decoded.encoding == TextEncoding::Ansi || decoded.encoding == TextEncoding::Utf8 ||
          decoded.encoding == TextEncoding::Windows1252) &&
         bytes.find('\0') != std::string_view::npos;
-    TLibXML xml;
+    LineXmlDocument xml;
     xml.AssignTS(SplitLines(decoded.text));
     list.rows.clear();
     if (cutAtNul || !MarkersPairUp(xml.Data)) {
         return ListLoadResult::Damaged;
     }
-    xml.SetMainNode(std::string(kRowName), XML2Modes::xmNormal_, false, true);
+    xml.SetMainNode(std::string(kRowName), XmlRewrite::AsIs, false, true);
     if (xml.Nodes == 0) {
         return HasText(xml.Data) ? ListLoadResult::Damaged : ListLoadResult::Loaded;
     }

@@ -8,10 +8,10 @@ namespace quill {
 
 namespace {
 using SettingsField = OptionField<SettingsOptions>;
-using MainFormField = OptionField<MainFormOptions>;
+using MainWindowField = OptionField<MainWindowOptions>;
 
 const SettingsOptions kSettingsDefaults{};
-const MainFormOptions kMainFormDefaults{};
+const MainWindowOptions kMainWindowDefaults{};
 
 std::string FlagText(bool on) {
     return on ? "TRUE" : "FALSE";
@@ -42,9 +42,9 @@ std::string DefaultText(T value) {
 }
 
 template <typename T>
-MainFormField Stored(const char* name, T MainFormOptions::*member, OptionKind kind,
-                     int maxNumber = 0) {
-    return {{name, kind, DefaultText(kMainFormDefaults.*member), "", maxNumber}, member};
+MainWindowField Stored(const char* name, T MainWindowOptions::*member, OptionKind kind,
+                       int maxNumber = 0) {
+    return {{name, kind, DefaultText(kMainWindowDefaults.*member), "", maxNumber}, member};
 }
 
 // Each option's name is the name of its field: written once, checked by the compiler.
@@ -52,7 +52,8 @@ MainFormField Stored(const char* name, T MainFormOptions::*member, OptionKind ki
 #define QUILL_RADIO(field, group) Radio(#field, &SettingsOptions::field, group)
 #define QUILL_EDIT(field) Edit(#field, &SettingsOptions::field)
 #define QUILL_VALUE(field, lowest, highest) Value(#field, &SettingsOptions::field, lowest, highest)
-#define QUILL_STORED(field, ...) Stored(#field, &MainFormOptions::field, __VA_ARGS__)
+#define QUILL_STORED(field, ...) Stored(#field, &MainWindowOptions::field, __VA_ARGS__)
+#define QUILL_STORED_AS(key, field, ...) Stored(key, &MainWindowOptions::field, __VA_ARGS__)
 
 template <typename Options>
 std::vector<OptionSpec> SpecsOf(const std::vector<OptionField<Options>>& fields) {
@@ -142,11 +143,11 @@ const std::vector<OptionSpec>& SettingsSchema() {
     return schema;
 }
 
-const std::vector<OptionField<MainFormOptions>>& MainFormFields() {
-    static const std::vector<MainFormField> fields = {
-        QUILL_STORED(ComboBox1, OptionKind::ItemIndex, 1),
+const std::vector<OptionField<MainWindowOptions>>& MainWindowFields() {
+    static const std::vector<MainWindowField> fields = {
+        QUILL_STORED_AS("ComboBox1", serviceChoice, OptionKind::ItemIndex, 1),
         QUILL_STORED(directlink, OptionKind::Check),
-        QUILL_STORED(PopupMenu2, OptionKind::Tag),
+        QUILL_STORED_AS("PopupMenu2", areaHintTag, OptionKind::Tag),
         QUILL_STORED(CaptureOptionButton, OptionKind::Down),
         QUILL_STORED(UploadOptionButton, OptionKind::Down),
     };
@@ -158,9 +159,10 @@ const std::vector<OptionField<MainFormOptions>>& MainFormFields() {
 #undef QUILL_EDIT
 #undef QUILL_VALUE
 #undef QUILL_STORED
+#undef QUILL_STORED_AS
 
-const std::vector<OptionSpec>& MainFormSchema() {
-    static const std::vector<OptionSpec> schema = SpecsOf(MainFormFields());
+const std::vector<OptionSpec>& MainWindowSchema() {
+    static const std::vector<OptionSpec> schema = SpecsOf(MainWindowFields());
     return schema;
 }
 

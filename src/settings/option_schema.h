@@ -43,8 +43,8 @@ struct OptionMembers<SettingsOptions> {
                               int SettingsOptions::*>;
 };
 template <>
-struct OptionMembers<MainFormOptions> {
-    using Type = std::variant<bool MainFormOptions::*, int MainFormOptions::*>;
+struct OptionMembers<MainWindowOptions> {
+    using Type = std::variant<bool MainWindowOptions::*, int MainWindowOptions::*>;
 };
 
 // One option of a typed snapshot: how it is stored, and the field that holds it.
@@ -64,8 +64,8 @@ const std::vector<OptionField<SettingsOptions>>& SettingsFields();
 const std::vector<OptionSpec>& SettingsSchema();
 
 // The main window's persisted values, in their order.
-const std::vector<OptionField<MainFormOptions>>& MainFormFields();
-const std::vector<OptionSpec>& MainFormSchema();
+const std::vector<OptionField<MainWindowOptions>>& MainWindowFields();
+const std::vector<OptionSpec>& MainWindowSchema();
 
 // The control name of a settings option, from its field: OptionName(&SettingsOptions::QPNG).
 const std::string& OptionName(bool SettingsOptions::*member);

@@ -159,12 +159,12 @@ OptionValues ValuesOf(const SettingsOptions& options) {
     return ValuesFrom(options, SettingsFields(), SettingsSchema());
 }
 
-MainFormOptions MainFormOptionsFrom(const OptionValues& values) {
-    return TypedFrom(values, MainFormFields());
+MainWindowOptions MainWindowOptionsFrom(const OptionValues& values) {
+    return TypedFrom(values, MainWindowFields());
 }
 
-OptionValues ValuesOf(const MainFormOptions& options) {
-    return ValuesFrom(options, MainFormFields(), MainFormSchema());
+OptionValues ValuesOf(const MainWindowOptions& options) {
+    return ValuesFrom(options, MainWindowFields(), MainWindowSchema());
 }
 
 }  // namespace quill

@@ -42,8 +42,8 @@ private:
 // The typed snapshots and the stored values, converted through the schema's fields.
 SettingsOptions SettingsOptionsFrom(const OptionValues& values);
 OptionValues ValuesOf(const SettingsOptions& options);
-MainFormOptions MainFormOptionsFrom(const OptionValues& values);
-OptionValues ValuesOf(const MainFormOptions& options);
+MainWindowOptions MainWindowOptionsFrom(const OptionValues& values);
+OptionValues ValuesOf(const MainWindowOptions& options);
 
 // Where other parts of the program read the options at the moment they act: the settings
 // window's controls in the program, a plain set of values headless and in tests.

@@ -58,14 +58,14 @@ struct SettingsOptions {
 };
 
 // The main window's persisted controls.
-struct MainFormOptions {
-    int ComboBox1 = 0;  // 0 Imgur, 1 ImageShack
+struct MainWindowOptions {
+    int serviceChoice = 0;  // stored as ComboBox1: 0 Imgur, 1 ImageShack
     bool directlink = true;
-    int PopupMenu2 = 0;  // its Tag: 1 once the area-capture hint was shown
+    int areaHintTag = 0;  // stored as PopupMenu2: 1 once the area-capture hint was shown
     bool CaptureOptionButton = false;
     bool UploadOptionButton = true;
 
-    friend bool operator==(const MainFormOptions&, const MainFormOptions&) = default;
+    friend bool operator==(const MainWindowOptions&, const MainWindowOptions&) = default;
 };
 
 }  // namespace quill

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 #include "support/paths.h"
 #include "support/text_search.h"
 #include "upload/body_source.h"
@@ -49,10 +49,10 @@ UploadOutcome ImageShackClient::UploadImageShack(const std::string& path) {
     }
     outcome.sent = true;
 
-    TLibXML xml;
+    LineXmlDocument xml;
     std::istringstream answer(http.RcvdStream + std::string(1, '\0'));
     xml.LoadFromStream(answer);
-    xml.SetMainNode("links", XML2Modes::xmNormal_, false, true);
+    xml.SetMainNode("links", XmlRewrite::AsIs, false, true);
     xml.LoadNode(1);
     outcome.link = xml.GetItem("image_link");
     outcome.pageLink = LinkFromHtml(xml.GetItem("image_html"));

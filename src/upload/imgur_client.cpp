@@ -4,7 +4,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 #include "support/paths.h"
 #include "support/percent_encoding.h"
 #include "support/text_search.h"
@@ -92,10 +92,10 @@ UploadOutcome ImgurClient::UploadImgur(const std::string& path) {
     outcome.sent = true;
     outcome.statusBarText = ImgurRateLimitText(http.RcvdHeader, ctx_.locale);
 
-    TLibXML xml;
+    LineXmlDocument xml;
     std::istringstream answer(http.RcvdStream + std::string(1, '\0'));
     xml.LoadFromStream(answer);
-    xml.SetMainNode("links", XML2Modes::xmTT_, false, true);
+    xml.SetMainNode("links", XmlRewrite::OneChildPerLine, false, true);
     xml.LoadNode(1);
     outcome.link = xml.GetItem("original");
     outcome.pageLink = xml.GetItem("imgur_page");

@@ -58,7 +58,7 @@ public:
 
     UploadDispatcher& Dispatcher() { return dispatcher_; }
     const UploadState& State() const { return dispatcher_.State(); }
-    HttpClient& HttpCli1() { return http_; }
+    HttpClient& Http() { return http_; }
     TaskbarMirror& Taskbar() { return taskbar_; }
     // Cancel: "Aborted..." and the running request (if any) ends.
     void CancelUpload();

@@ -30,9 +30,9 @@ class VersionChecker {
 public:
     static constexpr long long kRunningVersion = 252;
 
-    VersionChecker(HttpClient& httpCli2, const Endpoints& endpoints, Prompts& prompts, Shell& shell,
+    VersionChecker(HttpClient& http, const Endpoints& endpoints, Prompts& prompts, Shell& shell,
                    VersionCheckView& view, std::function<void()> endProgram)
-        : http_(httpCli2),
+        : http_(http),
           endpoints_(endpoints),
           prompts_(prompts),
           shell_(shell),

@@ -57,7 +57,7 @@ TEST_F(CaptureFlowTest, WithoutAModeEveryRequestIsRefusedAndChangesNothing) {
     EXPECT_FALSE(flow_.ModeCheck());
     EXPECT_EQ(prompts_.messages, (std::vector<std::string>(6, kNoMode)));
     EXPECT_TRUE(log_.calls.empty()) << "no picker, no arming";
-    EXPECT_EQ(window_.popupMenu2Tag, 0) << "the hint is not marked as shown";
+    EXPECT_EQ(window_.areaHintTag, 0) << "the hint is not marked as shown";
     EXPECT_FALSE(window_.outOfTheWay);
     EXPECT_EQ(timer_.enables, 0);
     EXPECT_EQ(uploads_.lastFileName, "");
@@ -77,7 +77,7 @@ TEST_F(CaptureFlowTest, AreaRequestShowsTheHintOnceMovesTheWindowAndArmsTheTimer
         window_.PutBack();
     }
     EXPECT_EQ(prompts_.messages, (std::vector<std::string>{kHint}));
-    EXPECT_EQ(window_.popupMenu2Tag, 1);
+    EXPECT_EQ(window_.areaHintTag, 1);
     EXPECT_EQ(log_.calls,
               (std::vector<std::string>{"away", "area", "back", "away", "area", "back"}));
 }
@@ -143,7 +143,7 @@ TEST_F(CaptureFlowTest, ActiveWindowRequestCapturesWithoutArming) {
 // left to the mode buttons as they stand when the capture ends.
 TEST_F(CaptureFlowTest, RequestsOfTheButtonsWaitAQuarterSecondAndLeaveTheModeOpen) {
     window_.mode = {true, true};
-    window_.popupMenu2Tag = 1;
+    window_.areaHintTag = 1;
     picked_ = 7;
     for (CaptureKind kind : {CaptureKind::Area, CaptureKind::Clipboard, CaptureKind::PickedWindow,
                              CaptureKind::ActiveWindow}) {
@@ -164,7 +164,7 @@ TEST_F(CaptureFlowTest, RequestsOfTheButtonsWaitAQuarterSecondAndLeaveTheModeOpe
 // is checked against that, not against the buttons.
 TEST_F(CaptureFlowTest, RequestRunsAsItWasMade) {
     window_.mode = {false, false};
-    window_.popupMenu2Tag = 1;
+    window_.areaHintTag = 1;
     CaptureRequest area = CaptureRequestFor(CaptureKind::Area);
     area.region = Rect{10, 20, 30, 40};
     area.delay = std::chrono::seconds(3);
@@ -194,7 +194,7 @@ TEST_F(CaptureFlowTest, RequestRunsAsItWasMade) {
 // The later request of two within the timer's interval is the one that runs.
 TEST_F(CaptureFlowTest, TickRunsTheLatestRequestOnce) {
     window_.mode = {false, true};
-    window_.popupMenu2Tag = 1;
+    window_.areaHintTag = 1;
     flow_.RequestArea();
     flow_.RequestClipboard();
     flow_.Tick();
@@ -207,7 +207,7 @@ TEST(CaptureUsageHint, ShownOncePerUserAcrossARestart) {
     fake::FakeKeyValueStore store;
     int hints = 0;
     for (int run = 0; run < 2; ++run) {
-        OptionValues values(MainFormSchema());
+        OptionValues values(MainWindowSchema());
         FormStorage storage(store);
         storage.Restore(values);
 
@@ -215,8 +215,8 @@ TEST(CaptureUsageHint, ShownOncePerUserAcrossARestart) {
         public:
             StoredTagWindow(testing::CallLog& log, OptionValues& values)
                 : FakeCaptureWindow(log), values_(values) {}
-            int PopupMenu2Tag() const override { return values_.Number("PopupMenu2"); }
-            void SetPopupMenu2Tag(int tag) override { values_.SetNumber("PopupMenu2", tag); }
+            int AreaHintTag() const override { return values_.Number("PopupMenu2"); }
+            void SetAreaHintTag(int tag) override { values_.SetNumber("PopupMenu2", tag); }
 
         private:
             OptionValues& values_;

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {
@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(chars + nameLength + itemLength, size - 2 - nameLength - itemLength);
 
     // Service answers (read with the rewriting modes) are refused beyond 16 KiB before
-    // they reach the reader; the upload log (xmNormal_) has no such bound.
+    // they reach the reader; the upload log (AsIs) has no such bound.
     const bool answerSized = text.size() <= 16 * 1024;
-    for (auto mode :
-         {quill::XML2Modes::xmNormal_, quill::XML2Modes::xmTT_, quill::XML2Modes::xmGoogle_}) {
-        if (mode != quill::XML2Modes::xmNormal_ && !answerSized) {
+    for (auto mode : {quill::XmlRewrite::AsIs, quill::XmlRewrite::OneChildPerLine,
+                      quill::XmlRewrite::CutAfterClosingTags}) {
+        if (mode != quill::XmlRewrite::AsIs && !answerSized) {
             continue;
         }
         for (int flags = 0; flags < 4; ++flags) {
-            quill::TLibXML xml;
+            quill::LineXmlDocument xml;
             std::istringstream in(text);
             xml.LoadFromStream(in);
             xml.SetMainNode(name, mode, (flags & 1) != 0, (flags & 2) != 0);

@@ -54,7 +54,7 @@ TEST(OptionPersistenceTest, SavesEveryValueInSchemaOrderWithDefaults) {
     EXPECT_EQ(Stored(store, "UploadTimeout_Value"), "300");
 
     fake::FakeKeyValueStore mainStore;
-    SaveOptions(mainStore, OptionValues(MainFormSchema()));
+    SaveOptions(mainStore, OptionValues(MainWindowSchema()));
     EXPECT_EQ(mainStore.writeOrder,
               (std::vector<std::string>{
                   "QuilletUploader/ComboBox1_ItemIndex", "QuilletUploader/directlink_Checked",
@@ -102,7 +102,7 @@ TEST(OptionPersistenceTest, SkipsUnreadableValuesAndKeepsDefaults) {
     OptionValues settings(SettingsSchema());
     RestoreOptions(store, settings);
     EXPECT_TRUE(settings.Flag("OptCheckNewVersion"));
-    OptionValues main(MainFormSchema());
+    OptionValues main(MainWindowSchema());
     RestoreOptions(store, main);
     EXPECT_EQ(main.Number("ComboBox1"), 0);
     EXPECT_EQ(main.Number("PopupMenu2"), 0);
@@ -112,7 +112,7 @@ TEST(OptionPersistenceTest, SkipsUnreadableValuesAndKeepsDefaults) {
 TEST(OptionPersistenceTest, ItemIndexOutsideTheListKeepsTheSelection) {
     fake::FakeKeyValueStore store;
     store.Write(kOptionsSection, "ComboBox1_ItemIndex", "7");
-    OptionValues main(MainFormSchema());
+    OptionValues main(MainWindowSchema());
     RestoreOptions(store, main);
     EXPECT_EQ(main.Number("ComboBox1"), 0);
     store.Write(kOptionsSection, "ComboBox1_ItemIndex", "1");

@@ -16,12 +16,12 @@ TEST(OptionSchema, EachOptionIsNamedOnceWithItsFieldsDefault) {
     }
     EXPECT_EQ(names.size(), 37u);
     EXPECT_EQ(SettingsOptionsFrom(OptionValues(SettingsSchema())), SettingsOptions{});
-    EXPECT_EQ(MainFormOptionsFrom(OptionValues(MainFormSchema())), MainFormOptions{});
+    EXPECT_EQ(MainWindowOptionsFrom(OptionValues(MainWindowSchema())), MainWindowOptions{});
     EXPECT_EQ(OptionName(&SettingsOptions::OptUsePrimaryMonitor), "OptUsePrimaryMonitor");
     EXPECT_EQ(OptionName(&SettingsOptions::FolderEdit), "FolderEdit");
     EXPECT_EQ(OptionName(&SettingsOptions::UploadTimeout), "UploadTimeout");
     EXPECT_EQ(EntryName(SettingsSchema().at(0)), "ContextQuillet_Checked");
-    EXPECT_EQ(EntryName(MainFormSchema().at(0)), "ComboBox1_ItemIndex");
+    EXPECT_EQ(EntryName(MainWindowSchema().at(0)), "ComboBox1_ItemIndex");
 }
 
 TEST(OptionSchema, TypedOptionsRoundTripThroughStoredValues) {
@@ -41,11 +41,11 @@ TEST(OptionSchema, TypedOptionsRoundTripThroughStoredValues) {
     EXPECT_EQ(values.Text("QSize"), "900");
     EXPECT_EQ(SettingsOptionsFrom(values), options);
 
-    MainFormOptions stored;
-    stored.ComboBox1 = 1;
+    MainWindowOptions stored;
+    stored.serviceChoice = 1;
     stored.directlink = false;
-    stored.PopupMenu2 = 1;
-    EXPECT_EQ(MainFormOptionsFrom(ValuesOf(stored)), stored);
+    stored.areaHintTag = 1;
+    EXPECT_EQ(MainWindowOptionsFrom(ValuesOf(stored)), stored);
 }
 
 }  // namespace

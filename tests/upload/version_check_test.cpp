@@ -16,9 +16,9 @@ using testing::ScriptedHttpServer;
 class FakeVersionView : public VersionCheckView {
 public:
     std::vector<bool> buttonStates;
-    std::string label3;
+    std::string versionAnswer;
     void SetCheckButtonEnabled(bool enabled) override { buttonStates.push_back(enabled); }
-    void SetVersionText(const std::string& text) override { label3 = text; }
+    void SetVersionText(const std::string& text) override { versionAnswer = text; }
 };
 
 struct VersionCase {
@@ -26,7 +26,7 @@ struct VersionCase {
     std::string reply;
     bool answerYes;
     std::string message;  // message box, empty for none
-    std::string label3;
+    std::string versionAnswer;
     bool asked;
     bool ended;
 };
@@ -57,7 +57,7 @@ TEST_P(VersionCheck, FollowsTheAnswer) {
     EXPECT_THAT(server.Requests().at(0),
                 ::testing::StartsWith("GET /apps/versioncheck.php?app=QuilletUploader HTTP/1.0"));
     EXPECT_THAT(view.buttonStates, ::testing::ElementsAre(false, true));
-    EXPECT_EQ(view.label3, c.label3);
+    EXPECT_EQ(view.versionAnswer, c.versionAnswer);
     EXPECT_EQ(prompts.messages.empty() ? "" : prompts.messages[0], c.message);
     EXPECT_EQ(!prompts.questions.empty(), c.asked);
     if (c.asked) {
@@ -104,10 +104,10 @@ TEST(VersionCheckWithoutHost, ButtonSaysNoHostIsConfiguredAndStartUpStaysSilent)
 
         checker.CheckVersionAtStartUp();
         EXPECT_TRUE(view.buttonStates.empty());
-        EXPECT_EQ(view.label3, "");
+        EXPECT_EQ(view.versionAnswer, "");
 
         checker.CheckVersion();
-        EXPECT_EQ(view.label3, "No version host configured.");
+        EXPECT_EQ(view.versionAnswer, "No version host configured.");
         EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
         EXPECT_TRUE(prompts.questions.empty());
         EXPECT_TRUE(view.buttonStates.empty() || view.buttonStates.back());
@@ -129,7 +129,7 @@ TEST(VersionCheckAtStartUp, AsksTheConfiguredHost) {
     VersionChecker checker(http, endpoints, prompts, shell, view, [] {});
     checker.CheckVersionAtStartUp();
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(view.label3, "No new version.");
+    EXPECT_EQ(view.versionAnswer, "No new version.");
 }
 
 }  // namespace

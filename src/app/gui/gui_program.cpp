@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/app_info.h"
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
@@ -66,13 +66,13 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
             *this),
       commands_(prompts_),
       commandStates_(capturePorts_.Capabilities()),
-      httpCli2_(HttpProfile::VersionCheck(), waiter_, http_) {
+      versionHttp_(HttpProfile::VersionCheck(), waiter_, http_) {
     Guarded(prompts_, [this] {  // nothing in an extra instance
         log_.LoadLoggingLog();
         removalPages_.Load();
     });
     auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
-    form_ = std::make_unique<TQuilletMainForm>(MainFormDeps{
+    form_ = std::make_unique<MainWindow>(MainWindowDeps{
         .prompts = prompts_,
         .store = store_,
         .settings = settings_,
@@ -103,7 +103,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     importedServices_ = ServiceNamesOf(uploaders);
     form_->SetImportedServices(importedServices_);
 
-    view_ = std::make_unique<MainFormUploadView>(*form_);
+    view_ = std::make_unique<MainWindowUploadView>(*form_);
     stack_ = std::make_unique<UploadStack>(
         UploadStack::Ports{prompts_, shell_, clipboard_, launcherEntry_.get(), waiter_, locale_,
                            http_},
@@ -112,7 +112,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
             *view_, pictures_, *previewPane_, extraInstance ? nullptr : &logRows_,
             [this] { return UploadOptionsFrom(settings_.Current()); }, TempFolder()},
         UploadLimits(), CustomUploadServices{std::move(uploaders), &placeholderPrompts_});
-    versionChecker_ = std::make_unique<VersionChecker>(httpCli2_, endpoints_, prompts_, shell_,
+    versionChecker_ = std::make_unique<VersionChecker>(versionHttp_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     BuildFollowUps(extraInstance);
     BuildCapture();
@@ -155,7 +155,7 @@ void GuiProgram::BuildFollowUps(bool extraInstance) {
 }
 
 void GuiProgram::BuildCapture() {
-    captureWindow_ = std::make_unique<MainFormCaptureWindow>(*form_);
+    captureWindow_ = std::make_unique<MainWindowCaptureWindow>(*form_);
     capture_ = std::make_unique<CaptureStack>(
         CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, capturePorts_.Ports()},
         CaptureStack::Collaborators{
@@ -212,8 +212,8 @@ void GuiProgram::AbortUpload() {
 }
 
 void GuiProgram::WireWindowCommands() {
-    TQuilletMainForm& form = *form_;
-    const MainFormControls& controls = form.Controls();
+    MainWindow& form = *form_;
+    const MainWindowControls& controls = form.Controls();
     auto guarded = [this](auto command) { return [this, command] { Guarded(prompts_, command); }; };
     UploadDispatcher& dispatcher = stack_->Dispatcher();
     QObject::connect(controls.command.ButtonCopy, &QAbstractButton::clicked, &form,

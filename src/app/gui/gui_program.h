@@ -22,7 +22,7 @@
 #include "queue/pending_queue.h"
 #include "queue/upload_pump.h"
 #include "settings/endpoints.h"
-#include "settings/gui/settings_form.h"
+#include "settings/gui/settings_window.h"
 #include "settings/ini_file_store.h"
 #include "upload/curl/curl_transport.h"
 #include "upload/custom/uploader_store.h"
@@ -38,10 +38,10 @@ namespace quill {
 class CaptureStack;
 class DesktopNotifier;
 class LauncherEntryProgress;
-class MainFormCaptureWindow;
-class MainFormUploadView;
+class MainWindowCaptureWindow;
+class MainWindowUploadView;
 class PreviewPane;
-class TQuilletMainForm;
+class MainWindow;
 
 // The windowed program wired together: the desktop's ports, the options file and settings
 // window, the upload log and its panel, the preview, the pending queue and its pump, the
@@ -57,7 +57,7 @@ public:
     GuiProgram(const GuiProgram&) = delete;
     GuiProgram& operator=(const GuiProgram&) = delete;
 
-    TQuilletMainForm& Form() { return *form_; }
+    MainWindow& Form() { return *form_; }
     Prompts& UserPrompts() { return prompts_; }
     // What the uploads so far left behind.
     const UploadState& Uploads() const { return stack_->State(); }
@@ -107,7 +107,7 @@ private:
     UploaderStore uploaders_;
     std::vector<std::string> importedServices_;
     AppFolders folders_;
-    TSettings settings_;
+    SettingsWindow settings_;
     Endpoints endpoints_;
     std::unique_ptr<LauncherEntryProgress> launcherEntry_;  // none without a session bus
     UploadLog log_;
@@ -123,15 +123,15 @@ private:
     CapturePortsForSession capturePorts_;
     CommandRouter commands_;
     CommandStates commandStates_;
-    std::unique_ptr<TQuilletMainForm> form_;
-    std::unique_ptr<MainFormUploadView> view_;
+    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<MainWindowUploadView> view_;
     std::unique_ptr<UploadStack> stack_;
     std::unique_ptr<DesktopNotifier> notifier_;  // none without a session bus
     std::unique_ptr<UploadNotices> notices_;
     std::unique_ptr<UploadFollowUps> followUps_;
-    HttpClient httpCli2_;
+    HttpClient versionHttp_;
     std::unique_ptr<VersionChecker> versionChecker_;
-    std::unique_ptr<MainFormCaptureWindow> captureWindow_;
+    std::unique_ptr<MainWindowCaptureWindow> captureWindow_;
     std::unique_ptr<CaptureStack> capture_;
     std::unique_ptr<UploaderCommands> uploaderCommands_;
     UploadersPanel* uploadersPanel_ = nullptr;  // owned by the settings window

@@ -11,16 +11,15 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
-#include "app/gui/main_form.h"
-#include "capture/gui/dwm_windows.h"
+#include "app/gui/main_window.h"
+#include "capture/gui/window_picker_window.h"
 #include "log/gui/image_button.h"
 #include "support/file_io.h"
 #include "upload/upload_dispatcher.h"
 
 namespace quill {
 
-TestStateDump* TestStateDump::CreateIfRequested(TQuilletMainForm& form,
-                                                const UploadState& uploads) {
+TestStateDump* TestStateDump::CreateIfRequested(MainWindow& form, const UploadState& uploads) {
     const char* path = std::getenv("QUILL_TEST_STATE_FILE");
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
@@ -28,18 +27,18 @@ TestStateDump* TestStateDump::CreateIfRequested(TQuilletMainForm& form,
     return new TestStateDump(form, uploads, path);
 }
 
-TestStateDump::TestStateDump(TQuilletMainForm& form, const UploadState& uploads, std::string path)
+TestStateDump::TestStateDump(MainWindow& form, const UploadState& uploads, std::string path)
     : QObject(&form), form_(form), uploads_(uploads), path_(std::move(path)) {
     connect(&timer_, &QTimer::timeout, this, &TestStateDump::WriteIfChanged);
     timer_.start(100);
 }
 
 std::string TestStateDump::Describe() const {
-    const MainFormControls& controls = form_.Controls();
-    const QLabel* label = controls.log.Label6;
-    const QAbstractItemView* log = controls.log.ListView1;
-    const QWidget* toggle = controls.log.MNImgButton1;
-    const QComboBox* combo = controls.command.ComboBox1;
+    const MainWindowControls& controls = form_.Controls();
+    const QLabel* label = controls.log.logHeading;
+    const QAbstractItemView* log = controls.log.logList;
+    const QWidget* toggle = controls.log.logToggle;
+    const QComboBox* combo = controls.command.serviceChoice;
     const QTreeWidget* files = form_.FilesList();
     std::string out = "Label6=" + label->text().toStdString() + "\n";
     out += "Label6.style=" + label->styleSheet().toStdString() + "\n";
@@ -82,7 +81,7 @@ std::string TestStateDump::Describe() const {
             box != nullptr && box->isVisible()) {
             out += "MessageBox=" + box->text().toStdString() + "\n";
         }
-        if (const auto* picker = qobject_cast<const TDwmWindows*>(window);
+        if (const auto* picker = qobject_cast<const WindowPickerWindow*>(window);
             picker != nullptr && picker->isVisible()) {
             for (const PickerCell& cell : picker->Picker().Cells()) {
                 const Rect& r = cell.rect;

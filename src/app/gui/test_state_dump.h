@@ -7,7 +7,7 @@
 
 namespace quill {
 
-class TQuilletMainForm;
+class MainWindow;
 struct UploadState;
 
 // For end-to-end tests only, and only when QUILL_TEST_STATE_FILE names a file: writes a few
@@ -19,14 +19,14 @@ class TestStateDump : public QObject {
 
 public:
     // Returns null unless the variable is set.
-    static TestStateDump* CreateIfRequested(TQuilletMainForm& form, const UploadState& uploads);
+    static TestStateDump* CreateIfRequested(MainWindow& form, const UploadState& uploads);
 
 private:
-    TestStateDump(TQuilletMainForm& form, const UploadState& uploads, std::string path);
+    TestStateDump(MainWindow& form, const UploadState& uploads, std::string path);
     std::string Describe() const;
     void WriteIfChanged();
 
-    TQuilletMainForm& form_;
+    MainWindow& form_;
     const UploadState& uploads_;
     std::string path_;
     std::string last_;

@@ -28,7 +28,7 @@ public:
     TrayIcon(QWidget& window, CommandRouter& commands, CommandStates& states,
              std::function<bool()> available);
 
-    QSystemTrayIcon* JvTrayIcon1() const { return icon_; }
+    QSystemTrayIcon* Icon() const { return icon_; }
     QMenu* TrayMenu() const { return menu_; }
     // The entries' enabled states as the commands stand now.
     void ApplyAvailability();

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 #include "app/gui/mode_button.h"
 
 namespace quill {
@@ -16,72 +16,72 @@ namespace {
 constexpr int kProgressScale = 10000;
 }  // namespace
 
-void MainFormUploadView::SetStatusText(const std::string& text) {
+void MainWindowUploadView::SetStatusText(const std::string& text) {
     form_.SetStatusText(text);
 }
 
-void MainFormUploadView::SetStatusBarText(const std::string& text) {
+void MainWindowUploadView::SetStatusBarText(const std::string& text) {
     form_.SetStatusBarText(text);
 }
 
-void MainFormUploadView::SetProgressMax(uint64_t max) {
+void MainWindowUploadView::SetProgressMax(uint64_t max) {
     progressMax_ = max;
     form_.ProgressBar()->setRange(0, kProgressScale);
 }
 
-void MainFormUploadView::SetProgressPosition(uint64_t position) {
+void MainWindowUploadView::SetProgressPosition(uint64_t position) {
     const uint64_t shown =
         progressMax_ == 0 ? 0 : std::min(position, progressMax_) * kProgressScale / progressMax_;
     form_.ProgressBar()->setValue(static_cast<int>(shown));
 }
 
-void MainFormUploadView::SetCancelEnabled(bool enabled) {
+void MainWindowUploadView::SetCancelEnabled(bool enabled) {
     form_.SetCancelEnabled(enabled);
 }
 
-void MainFormUploadView::SetDeleteEnabled(bool enabled) {
+void MainWindowUploadView::SetDeleteEnabled(bool enabled) {
     form_.Controls().command.ButtonDelete->setEnabled(enabled);
 }
 
-void MainFormUploadView::SetLinkButtonsEnabled(bool enabled) {
+void MainWindowUploadView::SetLinkButtonsEnabled(bool enabled) {
     form_.Controls().command.ButtonCopy->setEnabled(enabled);
     form_.Controls().command.ButtonVisit->setEnabled(enabled);
 }
 
-int MainFormUploadView::SelectedService() const {
+int MainWindowUploadView::SelectedService() const {
     return form_.SelectedService();
 }
 
-bool MainFormUploadView::DirectLink() const {
+bool MainWindowUploadView::DirectLink() const {
     return form_.DirectLink();
 }
 
-void MainFormUploadView::SetCheckButtonEnabled(bool enabled) {
-    form_.Controls().preview.Button1->setEnabled(enabled);
+void MainWindowUploadView::SetCheckButtonEnabled(bool enabled) {
+    form_.Controls().preview.versionCheckButton->setEnabled(enabled);
 }
 
-void MainFormUploadView::SetVersionText(const std::string& text) {
-    QLabel* label = form_.Controls().preview.Label3;
+void MainWindowUploadView::SetVersionText(const std::string& text) {
+    QLabel* label = form_.Controls().preview.versionAnswer;
     label->setText(QString::fromStdString(text));
     label->adjustSize();
     label->setVisible(!text.empty());
 }
 
-CaptureMode MainFormCaptureWindow::Mode() const {
+CaptureMode MainWindowCaptureWindow::Mode() const {
     const CommandControls& c = form_.Controls().command;
     return {.capture = c.CaptureOptionButton->isChecked(),
             .upload = c.UploadOptionButton->isChecked()};
 }
 
-int MainFormCaptureWindow::PopupMenu2Tag() const {
-    return form_.PopupMenu2Tag();
+int MainWindowCaptureWindow::AreaHintTag() const {
+    return form_.AreaHintTag();
 }
 
-void MainFormCaptureWindow::SetPopupMenu2Tag(int tag) {
-    form_.SetPopupMenu2Tag(tag);
+void MainWindowCaptureWindow::SetAreaHintTag(int tag) {
+    form_.SetAreaHintTag(tag);
 }
 
-void MainFormCaptureWindow::MoveOutOfTheWay() {
+void MainWindowCaptureWindow::MoveOutOfTheWay() {
     if (hidden_ || !form_.isVisible() || form_.isMinimized()) {
         return;
     }
@@ -94,7 +94,7 @@ void MainFormCaptureWindow::MoveOutOfTheWay() {
     hidden_ = true;
 }
 
-void MainFormCaptureWindow::PutBack() {
+void MainWindowCaptureWindow::PutBack() {
     if (!hidden_) {
         return;
     }

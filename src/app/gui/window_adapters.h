@@ -9,14 +9,14 @@
 
 namespace quill {
 
-class TQuilletMainForm;
+class MainWindow;
 
 // The main window as the upload path and the version check see it: Label1, StatusBar1,
 // ProgressBarVista1, the Cancel, Delete, Copy and Visit buttons, ComboBox1, "Direct Link",
 // Button1 and Label3. It shows; what the uploads leave behind stays with the dispatcher.
-class MainFormUploadView : public UploadView, public VersionCheckView {
+class MainWindowUploadView : public UploadView, public VersionCheckView {
 public:
-    explicit MainFormUploadView(TQuilletMainForm& form) : form_(form) {}
+    explicit MainWindowUploadView(MainWindow& form) : form_(form) {}
 
     void SetStatusText(const std::string& text) override;
     void SetStatusBarText(const std::string& text) override;
@@ -32,26 +32,26 @@ public:
     void SetVersionText(const std::string& text) override;
 
 private:
-    TQuilletMainForm& form_;
+    MainWindow& form_;
     uint64_t progressMax_ = 0;
 };
 
 // The main window as captures see it: the two mode buttons, PopupMenu2's tag, and taking
 // the window out of the screenshot. Moving a window off-screen does not work under window
 // managers that keep windows on the screen, so it is hidden and shown again at its place.
-class MainFormCaptureWindow : public CaptureWindow {
+class MainWindowCaptureWindow : public CaptureWindow {
 public:
-    explicit MainFormCaptureWindow(TQuilletMainForm& form) : form_(form) {}
+    explicit MainWindowCaptureWindow(MainWindow& form) : form_(form) {}
 
     CaptureMode Mode() const override;
-    int PopupMenu2Tag() const override;
-    void SetPopupMenu2Tag(int tag) override;
+    int AreaHintTag() const override;
+    void SetAreaHintTag(int tag) override;
     // Hides a window that is on the screen; a minimised or hidden one stays as it is.
     void MoveOutOfTheWay() override;
     void PutBack() override;
 
 private:
-    TQuilletMainForm& form_;
+    MainWindow& form_;
     bool hidden_ = false;
 };
 

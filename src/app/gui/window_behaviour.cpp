@@ -5,7 +5,7 @@
 
 #include "app/gui/clipboard_follower.h"
 #include "app/gui/hover_hints.h"
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 #include "app/gui/tray_icon.h"
 #include "app/gui/web_links.h"
 #include "app/gui/window_drag.h"
@@ -15,7 +15,7 @@
 namespace quill {
 
 namespace {
-void InstallHoverHints(TQuilletMainForm& form, const UploadState& uploads) {
+void InstallHoverHints(MainWindow& form, const UploadState& uploads) {
     auto* hints = new HoverHints([&form](const std::string& text) { form.SetStatusBarText(text); },
                                  [&uploads] { return uploads.SavedStatusText; }, &form);
     for (const CommandButton& tool : form.Controls().CommandButtons()) {
@@ -24,19 +24,18 @@ void InstallHoverHints(TQuilletMainForm& form, const UploadState& uploads) {
 }
 }  // namespace
 
-TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, CommandRouter& commands,
-                                 CommandStates& states, Clipboard& clipboard, Shell& shell,
-                                 const Endpoints& endpoints, const UploadState& uploads,
-                                 std::function<bool()> trayAvailable) {
+TrayIcon* InstallWindowBehaviour(MainWindow& form, CommandRouter& commands, CommandStates& states,
+                                 Clipboard& clipboard, Shell& shell, const Endpoints& endpoints,
+                                 const UploadState& uploads, std::function<bool()> trayAvailable) {
     InstallHoverHints(form, uploads);
 
     auto* dragger = new WindowDragger(form);
     dragger->Watch(&form);
-    dragger->Watch(form.Controls().preview.Image1);
+    dragger->Watch(form.Controls().preview.preview);
 
     auto* links = new WebLinks(shell, &form);
-    links->SetHomePage(form.Controls().preview.Label2, endpoints.homePage);
-    links->SetDonationPage(form.Controls().preview.Image2, endpoints.donationPage);
+    links->SetHomePage(form.Controls().preview.homePageLink, endpoints.homePage);
+    links->SetDonationPage(form.Controls().preview.donationPicture, endpoints.donationPage);
 
     auto* tray = new TrayIcon(form, commands, states, std::move(trayAvailable));
     new ClipboardFollower(

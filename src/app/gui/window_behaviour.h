@@ -8,7 +8,7 @@ class Clipboard;
 class CommandRouter;
 class CommandStates;
 class Shell;
-class TQuilletMainForm;
+class MainWindow;
 class TrayIcon;
 struct Endpoints;
 struct UploadState;
@@ -19,9 +19,8 @@ struct UploadState;
 // `commands`, and the clipboard's picture followed into `states` (the paste button and its
 // tray entry follow it). Everything is owned by `form`. `trayAvailable` says whether the
 // desktop shows a tray now. Returns the tray icon.
-TrayIcon* InstallWindowBehaviour(TQuilletMainForm& form, CommandRouter& commands,
-                                 CommandStates& states, Clipboard& clipboard, Shell& shell,
-                                 const Endpoints& endpoints, const UploadState& uploads,
-                                 std::function<bool()> trayAvailable);
+TrayIcon* InstallWindowBehaviour(MainWindow& form, CommandRouter& commands, CommandStates& states,
+                                 Clipboard& clipboard, Shell& shell, const Endpoints& endpoints,
+                                 const UploadState& uploads, std::function<bool()> trayAvailable);
 
 }  // namespace quill

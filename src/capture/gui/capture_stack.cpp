@@ -1,8 +1,8 @@
 #include "capture/gui/capture_stack.h"
 
 #include "capture/grab_area.h"
-#include "capture/gui/dwm_windows.h"
 #include "capture/gui/screen_place.h"
+#include "capture/gui/window_picker_window.h"
 #include "platform/guarded.h"
 
 namespace quill {
@@ -127,7 +127,7 @@ std::optional<WindowId> CaptureStack::RunPicker() {
         ports_.prompts.ShowMessage(std::string("Capture Error: ") + e.what());
         return std::nullopt;
     }
-    TDwmWindows picker(ports_.session.windows, ports_.session.thumbnails, place.rect);
+    WindowPickerWindow picker(ports_.session.windows, ports_.session.thumbnails, place.rect);
     if (place.screen != nullptr) {
         picker.setScreen(place.screen);
     }

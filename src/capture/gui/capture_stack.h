@@ -10,7 +10,7 @@
 #include "capture/capture_settings.h"
 #include "capture/capture_tail.h"
 #include "capture/clipboard_capture.h"
-#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/cropping_wizard.h"
 #include "capture/gui/program_windows.h"
 #include "capture/hotkey_arming.h"
 #include "capture/session_capabilities.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/cropping_wizard.h"
 #include "capture/lighten.h"
 #include "platform/qt/qt_geometry.h"
 
@@ -38,7 +38,7 @@ QRect DeviceToLogical(const QRect& r, qreal dpr) {
 
 }  // namespace
 
-CropImage::CropImage(TCropWizardFS& wizard, QWidget* parent) : QWidget(parent), wizard_(wizard) {
+CropImage::CropImage(CroppingWizard& wizard, QWidget* parent) : QWidget(parent), wizard_(wizard) {
     setObjectName(QStringLiteral("Image1"));
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);

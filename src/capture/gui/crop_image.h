@@ -7,7 +7,7 @@
 
 namespace quill {
 
-class TCropWizardFS;
+class CroppingWizard;
 
 // Image1: the wizard's lightened picture with the selection, over one window. The window
 // shows the grabbed picture from `origin` (in picture pixels; negative or past the end
@@ -16,7 +16,7 @@ class TCropWizardFS;
 // wizard, which owns the picture and the selection.
 class CropImage : public QWidget {
 public:
-    CropImage(TCropWizardFS& wizard, QWidget* parent);
+    CropImage(CroppingWizard& wizard, QWidget* parent);
 
     void SetView(QPointF origin, double ratio);
     QPointF origin() const { return origin_; }
@@ -51,7 +51,7 @@ private:
 
     static constexpr int kBandBytes = 1 << 20;
 
-    TCropWizardFS& wizard_;
+    CroppingWizard& wizard_;
     QPointF origin_{0, 0};
     double ratio_ = 1.0;
     QImage band_;  // lightened rows on their way to the window

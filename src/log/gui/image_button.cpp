@@ -5,91 +5,91 @@
 
 namespace quill {
 
-TNImgButton::TNImgButton(QWidget* parent) : QWidget(parent) {}
+ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {}
 
-void TNImgButton::Show(const QPixmap& picture, ButtonStatus status) {
+void ImageButton::Show(const QPixmap& picture, ButtonStatus status) {
     shown_ = picture;
     status_ = status;
     update();
 }
 
-void TNImgButton::SetPictureNormal(const QPixmap& p) {
+void ImageButton::SetPictureNormal(const QPixmap& p) {
     normal_ = p;
-    if (isEnabled() && status_ == ButtonStatus::sNormal) {
+    if (isEnabled() && status_ == ButtonStatus::Normal) {
         Show(RestingPicture(), status_);
     }
 }
 
-void TNImgButton::SetPictureHover(const QPixmap& p) {
+void ImageButton::SetPictureHover(const QPixmap& p) {
     hover_ = p;
 }
-void TNImgButton::SetPictureDown(const QPixmap& p) {
+void ImageButton::SetPictureDown(const QPixmap& p) {
     down_ = p;
 }
 
-void TNImgButton::SetPictureDisabled(const QPixmap& p) {
+void ImageButton::SetPictureDisabled(const QPixmap& p) {
     disabled_ = p;
     if (!isEnabled()) {
         Show(disabled_, status_);
     }
 }
 
-void TNImgButton::SetPictureSelected(const QPixmap& p) {
+void ImageButton::SetPictureSelected(const QPixmap& p) {
     selected_ = p;
-    if (isEnabled() && status_ == ButtonStatus::sNormal) {
+    if (isEnabled() && status_ == ButtonStatus::Normal) {
         Show(RestingPicture(), status_);
     }
 }
 
-void TNImgButton::SetIsDown(bool down) {
+void ImageButton::SetIsDown(bool down) {
     isDown_ = down;
-    if (isEnabled() && status_ == ButtonStatus::sNormal) {
+    if (isEnabled() && status_ == ButtonStatus::Normal) {
         Show(RestingPicture(), status_);
     }
 }
 
-void TNImgButton::paintEvent(QPaintEvent* /*event*/) {
+void ImageButton::paintEvent(QPaintEvent* /*event*/) {
     if (!shown_.isNull()) {
         QPainter painter(this);
         painter.drawPixmap(0, 0, shown_);
     }
 }
 
-void TNImgButton::enterEvent(QEnterEvent* event) {
+void ImageButton::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     if (isEnabled()) {
-        Show(hover_, ButtonStatus::sHover);
+        Show(hover_, ButtonStatus::Hover);
     }
 }
 
-void TNImgButton::leaveEvent(QEvent* event) {
+void ImageButton::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     if (isEnabled()) {
-        Show(RestingPicture(), ButtonStatus::sNormal);
+        Show(RestingPicture(), ButtonStatus::Normal);
     }
 }
 
-void TNImgButton::mousePressEvent(QMouseEvent* event) {
+void ImageButton::mousePressEvent(QMouseEvent* event) {
     if (isEnabled() && event->button() == Qt::LeftButton) {
-        Show(down_, ButtonStatus::sDown);
+        Show(down_, ButtonStatus::Down);
     }
 }
 
-void TNImgButton::mouseReleaseEvent(QMouseEvent* event) {
+void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     if (!isEnabled() || event->button() != Qt::LeftButton) {
         return;
     }
     const bool inside = rect().contains(event->position().toPoint());
-    Show(inside ? hover_ : RestingPicture(), inside ? ButtonStatus::sHover : ButtonStatus::sNormal);
+    Show(inside ? hover_ : RestingPicture(), inside ? ButtonStatus::Hover : ButtonStatus::Normal);
     if (inside) {
         emit clicked();
     }
 }
 
-void TNImgButton::changeEvent(QEvent* event) {
+void ImageButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        Show(isEnabled() ? normal_ : disabled_, ButtonStatus::sNormal);
+        Show(isEnabled() ? normal_ : disabled_, ButtonStatus::Normal);
     }
 }
 

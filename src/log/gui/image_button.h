@@ -9,13 +9,13 @@ namespace quill {
 // mouse over it shows the hover picture, pressing the down picture, leaving the normal one
 // (the selected one while IsDown); disabled it shows the disabled picture and ignores the
 // mouse. A picture never given is empty and shows nothing.
-class TNImgButton : public QWidget {
+class ImageButton : public QWidget {
     Q_OBJECT
 
 public:
-    enum class ButtonStatus { sNormal, sHover, sDown };
+    enum class ButtonStatus { Normal, Hover, Down };
 
-    explicit TNImgButton(QWidget* parent = nullptr);
+    explicit ImageButton(QWidget* parent = nullptr);
 
     void SetPictureNormal(const QPixmap& p);
     void SetPictureHover(const QPixmap& p);
@@ -47,7 +47,7 @@ private:
     QPixmap normal_, hover_, down_, disabled_, selected_;
     QPixmap shown_;
     bool isDown_ = false;
-    ButtonStatus status_ = ButtonStatus::sNormal;
+    ButtonStatus status_ = ButtonStatus::Normal;
 };
 
 }  // namespace quill

@@ -165,8 +165,8 @@ void LogPanel::BuildHtml() {
     Guarded(prompts_, [this] { commands_.BuildhtmlwithURLlinks(); });
 }
 
-TNImgButton* LogPanel::MakeShowHideButton(QWidget* parent, bool extraInstance) {
-    auto* button = new TNImgButton(parent);
+ImageButton* LogPanel::MakeShowHideButton(QWidget* parent, bool extraInstance) {
+    auto* button = new ImageButton(parent);
     button->setObjectName(QStringLiteral("MNImgButton1"));
     button->setGeometry(QRect(kShowHideButtonPos, QSize(kButtonSize, kButtonSize)));
     button->setCursor(Qt::PointingHandCursor);

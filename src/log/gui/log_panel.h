@@ -12,7 +12,7 @@ namespace quill {
 
 class LogCommands;
 class Prompts;
-class TNImgButton;
+class ImageButton;
 class UploadLog;
 class UploadLogModel;
 
@@ -32,8 +32,8 @@ public:
     // written). In an extra instance the list is disabled.
     LogPanel(UploadLog& log, LogCommands& commands, Prompts& prompts, QWidget* parent = nullptr);
 
-    QTableView* ListView1() const { return listView_; }
-    QMenu* PopupMenu2() const { return popupMenu_; }
+    QTableView* logList() const { return listView_; }
+    QMenu* ContextMenu() const { return popupMenu_; }
     // "Open removal page": enabled, each time the menu opens, only for a selected row whose
     // upload left a removal page.
     QAction* OpenRemovalPage1() const { return openRemovalPage_; }
@@ -44,7 +44,7 @@ public:
 
     // `MNImgButton1`: 15 x 15 at its designed place, hand cursor, hint "Show/Hide Logs",
     // normal, hover and pressed pictures; disabled (showing nothing) in an extra instance.
-    static TNImgButton* MakeShowHideButton(QWidget* parent, bool extraInstance);
+    static ImageButton* MakeShowHideButton(QWidget* parent, bool extraInstance);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -92,7 +92,7 @@ void BuildLeftColumn(SettingsControls& c, QWidget& form) {
     path->setReadOnly(true);
     c.FolderEdit = path;
     auto* picker = new QToolButton(folder);
-    c.SpeedButton5 = picker;
+    c.folderPicker = picker;
     picker->setObjectName(QStringLiteral("SpeedButton5"));
     picker->setText(QStringLiteral("..."));
     picker->setIcon(QIcon::fromTheme(QStringLiteral("folder-open")));

@@ -21,7 +21,7 @@ struct SettingsControls {
     std::map<std::string, QSpinBox*> spins;
     QLineEdit* FolderEdit = nullptr;
     QRadioButton* UseCustomFolder = nullptr;
-    QToolButton* SpeedButton5 = nullptr;  // the captures-folder picker
+    QToolButton* folderPicker = nullptr;  // the captures-folder picker
     QLabel* TrayNote = nullptr;           // shown while the desktop shows no tray
 };
 

@@ -9,7 +9,7 @@
 #include "capture/capture_flow.h"
 #include "fakes/capture_fakes.h"
 #include "fixtures/gui_test.h"
-#include "harness/main_form_harness.h"
+#include "harness/main_window_harness.h"
 
 namespace quill {
 namespace {
@@ -21,14 +21,14 @@ constexpr const char* kHint =
 class CaptureWindowTest : public testing::GuiTest {
 protected:
     // The window shown, as after start-up (its stored values restored).
-    std::unique_ptr<TQuilletMainForm> Shown() {
+    std::unique_ptr<MainWindow> Shown() {
         auto form = deps_.Make();
         form->show();
         EXPECT_TRUE(ProcessEventsUntil([&] { return form->isVisible(); }));
         return form;
     }
 
-    testing::MainFormHarness deps_;
+    testing::MainWindowHarness deps_;
 };
 
 // The capture tool buttons make their kind's request; the hot-key button arms F11.
@@ -75,7 +75,7 @@ TEST_F(CaptureWindowTest, StartUpTickLeavesAWindowThatSomethingCameToFirst) {
 
 TEST_F(CaptureWindowTest, ModeButtonsAreTheCaptureMode) {
     auto form = Shown();
-    MainFormCaptureWindow window(*form);
+    MainWindowCaptureWindow window(*form);
     const CommandControls& c = form->Controls().command;
     for (const auto& [capture, upload] : {std::pair{false, true}, std::pair{true, true},
                                           std::pair{true, false}, std::pair{false, false}}) {
@@ -91,7 +91,7 @@ TEST_F(CaptureWindowTest, ModeButtonsAreTheCaptureMode) {
 TEST_F(CaptureWindowTest, WindowIsHiddenForTheCaptureAndShownAgainInPlace) {
     auto form = Shown();
     form->move(130, 90);
-    MainFormCaptureWindow window(*form);
+    MainWindowCaptureWindow window(*form);
     window.PutBack();
     EXPECT_TRUE(form->isVisible()) << "nothing to put back yet";
     window.MoveOutOfTheWay();
@@ -112,7 +112,7 @@ TEST_F(CaptureWindowTest, WindowIsHiddenForTheCaptureAndShownAgainInPlace) {
 TEST_F(CaptureWindowTest, UsageHintIsShownOncePerUserAcrossARestart) {
     for (int run = 0; run < 2; ++run) {
         auto form = Shown();
-        MainFormCaptureWindow window(*form);
+        MainWindowCaptureWindow window(*form);
         testing::CallLog log;
         testing::FakeCaptureUploads uploads(log);
         testing::FakeCaptureTimer timer;

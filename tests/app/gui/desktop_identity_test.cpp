@@ -80,7 +80,7 @@ TEST_F(DesktopIdentityGuiTest, TrayShowsTheProgramsIcon) {
     CommandRouter commands(prompts);
     CommandStates states({});
     TrayIcon tray(window, commands, states, [] { return true; });
-    EXPECT_EQ(Picture(tray.JvTrayIcon1()->icon()), Picture(ApplicationIcon()));
+    EXPECT_EQ(Picture(tray.Icon()->icon()), Picture(ApplicationIcon()));
 }
 
 }  // namespace

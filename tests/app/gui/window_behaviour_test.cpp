@@ -12,10 +12,10 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 #include "app/gui/tray_icon.h"
 #include "fixtures/gui_test.h"
-#include "harness/main_form_harness.h"
+#include "harness/main_window_harness.h"
 #include "settings/endpoints.h"
 #include "upload/upload_dispatcher.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 class WindowBehaviourTest : public testing::GuiTest {
 protected:
-    testing::MainFormHarness deps_;
+    testing::MainWindowHarness deps_;
     fake::FakePrompts& prompts_ = deps_.prompts;
     fake::FakeClipboard& clipboard_ = deps_.clipboard;
     fake::FakeShell shell_;
@@ -33,7 +33,7 @@ protected:
     TrayIcon* tray_ = nullptr;
     bool trayShown_ = false;  // whether the desktop shows a tray
 
-    std::unique_ptr<TQuilletMainForm> Make() {
+    std::unique_ptr<MainWindow> Make() {
         auto form = deps_.Make();
         tray_ = InstallWindowBehaviour(*form, deps_.commands, deps_.commandStates, clipboard_,
                                        shell_, endpoints_, uploads_, [this] { return trayShown_; });
@@ -78,8 +78,8 @@ TEST_F(WindowBehaviourTest, TrayMenuEntriesInOrderWithTheirEnabledStates) {
     auto form = Make();
     auto* menu = Find<QMenu>(form.get(), "TrayMenu");
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(tray_->JvTrayIcon1()->toolTip(), "Quillet Uploader");
-    EXPECT_EQ(tray_->JvTrayIcon1()->contextMenu(), menu);
+    EXPECT_EQ(tray_->Icon()->toolTip(), "Quillet Uploader");
+    EXPECT_EQ(tray_->Icon()->contextMenu(), menu);
     struct Entry {
         const char* name;
         const char* caption;  // empty for a separator
@@ -206,7 +206,7 @@ TEST_F(WindowBehaviourTest, EveryToolButtonAndTrayEntryOfTheTableIsThere) {
 
 // A Wayland desktop without the screenshot portal and without GlobalShortcuts.
 TEST_F(WindowBehaviourTest, ButtonsAndTrayEntriesFollowTheirCommandsAvailability) {
-    testing::MainFormHarness wayland(
+    testing::MainWindowHarness wayland(
         SessionCapabilities{.compositorPlacesWindows = true,
                             .windowSource = WindowSource::DesktopChooser,
                             .windowCapture = {Lack::ScreenshotPortal},

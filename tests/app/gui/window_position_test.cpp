@@ -6,8 +6,8 @@
 #include <QScreen>
 
 #include "fixtures/gui_test.h"
-#include "harness/main_form_harness.h"
-#include "settings/gui/settings_form.h"
+#include "harness/main_window_harness.h"
+#include "settings/gui/settings_window.h"
 #include "settings/window_placement.h"
 
 namespace quill {
@@ -15,7 +15,7 @@ namespace {
 
 class WindowPositionTest : public testing::GuiTest {
 protected:
-    testing::MainFormHarness harness_;
+    testing::MainWindowHarness harness_;
 
     void SetUp() override { ASSERT_EQ(QGuiApplication::screens().size(), 2); }
 
@@ -35,7 +35,7 @@ TEST_F(WindowPositionTest, MainWindowStoredOnTheLeftMonitorReopensThere) {
 
 TEST_F(WindowPositionTest, SettingsWindowStoredOnTheLeftMonitorReopensThere) {
     Store(-1800, 300);
-    TSettings settings(harness_.store, harness_.prompts, "/d/");
+    SettingsWindow settings(harness_.store, harness_.prompts, "/d/");
     settings.show();
     EXPECT_EQ(settings.pos(), QPoint(-1800, 300));
 }
@@ -47,7 +47,7 @@ TEST_F(WindowPositionTest, PlaceOnNoMonitorIsNotUsed) {
     auto form = harness_.Make();
     form->show();
     EXPECT_NE(form->pos(), QPoint(2500, 100));
-    TSettings settings(harness_.store, harness_.prompts, "/d/");
+    SettingsWindow settings(harness_.store, harness_.prompts, "/d/");
     settings.show();
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(settings.geometry().center(), primary.center());

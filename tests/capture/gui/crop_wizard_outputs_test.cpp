@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/cropping_wizard.h"
 #include "capture/lighten.h"
 #include "fixtures/gui_test.h"
 
@@ -39,7 +39,7 @@ protected:
 TEST_F(CropWizardOutputsTest, PrimaryOutputAtScaleTwoIsCoveredAndCroppedInPicturePixels) {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     QScreen* right = QGuiApplication::screens()[1];
-    TCropWizardFS wizard(nullptr, true);
+    CroppingWizard wizard(nullptr, true);
     QScreen* shownOn = nullptr;
     QRect shownAt;
     QTimer::singleShot(0, &wizard, [&] {
@@ -59,7 +59,7 @@ TEST_F(CropWizardOutputsTest, PrimaryOutputAtScaleTwoIsCoveredAndCroppedInPictur
 }
 
 TEST_F(CropWizardOutputsTest, WholeLayoutGoesToTheOutputHoldingItsCorner) {
-    TCropWizardFS wizard(nullptr, true);
+    CroppingWizard wizard(nullptr, true);
     QScreen* shownOn = nullptr;
     QTimer::singleShot(0, &wizard, [&] {
         shownOn = wizard.screen();
@@ -88,7 +88,7 @@ TEST_F(CropWizardOutputsTest, EveryOutputShowsItsPartAndADragCrossesThem) {
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * 960 + x) * 4];
         return qRgb(LightenByte(p[2], 150), LightenByte(p[1], 150), LightenByte(p[0], 150));
     };
-    TCropWizardFS wizard(nullptr, true);
+    CroppingWizard wizard(nullptr, true);
     size_t others = 0;
     QScreen* otherScreen = nullptr;
     bool otherHidden = false;
@@ -123,7 +123,7 @@ TEST_F(CropWizardOutputsTest, EveryOutputShowsItsPartAndADragCrossesThem) {
 
 TEST_F(CropWizardOutputsTest, EscapeOnAnotherOutputCancels) {
     std::vector<uint8_t> pixels(static_cast<size_t>(960 * 400 * 4));
-    TCropWizardFS wizard(nullptr, true);
+    CroppingWizard wizard(nullptr, true);
     QTimer::singleShot(0, &wizard, [&] {
         ASSERT_EQ(wizard.OutputWindows().size(), 1U);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -17,8 +17,8 @@ protected:
 };
 
 TEST_F(PreviewPaneTest, ShowsTheScaledPictureTopLeftAndOffersTheFullOneForCopying) {
-    PreviewPane* image1 = Find<PreviewPane>(&window_, "Image1");
-    ASSERT_EQ(image1, pane_);
+    PreviewPane* pane = Find<PreviewPane>(&window_, "Image1");
+    ASSERT_EQ(pane, pane_);
     EXPECT_EQ(pane_->size(), QSize(428, 306));
     EXPECT_EQ(pane_->alignment(), Qt::AlignLeft | Qt::AlignTop);
     int enabled = 0;

@@ -46,7 +46,7 @@ protected:
         window_.show();
     }
     QTableView* List() { return Find<QTableView>(&window_, "ListView1"); }
-    QAction* Entry(const char* name) { return Find<QAction>(panel_->PopupMenu2(), name); }
+    QAction* Entry(const char* name) { return Find<QAction>(panel_->ContextMenu(), name); }
 };
 
 TEST_F(LogPanelTest, ListShowsTheFourColumnsAndFollowsTheLog) {
@@ -81,7 +81,7 @@ TEST_F(LogPanelTest, MenuHasItsTenEntriesInOrderWithTheDefaultInBold) {
         {"CopyallURLstoclipboard1", "Copy all URLs to clipboard"},
         {"OpenallURLsinbrowser1", "Open all URLs in browser"},
         {"BuildhtmlwithURLlinks1", "Build html with URL links"}};
-    QMenu* menu = panel_->PopupMenu2();
+    QMenu* menu = panel_->ContextMenu();
     EXPECT_EQ(menu->objectName(), "PopupMenu2");
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 10);
@@ -124,13 +124,13 @@ TEST_F(LogPanelTest, RemovalPageEntryIsEnabledOnlyForRowsThatHaveOne) {
         if (c.row) {
             panel_->SelectRow(*c.row);
         }
-        emit panel_->PopupMenu2()->aboutToShow();
+        emit panel_->ContextMenu()->aboutToShow();
         EXPECT_EQ(entry->isEnabled(), c.enabled) << (c.row ? *c.row : 99);
     }
     entry->trigger();
     EXPECT_TRUE(shell_.openedUrls.empty()) << "disabled for row 0";
     panel_->SelectRow(1);
-    emit panel_->PopupMenu2()->aboutToShow();
+    emit panel_->ContextMenu()->aboutToShow();
     entry->trigger();
     EXPECT_EQ(shell_.openedUrls, std::vector<std::string>{"http://a/delete/2"});
 }
@@ -156,29 +156,29 @@ TEST_F(LogPanelTest, AnErrorWhileSavingIsShownInTheErrorBox) {
 }
 
 TEST_F(LogPanelTest, ShowHideButtonSwapsItsPicturesAndClicks) {
-    TNImgButton* button = LogPanel::MakeShowHideButton(&window_, false);
+    ImageButton* button = LogPanel::MakeShowHideButton(&window_, false);
     EXPECT_EQ(button->objectName(), "MNImgButton1");
     EXPECT_EQ(button->geometry(), QRect(5, 438, 15, 15));
     EXPECT_EQ(button->toolTip(), "Show/Hide Logs");
     EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
     int clicks = 0;
-    QObject::connect(button, &TNImgButton::clicked, [&] { ++clicks; });
+    QObject::connect(button, &ImageButton::clicked, [&] { ++clicks; });
     const QImage normal = button->CurrentPicture().toImage();
     ASSERT_FALSE(normal.isNull());
 
     QEnterEvent enter(QPointF(7, 7), QPointF(7, 7), QPointF(7, 7));
     QApplication::sendEvent(button, &enter);
-    EXPECT_EQ(button->Status(), TNImgButton::ButtonStatus::sHover);
+    EXPECT_EQ(button->Status(), ImageButton::ButtonStatus::Hover);
     const QImage hover = button->CurrentPicture().toImage();
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(7, 7));
-    EXPECT_EQ(button->Status(), TNImgButton::ButtonStatus::sDown);
+    EXPECT_EQ(button->Status(), ImageButton::ButtonStatus::Down);
     const QImage down = button->CurrentPicture().toImage();
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(7, 7));
-    EXPECT_EQ(button->Status(), TNImgButton::ButtonStatus::sHover);
+    EXPECT_EQ(button->Status(), ImageButton::ButtonStatus::Hover);
     EXPECT_EQ(clicks, 1);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
-    EXPECT_EQ(button->Status(), TNImgButton::ButtonStatus::sNormal);
+    EXPECT_EQ(button->Status(), ImageButton::ButtonStatus::Normal);
     EXPECT_NE(normal, hover);
     EXPECT_NE(hover, down);
     EXPECT_EQ(button->CurrentPicture().toImage(), normal);
@@ -189,11 +189,11 @@ TEST_F(LogPanelTest, ExtraInstanceDisablesListAndButtonWhichShowsNothing) {
     LogCommands extraCommands(extraLog, prompts_, shell_, clipboard_);
     LogPanel extraPanel(extraLog, extraCommands, prompts_);
     EXPECT_FALSE(extraPanel.isEnabled());
-    TNImgButton* button = LogPanel::MakeShowHideButton(&window_, true);
+    ImageButton* button = LogPanel::MakeShowHideButton(&window_, true);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(button->CurrentPicture().isNull());
     int clicks = 0;
-    QObject::connect(button, &TNImgButton::clicked, [&] { ++clicks; });
+    QObject::connect(button, &ImageButton::clicked, [&] { ++clicks; });
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, 7));
     EXPECT_EQ(clicks, 0);
 }

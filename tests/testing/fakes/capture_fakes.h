@@ -24,12 +24,12 @@ class FakeCaptureWindow : public CaptureWindow {
 public:
     explicit FakeCaptureWindow(CallLog& log) : log_(log) {}
     CaptureMode mode;
-    int popupMenu2Tag = 0;
+    int areaHintTag = 0;
     bool outOfTheWay = false;
 
     CaptureMode Mode() const override { return mode; }
-    int PopupMenu2Tag() const override { return popupMenu2Tag; }
-    void SetPopupMenu2Tag(int tag) override { popupMenu2Tag = tag; }
+    int AreaHintTag() const override { return areaHintTag; }
+    void SetAreaHintTag(int tag) override { areaHintTag = tag; }
     void MoveOutOfTheWay() override {
         outOfTheWay = true;
         log_.Add("away");

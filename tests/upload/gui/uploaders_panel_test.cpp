@@ -9,7 +9,7 @@
 
 #include "fixtures/gui_test.h"
 #include "platform/fake/fake_ports.h"
-#include "settings/gui/settings_form.h"
+#include "settings/gui/settings_window.h"
 
 namespace quill {
 namespace {
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(UploadersPanelTest, ImportTestAndRemoveFromTheSettingsWindow) {
-    TSettings form(settingsStore_, prompts_, "/d/");
+    SettingsWindow form(settingsStore_, prompts_, "/d/");
     auto* panel = new UploadersPanel(commands_, prompts_, {}, {});
     form.AddBottomPanel(panel, UploadersPanel::kHeight);
     EXPECT_EQ(form.size(), QSize(701, 296 + UploadersPanel::kHeight + 6));

@@ -1,4 +1,4 @@
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct LocateCase {
     const char* name;
     Lines text;
     std::string node;
-    XML2Modes mode;
+    XmlRewrite mode;
     bool strict;
     bool ignoreCase;
     bool result;
@@ -39,7 +39,7 @@ class LocateTest : public ::testing::TestWithParam<LocateCase> {};
 
 TEST_P(LocateTest, LocatesNodesAndReadsItems) {
     const LocateCase& c = GetParam();
-    TLibXML xml;
+    LineXmlDocument xml;
     xml.AssignTS(c.text);
     EXPECT_EQ(xml.SetMainNode(c.node, c.mode, c.strict, c.ignoreCase), c.result);
     EXPECT_EQ(xml.Nodes, c.nodes);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"LogLayout",
                    kLog,
                    "LVItem",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    true,
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"UnpairedTagsFail",
                    {"<a>", "<a>", "<a>", "</a>", "</a>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    false,
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"NoTagAtAllIsTrueWithoutNodes",
                    {"x", "y"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    true,
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"NoTagAtAllStrictIsFalse",
                    {"x", "y"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    true,
                    true,
                    false,
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"StrictIgnoresIndentedPair",
                    {"<a>", "x", "</a>", "  <a>", "y", "  </a>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    true,
                    false,
                    true,
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"AttributesAreNotOpeningTags",
                    {"<a id=1>", "<b>1</b>", "</a>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    false,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"ElementOnOneLineHasEmptyRange",
                    {"<a>x</a>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    true,
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"OneLineElementsRunToNextClosingLine",
                    {"<a>x</a>", "<b>1</b>", "<a>y</a>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    true,
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"CaseMattersWithoutIgnoreCase",
                    {"<A>", "<b>1</b>", "</A>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    false,
                    true,
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"<upload><links><original>A</original><imgur_page>B</imgur_page></links>"
                     "</upload>"},
                    "links",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTTakesCDataValues",
                    {"<a><b>1</b><c><![CDATA[x y]]></c></a>"},
                    "a",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTDropsMultiLineElements",
                    {"<links>", "<original>A</original>", "</links>"},
                    "links",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    false,
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTStopsAtUnclosedTag",
                    {"<a><b>1</b>x<y</a>"},
                    "a",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTTextBetweenChildrenJoinsNextTag",
                    {"<a>junk<b>1</b></a>"},
                    "a",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTChildWithoutCloserLeavesTheRestToTheNextTag",
                    {"<a><b>1<c>2<d>3</a>"},
                    "a",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTUnendedCDataGivesAnEmptyValue",
                    {"<a><b><![CDATA[xy<c>1</c></a>"},
                    "a",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"TTSkipsThroughTheChildsOwnCloser",
                    {"<a><b>1</b><c>2</b></c><d>3</d><e><![CDATA[4]]]></e></a>"},
                    "a",
-                   XML2Modes::xmTT_,
+                   XmlRewrite::OneChildPerLine,
                    false,
                    true,
                    true,
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"GoogleSplitsElementsOnOneLine",
                    {"<e><t>1</t></e><e><t>2</t></e>tail"},
                    "e",
-                   XML2Modes::xmGoogle_,
+                   XmlRewrite::CutAfterClosingTags,
                    false,
                    true,
                    true,
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"NestedSameNameStartsNodeEach",
                    {"<a>", "<a>", "<v>1</v>", "</a>", "</a>"},
                    "a",
-                   XML2Modes::xmNormal_,
+                   XmlRewrite::AsIs,
                    false,
                    true,
                    true,
@@ -289,7 +289,7 @@ void PrintTo(const ItemCase& c, std::ostream* os) {
 class ItemTest : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemTest, ReadsValueFromFirstLineOfSelection) {
-    TLibXML xml;
+    LineXmlDocument xml;
     xml.AssignTS({GetParam().line, "<other>not this</other>"});
     // A fresh instance selects 0 ... 0: only the first line is searched.
     EXPECT_EQ(xml.GetItem(GetParam().item), GetParam().value);
@@ -310,15 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Answers built to make the reader slow: many children on one line, children whose
 // closing tags never come, many opening lines.
-TEST(TLibXML, LongCraftedTextsGiveTheSameValues) {
+TEST(LineXmlDocument, LongCraftedTextsGiveTheSameValues) {
     std::string line = "<upload><links>";
     for (int i = 0; i < 20000; ++i) {
         line += "<x>1</x>";
     }
     line += "<original>A</original></links></upload>";
-    TLibXML answer;
+    LineXmlDocument answer;
     answer.AssignTS({line});
-    EXPECT_TRUE(answer.SetMainNode("links", XML2Modes::xmTT_, false, true));
+    EXPECT_TRUE(answer.SetMainNode("links", XmlRewrite::OneChildPerLine, false, true));
     answer.LoadNode(1);
     EXPECT_EQ(answer.GetItem("x"), "1");
     EXPECT_EQ(answer.GetItem("original"), "A");
@@ -328,9 +328,9 @@ TEST(TLibXML, LongCraftedTextsGiveTheSameValues) {
     for (int i = 0; i < 10000; ++i) {
         unclosed += "<y" + std::to_string(i) + ">";
     }
-    TLibXML open;
+    LineXmlDocument open;
     open.AssignTS({unclosed + "</links>"});
-    EXPECT_TRUE(open.SetMainNode("links", XML2Modes::xmTT_, false, true));
+    EXPECT_TRUE(open.SetMainNode("links", XmlRewrite::OneChildPerLine, false, true));
     ASSERT_EQ(open.Data.size(), 10002u);
     EXPECT_EQ(open.Data[5], "<y4></y4>");
     EXPECT_EQ(open.Data[10000], "<y9999></y9999>");
@@ -338,13 +338,13 @@ TEST(TLibXML, LongCraftedTextsGiveTheSameValues) {
     Lines log(20000, "<LVItem>");
     log.push_back("  <URL>u</URL>");
     log.push_back("</LVItem>");
-    TLibXML unpaired;
+    LineXmlDocument unpaired;
     unpaired.AssignTS(log);
-    EXPECT_FALSE(unpaired.SetMainNode("LVItem", XML2Modes::xmNormal_, false, true));
+    EXPECT_FALSE(unpaired.SetMainNode("LVItem", XmlRewrite::AsIs, false, true));
     log.resize(20002 + 19999, "</LVItem>");
-    TLibXML paired;
+    LineXmlDocument paired;
     paired.AssignTS(log);
-    ASSERT_TRUE(paired.SetMainNode("LVItem", XML2Modes::xmNormal_, false, true));
+    ASSERT_TRUE(paired.SetMainNode("LVItem", XmlRewrite::AsIs, false, true));
     ASSERT_EQ(paired.Nodes, 20000u);
     // Every opening line starts a node that runs to the first closing line.
     EXPECT_EQ(paired.GetNodeData(20000), "  <URL>u</URL>");
@@ -353,13 +353,13 @@ TEST(TLibXML, LongCraftedTextsGiveTheSameValues) {
     EXPECT_EQ(paired.GetItem("url"), "u");
 }
 
-TEST(TLibXML, ThreeOpeningTwoClosingLeavesSelectionUnchanged) {
-    TLibXML xml;
+TEST(LineXmlDocument, ThreeOpeningTwoClosingLeavesSelectionUnchanged) {
+    LineXmlDocument xml;
     xml.AssignTS({"<a>", "<v>1</v>", "</a>"});
-    ASSERT_TRUE(xml.SetMainNode("a", XML2Modes::xmNormal_, false, true));
+    ASSERT_TRUE(xml.SetMainNode("a", XmlRewrite::AsIs, false, true));
     xml.LoadNode(1);
     xml.AssignTS({"<a>", "<v>x</v>", "<a>", "<a>", "</a>", "</a>"});
-    EXPECT_FALSE(xml.SetMainNode("a", XML2Modes::xmNormal_, false, true));
+    EXPECT_FALSE(xml.SetMainNode("a", XmlRewrite::AsIs, false, true));
     EXPECT_EQ(xml.Nodes, 0u);
     xml.LoadNode(1);
     // Still lines 1 ... 1 from the first text's node.
@@ -369,18 +369,18 @@ TEST(TLibXML, ThreeOpeningTwoClosingLeavesSelectionUnchanged) {
     EXPECT_EQ(xml.GetItem("v"), "x");
 }
 
-TEST(TLibXML, CaseExactGettersMatchTagsExactlyButCDataLoosely) {
-    TLibXML xml;
+TEST(LineXmlDocument, CaseExactGettersMatchTagsExactlyButCDataLoosely) {
+    LineXmlDocument xml;
     xml.AssignTS({"<Val><![cdata[x]]></Val>"});
     EXPECT_EQ(xml.GetItemCase("Val"), "x");
     EXPECT_EQ(xml.GetItemCase("val"), "");
     EXPECT_EQ(xml.GetItem("val"), "<![cdata[x");
 }
 
-TEST(TLibXML, IntegerGettersTakeWholeStringsOnly) {
-    TLibXML xml;
+TEST(LineXmlDocument, IntegerGettersTakeWholeStringsOnly) {
+    LineXmlDocument xml;
     xml.AssignTS({"<r>", "<a>12x</a>", "<b>-5</b>", "<c>4294967296</c>", "<d></d>", "</r>"});
-    ASSERT_TRUE(xml.SetMainNode("r", XML2Modes::xmNormal_, false, true));
+    ASSERT_TRUE(xml.SetMainNode("r", XmlRewrite::AsIs, false, true));
     xml.LoadNode(1);
     EXPECT_EQ(xml.GetItemInt("a"), 0);
     EXPECT_EQ(xml.GetItemInt("b"), -5);
@@ -391,19 +391,19 @@ TEST(TLibXML, IntegerGettersTakeWholeStringsOnly) {
     EXPECT_EQ(xml.GetItemInt64Case("b"), -5);
 }
 
-TEST(TLibXML, GetNodeDataJoinsLinesAndClearDataKeepsSelection) {
-    TLibXML xml;
+TEST(LineXmlDocument, GetNodeDataJoinsLinesAndClearDataKeepsSelection) {
+    LineXmlDocument xml;
     xml.AssignTS({"<n>", "a", "b", "</n>"});
-    ASSERT_TRUE(xml.SetMainNode("n", XML2Modes::xmNormal_, false, false));
+    ASSERT_TRUE(xml.SetMainNode("n", XmlRewrite::AsIs, false, false));
     EXPECT_EQ(xml.GetNodeData(1), "ab");
     xml.ClearData();
     EXPECT_EQ(xml.Nodes, 0u);
     EXPECT_TRUE(xml.Data.empty());
-    EXPECT_FALSE(xml.SetMainNode("n", XML2Modes::xmNormal_, false, false));
+    EXPECT_FALSE(xml.SetMainNode("n", XmlRewrite::AsIs, false, false));
 }
 
-TEST(TLibXML, WriterProducesTheLineLayout) {
-    TLibXML xml;
+TEST(LineXmlDocument, WriterProducesTheLineLayout) {
+    LineXmlDocument xml;
     xml.WNew();
     xml.WOpenNode("log");
     xml.WOpenSubNode("r");
@@ -415,8 +415,8 @@ TEST(TLibXML, WriterProducesTheLineLayout) {
                                "  </r>", "</log>"}));
 }
 
-TEST(TLibXML, LoadFromStreamDecodesAndSplits) {
-    TLibXML xml;
+TEST(LineXmlDocument, LoadFromStreamDecodesAndSplits) {
+    LineXmlDocument xml;
     std::istringstream in(std::string("\xFF\xFE<\0a\0>\0\r\0\n\0x\0", 14));
     in.get();  // the stream is rewound first
     xml.LoadFromStream(in);
@@ -427,8 +427,8 @@ TEST(TLibXML, LoadFromStreamDecodesAndSplits) {
     EXPECT_EQ(xml.Data, (Lines{"caf\xC3\xA9", "b", "c"}));
 }
 
-TEST(TLibXML, LoadFromStreamFailureEmptiesData) {
-    TLibXML xml;
+TEST(LineXmlDocument, LoadFromStreamFailureEmptiesData) {
+    LineXmlDocument xml;
     xml.AssignTS({"keep?"});
     struct FailingBuffer : std::streambuf {
         int_type underflow() override { throw std::runtime_error("device gone"); }
@@ -438,10 +438,10 @@ TEST(TLibXML, LoadFromStreamFailureEmptiesData) {
     EXPECT_TRUE(xml.Data.empty());
 }
 
-using TLibXMLFileTest = testing::UserDirsTest;
+using LineXmlDocumentFileTest = testing::UserDirsTest;
 
-TEST_F(TLibXMLFileTest, SaveWritesCrLfInTheLoadedEncoding) {
-    TLibXML xml;
+TEST_F(LineXmlDocumentFileTest, SaveWritesCrLfInTheLoadedEncoding) {
+    LineXmlDocument xml;
     xml.AssignTS({"<a>", "é"});
     const std::string plain = dirs_.tempDir() + "/plain.xml";
     xml.WSave(plain);
@@ -464,8 +464,8 @@ TEST_F(TLibXMLFileTest, SaveWritesCrLfInTheLoadedEncoding) {
     EXPECT_EQ(ReadFileBytes(latin), "");
 }
 
-TEST_F(TLibXMLFileTest, FileErrorsPropagateAndKeepData) {
-    TLibXML xml;
+TEST_F(LineXmlDocumentFileTest, FileErrorsPropagateAndKeepData) {
+    LineXmlDocument xml;
     xml.AssignTS({"kept"});
     EXPECT_THROW(xml.LoadFromFile(dirs_.tempDir() + "/missing.xml"), FileError);
     EXPECT_EQ(xml.Data, (Lines{"kept"}));

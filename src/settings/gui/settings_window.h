@@ -16,12 +16,12 @@ namespace quill {
 // the controls' current state through Current() when they act. Creating the window
 // restores every option and computes CaptureDatePattern and CapturesFolder; closing it
 // saves, recomputes both and hides it.
-class TSettings : public QWidget, public OptionsSource {
+class SettingsWindow : public QWidget, public OptionsSource {
     Q_OBJECT
 
 public:
-    TSettings(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
-              QWidget* parent = nullptr);
+    SettingsWindow(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
+                   QWidget* parent = nullptr);
 
     SettingsOptions Current() const override;
 

@@ -17,14 +17,14 @@ namespace quill {
 // thumbnail and the title of each taskbar window in a square grid, over a dim picture of
 // the desktop. The cell under the pointer lights up; a left click picks its window, a right
 // click on a cell or Escape cancels.
-class TDwmWindows : public QWidget {
+class WindowPickerWindow : public QWidget {
     Q_OBJECT
 
 public:
     // `area`: the primary monitor in the toolkit's coordinates.
-    TDwmWindows(WindowSystem& windows, LiveThumbnails& thumbnails, QRect area,
-                QWidget* parent = nullptr);
-    ~TDwmWindows() override;
+    WindowPickerWindow(WindowSystem& windows, LiveThumbnails& thumbnails, QRect area,
+                       QWidget* parent = nullptr);
+    ~WindowPickerWindow() override;
 
     // Lists the windows, lays out the cells and starts their live thumbnails.
     void Start();

@@ -1,4 +1,4 @@
-#include "capture/gui/dwm_windows.h"
+#include "capture/gui/window_picker_window.h"
 
 #include "capture/gui/keyboard_grab.h"
 
@@ -29,8 +29,8 @@ QImage IconImage(const Bitmap& icon) {
 }
 }  // namespace
 
-TDwmWindows::TDwmWindows(WindowSystem& windows, LiveThumbnails& thumbnails, QRect area,
-                         QWidget* parent)
+WindowPickerWindow::WindowPickerWindow(WindowSystem& windows, LiveThumbnails& thumbnails,
+                                       QRect area, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       picker_(windows),
       windows_(windows),
@@ -47,13 +47,13 @@ TDwmWindows::TDwmWindows(WindowSystem& windows, LiveThumbnails& thumbnails, QRec
     setPalette(colours);
 }
 
-TDwmWindows::~TDwmWindows() {
+WindowPickerWindow::~WindowPickerWindow() {
     if (thumbsReady_) {
         thumbnails_.End();
     }
 }
 
-void TDwmWindows::Start() {
+void WindowPickerWindow::Start() {
     setGeometry(area_);
     picker_.Start(area_.width(), area_.height());
     thumbnails_.OnChanged([this](LiveThumbnails::Id id) { ThumbnailChanged(id); });
@@ -81,7 +81,7 @@ void TDwmWindows::Start() {
     }
 }
 
-std::optional<WindowId> TDwmWindows::Pick() {
+std::optional<WindowId> WindowPickerWindow::Pick() {
     outcome_ = {};
     show();
     raise();
@@ -107,7 +107,7 @@ std::optional<WindowId> TDwmWindows::Pick() {
     return std::nullopt;
 }
 
-void TDwmWindows::Finish(const PickerOutcome& outcome) {
+void WindowPickerWindow::Finish(const PickerOutcome& outcome) {
     if (outcome.kind == PickerOutcome::Kind::Open) {
         return;
     }
@@ -117,7 +117,7 @@ void TDwmWindows::Finish(const PickerOutcome& outcome) {
     }
 }
 
-void TDwmWindows::ThumbnailChanged(LiveThumbnails::Id id) {
+void WindowPickerWindow::ThumbnailChanged(LiveThumbnails::Id id) {
     if (background_ && id == *background_) {
         update();
         return;
@@ -129,18 +129,18 @@ void TDwmWindows::ThumbnailChanged(LiveThumbnails::Id id) {
     }
 }
 
-QRect TDwmWindows::TitleArea(const QRect& cell) const {
+QRect WindowPickerWindow::TitleArea(const QRect& cell) const {
     const int strip = fontMetrics().height() + 8;
     return QRect(cell.left(), cell.bottom() + 1 - strip, cell.width(), strip);
 }
 
-QRect TDwmWindows::PictureArea(const QRect& cell) const {
+QRect WindowPickerWindow::PictureArea(const QRect& cell) const {
     const QRect title = TitleArea(cell);
     return QRect(cell.left(), cell.top(), cell.width(), title.top() - cell.top())
         .adjusted(4, 4, -4, 0);
 }
 
-QImage TDwmWindows::Wrap(LiveThumbnails::Id id) const {
+QImage WindowPickerWindow::Wrap(LiveThumbnails::Id id) const {
     const ThumbnailImage& picture = thumbnails_.Picture(id);
     if (picture.Empty()) {
         return {};
@@ -151,7 +151,7 @@ QImage TDwmWindows::Wrap(LiveThumbnails::Id id) const {
     return image;
 }
 
-void TDwmWindows::paintEvent(QPaintEvent* event) {
+void WindowPickerWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
     if (!thumbsReady_) {
@@ -178,7 +178,7 @@ void TDwmWindows::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TDwmWindows::PaintCell(QPainter& painter, size_t index) {
+void WindowPickerWindow::PaintCell(QPainter& painter, size_t index) {
     const PickerCell& cell = picker_.Cells()[index];
     const QRect box = ToQRect(cell.rect);
     const bool lit = picker_.Lit(index);
@@ -216,7 +216,7 @@ void TDwmWindows::PaintCell(QPainter& painter, size_t index) {
     }
 }
 
-void TDwmWindows::mouseMoveEvent(QMouseEvent* event) {
+void WindowPickerWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!thumbsReady_) {
         return;
     }
@@ -226,7 +226,7 @@ void TDwmWindows::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void TDwmWindows::mouseReleaseEvent(QMouseEvent* event) {
+void WindowPickerWindow::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     WindowPicker::Button button = WindowPicker::Button::Other;
     if (event->button() == Qt::LeftButton) {
@@ -237,7 +237,7 @@ void TDwmWindows::mouseReleaseEvent(QMouseEvent* event) {
     Finish(picker_.ButtonReleased(button, at.x(), at.y()));
 }
 
-void TDwmWindows::keyReleaseEvent(QKeyEvent* event) {
+void WindowPickerWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Finish(WindowPicker::EscapeReleased());
         return;
@@ -245,7 +245,7 @@ void TDwmWindows::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
-void TDwmWindows::closeEvent(QCloseEvent* event) {
+void WindowPickerWindow::closeEvent(QCloseEvent* event) {
     Finish(WindowPicker::EscapeReleased());
     QWidget::closeEvent(event);
 }

@@ -10,10 +10,11 @@
 
 namespace quill {
 
-enum class XML2Modes {
-    xmNormal_,  // the text is used as it stands
-    xmTT_,      // lines holding a whole element are first rewritten to one line per child
-    xmGoogle_,  // the text is first cut after every closing tag, then rewritten as xmTT_
+enum class XmlRewrite {
+    AsIs,                 // the text is used as it stands
+    OneChildPerLine,      // lines holding a whole element are first rewritten to one line per child
+    CutAfterClosingTags,  // the text is first cut after every closing tag, then rewritten as
+                          // OneChildPerLine
 };
 
 // A small line-oriented reader for XML-like text, with a matching line writer.
@@ -23,7 +24,7 @@ enum class XML2Modes {
 // line of that run holding "<I>", and its value is the text between that tag and "</I>"
 // on the same line. No attributes, entities, comments or self-closing tags. Values come
 // back exactly as they stand (entities are not decoded).
-class TLibXML {
+class LineXmlDocument {
 public:
     std::vector<std::string> Data;  // the current text, one UTF-8 line per entry
     uint32_t Nodes = 0;             // nodes found by the last SetMainNode
@@ -34,8 +35,9 @@ public:
     void AssignTS(const std::vector<std::string>& lines);
     void LoadFromStream(std::istream& stream, std::optional<TextEncoding> encoding = std::nullopt);
 
-    // Locates every node named `it`. Modes xmTT_ and xmGoogle_ rewrite Data first.
-    bool SetMainNode(const std::string& it, XML2Modes mode, bool strictNodes, bool ignorecase);
+    // Locates every node named `it`. Modes OneChildPerLine and CutAfterClosingTags rewrite Data
+    // first.
+    bool SetMainNode(const std::string& it, XmlRewrite mode, bool strictNodes, bool ignorecase);
     // Selects node `itm` (1-based); any other number leaves the selection as it was.
     void LoadNode(int32_t itm);
     void CloseNode() {}
@@ -66,10 +68,10 @@ private:
     std::string ItemValue(const std::string& it, bool exactCase) const;
     void ReplaceData(const DecodedText& decoded);
 
-    std::vector<uint32_t> NodeLocsStart;
-    std::vector<uint32_t> NodeLocsEnd;
-    uint32_t NodeStart = 0;
-    uint32_t NodeEnd = 0;
+    std::vector<uint32_t> nodeStarts_;
+    std::vector<uint32_t> nodeEnds_;
+    uint32_t selectedStart_ = 0;
+    uint32_t selectedEnd_ = 0;
     TextEncoding loadedEncoding_ = TextEncoding::Ansi;
 };
 

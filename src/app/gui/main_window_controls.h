@@ -19,7 +19,7 @@ namespace quill {
 
 class LogPanel;
 class ModeButton;
-class TNImgButton;
+class ImageButton;
 
 // A tool button and the command it runs (its object name and hint come from the command's
 // row).
@@ -35,12 +35,12 @@ struct CommandControls {
     QToolButton* ButtonSelectAeroWindow;
     QToolButton* ButtonSelectWindowHotKey;
     QToolButton* ButtonPasteFromClipboard;
-    QComboBox* ComboBox1;
+    QComboBox* serviceChoice;
     QCheckBox* directlink;
     QToolButton* ButtonCancel;
-    QAction* MenuItem1;  // "Cancel all uploads" in ButtonCancel's menu PopupMenu3
-    QProgressBar* ProgressBarVista1;
-    QLabel* Label1;
+    QAction* cancelAllAction;  // "Cancel all uploads" in ButtonCancel's menu PopupMenu3
+    QProgressBar* progressBar;
+    QLabel* statusLabel;
     QPushButton* ButtonCopy;
     QPushButton* ButtonVisit;
     QPushButton* ButtonDelete;
@@ -51,26 +51,26 @@ struct CommandControls {
 
 // The preview and the buttons and links around it.
 struct PreviewControls {
-    QWidget* Image1;
+    QWidget* preview;
     QToolButton* ButtonSettings;
     QToolButton* ButtonOpenFolder;
     QToolButton* ButtonCopyImage;
-    QLabel* Image2;                             // the donation picture
-    QPushButton* Button1;                       // "Check for new version"
-    QLabel* Label3;                             // the version check's answer
-    QLabel* Label2;                             // "Home page"
+    QLabel* donationPicture;                    // the donation picture
+    QPushButton* versionCheckButton;            // "Check for new version"
+    QLabel* versionAnswer;                      // the version check's answer
+    QLabel* homePageLink;                       // "Home page"
     std::vector<CommandButton> commandButtons;  // the tool buttons above
 };
 
 // The log area's heading and list.
 struct LogControls {
-    TNImgButton* MNImgButton1;
-    QLabel* Label6;
-    QFrame* Bevel3;
-    QAbstractItemView* ListView1;
+    ImageButton* logToggle;
+    QLabel* logHeading;
+    QFrame* logRule;
+    QAbstractItemView* logList;
 };
 
-struct MainFormControls {
+struct MainWindowControls {
     CommandControls command;
     PreviewControls preview;
     LogControls log;

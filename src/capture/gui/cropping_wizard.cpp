@@ -1,4 +1,4 @@
-#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/cropping_wizard.h"
 
 #include "capture/gui/keyboard_grab.h"
 
@@ -28,7 +28,7 @@ namespace {
 // close ending the wizard as on the wizard's own window.
 class CropOutputWindow : public QWidget {
 public:
-    CropOutputWindow(TCropWizardFS& wizard, std::function<void()> cancel)
+    CropOutputWindow(CroppingWizard& wizard, std::function<void()> cancel)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
           view_(new CropImage(wizard, this)),
           cancel_(std::move(cancel)) {
@@ -64,7 +64,7 @@ private:
 
 }  // namespace
 
-TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, bool fullScreen, QWidget* parent)
+CroppingWizard::CroppingWizard(const PointerEvents* pointer, bool fullScreen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       pointer_(pointer),
       fullScreen_(fullScreen) {
@@ -72,20 +72,20 @@ TCropWizardFS::TCropWizardFS(const PointerEvents* pointer, bool fullScreen, QWid
     setWindowTitle(QStringLiteral("Cropping Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    image1_ = new CropImage(*this, this);
-    views_ = {image1_};
-    label2_ = new QLabel(this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->hide();
+    mainView_ = new CropImage(*this, this);
+    views_ = {mainView_};
+    sizeLabel_ = new QLabel(this);
+    sizeLabel_->setObjectName(QStringLiteral("Label2"));
+    sizeLabel_->hide();
 }
 
-TCropWizardFS::~TCropWizardFS() = default;
+CroppingWizard::~CroppingWizard() = default;
 
-QString TCropWizardFS::SizeText() const {
-    return label2_->text();
+QString CroppingWizard::SizeText() const {
+    return sizeLabel_->text();
 }
 
-void TCropWizardFS::PlaceOver(const Rect& where) {
+void CroppingWizard::PlaceOver(const Rect& where) {
     const ScreenPlace place = PlaceOf(where);
     if (place.screen != nullptr) {
         setScreen(place.screen);
@@ -93,7 +93,7 @@ void TCropWizardFS::PlaceOver(const Rect& where) {
     setGeometry(place.rect);
 }
 
-void TCropWizardFS::ShowOnScreen(QWidget& window, QScreen* screen) {
+void CroppingWizard::ShowOnScreen(QWidget& window, QScreen* screen) {
     // The geometry too: a window left elsewhere goes full screen where it is.
     window.setScreen(screen);
     window.setGeometry(screen->geometry());
@@ -103,7 +103,7 @@ void TCropWizardFS::ShowOnScreen(QWidget& window, QScreen* screen) {
 // The grab is in the pixels of the portal's picture, which lays the outputs out at the
 // largest scale. Each output the grab reaches gets a window showing its part, from its
 // corner on, at the picture's pixels per device pixel of that output.
-void TCropWizardFS::ShowOnOutputs(const Rect& where) {
+void CroppingWizard::ShowOnOutputs(const Rect& where) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     const std::vector<Monitor> monitors = PictureMonitors(QtLogicalOutputs());
     const QRect grab = ToQRect(where);
@@ -116,7 +116,7 @@ void TCropWizardFS::ShowOnOutputs(const Rect& where) {
         const QPointF origin(m.x - where.x, m.y - where.y);
         const double ratio = deviceWidth > 0 ? m.width / deviceWidth : 1.0;
         if (part.contains(grab.topLeft())) {
-            image1_->SetView(origin, ratio);
+            mainView_->SetView(origin, ratio);
             ShowOnScreen(*this, screen);
             shown = true;
         } else if (part.intersects(grab)) {
@@ -133,7 +133,7 @@ void TCropWizardFS::ShowOnOutputs(const Rect& where) {
     }
 }
 
-std::vector<QWidget*> TCropWizardFS::OutputWindows() const {
+std::vector<QWidget*> CroppingWizard::OutputWindows() const {
     std::vector<QWidget*> windows;
     for (const auto& window : outputWindows_) {
         windows.push_back(window.get());
@@ -141,23 +141,23 @@ std::vector<QWidget*> TCropWizardFS::OutputWindows() const {
     return windows;
 }
 
-void TCropWizardFS::resizeEvent(QResizeEvent* event) {
+void CroppingWizard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    image1_->setGeometry(rect());
+    mainView_->setGeometry(rect());
 }
 
-void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const Rect& where) {
+void CroppingWizard::ShowOverGrab(const ScreenPixels& picture, const Rect& where) {
     picture_ = picture;
     where_ = where;
     selection_ = CropSelection(picture.width, picture.height);
     selection_.Arm();
     outcome_.reset();
-    label2_->clear();
+    sizeLabel_->clear();
     setWindowTitle(QStringLiteral("Cropped Capture"));
     if (fullScreen_) {
         ShowOnOutputs(where_);
     } else {
-        image1_->SetView({0, 0}, 1.0);
+        mainView_->SetView({0, 0}, 1.0);
         PlaceOver(where_);
         show();
     }
@@ -169,7 +169,7 @@ void TCropWizardFS::ShowOverGrab(const ScreenPixels& picture, const Rect& where)
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-std::optional<Rect> TCropWizardFS::Exec(const ScreenPixels& picture, const Rect& where) {
+std::optional<Rect> CroppingWizard::Exec(const ScreenPixels& picture, const Rect& where) {
     ShowOverGrab(picture, where);
     {
         const KeyboardGrab keyboard(*this);
@@ -190,8 +190,8 @@ std::optional<Rect> TCropWizardFS::Exec(const ScreenPixels& picture, const Rect&
 // A view maps its window linearly onto the picture; past the window's edge (a drag that
 // went on over another output) the same mapping holds, as the picture has as many pixels
 // per logical pixel on every output.
-Point TCropWizardFS::PictureAt(const CropImage& view, QMouseEvent* event,
-                               PointerEventKind kind) const {
+Point CroppingWizard::PictureAt(const CropImage& view, QMouseEvent* event,
+                                PointerEventKind kind) const {
     if (pointer_ != nullptr) {
         if (const std::optional<Point> at = pointer_->PositionOf(kind, event->timestamp())) {
             return {at->x - where_.x, at->y - where_.y};
@@ -201,34 +201,34 @@ Point TCropWizardFS::PictureAt(const CropImage& view, QMouseEvent* event,
     return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
-void TCropWizardFS::MarksChanged(const std::function<void()>& change) {
-    const CropImage::Marks before = image1_->CurrentMarks();
+void CroppingWizard::MarksChanged(const std::function<void()>& change) {
+    const CropImage::Marks before = mainView_->CurrentMarks();
     change();
     for (CropImage* view : views_) {
         view->MarksChanged(before);
     }
 }
 
-void TCropWizardFS::Press(CropImage& view, QMouseEvent* event) {
+void CroppingWizard::Press(CropImage& view, QMouseEvent* event) {
     MarksChanged([&] { selection_.Press(PictureAt(view, event, PointerEventKind::Press)); });
 }
 
-void TCropWizardFS::Move(CropImage& view, QMouseEvent* event) {
+void CroppingWizard::Move(CropImage& view, QMouseEvent* event) {
     if (selection_.mode() != CropSelection::Mode::Dragging) {
         return;
     }
     MarksChanged([&] {
         if (selection_.Move(PictureAt(view, event, PointerEventKind::Move))) {
-            label2_->setText(QString::fromStdString(selection_.SizeText()));
+            sizeLabel_->setText(QString::fromStdString(selection_.SizeText()));
         }
     });
 }
 
-void TCropWizardFS::Release(CropImage& view, QMouseEvent* event) {
+void CroppingWizard::Release(CropImage& view, QMouseEvent* event) {
     Finish(selection_.Release(PictureAt(view, event, PointerEventKind::Release)));
 }
 
-void TCropWizardFS::keyPressEvent(QKeyEvent* event) {
+void CroppingWizard::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Finish(selection_.Escape());
         return;
@@ -237,12 +237,12 @@ void TCropWizardFS::keyPressEvent(QKeyEvent* event) {
 }
 
 // Closed by other means (the window manager): nothing is chosen.
-void TCropWizardFS::closeEvent(QCloseEvent* event) {
+void CroppingWizard::closeEvent(QCloseEvent* event) {
     event->accept();
     Finish(selection_.Escape());
 }
 
-void TCropWizardFS::Finish(const CropOutcome& outcome) {
+void CroppingWizard::Finish(const CropOutcome& outcome) {
     if (!outcome.finished) {
         return;
     }
@@ -263,7 +263,7 @@ QtCropWizard::~QtCropWizard() = default;
 
 std::optional<Rect> QtCropWizard::SelectArea(const ScreenPixels& picture, const Rect& where) {
     if (!wizard_) {
-        wizard_ = std::make_unique<TCropWizardFS>(&pointer_, fullScreen_);
+        wizard_ = std::make_unique<CroppingWizard>(&pointer_, fullScreen_);
     }
     return wizard_->Exec(picture, where);
 }

@@ -11,7 +11,7 @@
 #include "app/app_folders.h"
 #include "app/command_router.h"
 #include "app/command_states.h"
-#include "app/gui/main_form_controls.h"
+#include "app/gui/main_window_controls.h"
 #include "app/hand_over_commands.h"
 #include "app/window_size_rules.h"
 #include "platform/key_value_store.h"
@@ -33,7 +33,7 @@ class QueuePanel;
 class WindowResizer;
 
 // What the main window needs; the GUI program builds it.
-struct MainFormDeps {
+struct MainWindowDeps {
     Prompts& prompts;
     KeyValueStore& store;
     const OptionsSource& settings;  // the settings window's options (OptCloseApp, ...)
@@ -65,12 +65,12 @@ struct MainFormDeps {
 
 // The main window: the tool buttons, status line and progress, the preview, the pending
 // list and the log area. It shows the core objects' state and forwards commands to them.
-class TQuilletMainForm : public QWidget, public HandOverTarget, private WindowLayout {
+class MainWindow : public QWidget, public HandOverTarget, private WindowLayout {
     Q_OBJECT
 
 public:
-    explicit TQuilletMainForm(MainFormDeps deps, QWidget* parent = nullptr);
-    ~TQuilletMainForm() override;
+    explicit MainWindow(MainWindowDeps deps, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // HandOverTarget: the command line and other processes act through these.
     void QueueFile(const std::string& path) override;
@@ -83,7 +83,7 @@ public:
     const std::string& LastActivationToken() const { return lastActivationToken_; }
 
     // The controls, for the program's wiring and the window's adapters.
-    const MainFormControls& Controls() const { return controls_; }
+    const MainWindowControls& Controls() const { return controls_; }
     QTreeWidget* FilesList() const;  // the pending list
 
     PendingQueue& Queue() { return deps_.queue; }
@@ -101,11 +101,11 @@ public:
     bool TaskbarAvailable() const { return deps_.taskbarAvailable; }
     const AppFolders& Folders() const { return deps_.folders; }
     // PopupMenu2's tag: 1 once the area-capture hint was shown.
-    int PopupMenu2Tag() const { return popupMenu2Tag_; }
-    void SetPopupMenu2Tag(int tag) { popupMenu2Tag_ = tag; }
+    int AreaHintTag() const { return areaHintTag_; }
+    void SetAreaHintTag(int tag) { areaHintTag_ = tag; }
 
     // The main window's persisted values as they stand.
-    MainFormOptions StoredValues() const;
+    MainWindowOptions StoredValues() const;
     // At exit: saves when nothing was saved since the values were restored.
     void SaveAtExit();
 
@@ -139,14 +139,14 @@ private:
     template <typename Work>
     void Guard(Work&& work);
 
-    MainFormDeps deps_;
+    MainWindowDeps deps_;
     FormStorage storage_;
-    QTimer timer1_;  // Timer1: start-up work once the window is visible
-    MainFormControls controls_;
+    QTimer startupTimer_;  // Timer1: start-up work once the window is visible
+    MainWindowControls controls_;
     QueuePanel* queuePanel_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     WindowResizer* resizer_ = nullptr;  // size changes of the shown window
-    int popupMenu2Tag_ = 0;
+    int areaHintTag_ = 0;
     std::string lastActivationToken_;
     bool broughtForward_ = false;
     bool shownOnce_ = false;

@@ -1,4 +1,4 @@
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 
 #include "upload/service_list.h"
 
@@ -31,11 +31,11 @@
 namespace quill {
 
 template <typename Work>
-void TQuilletMainForm::Guard(Work&& work) {
+void MainWindow::Guard(Work&& work) {
     Guarded(deps_.prompts, std::forward<Work>(work));
 }
 
-TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
+MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -73,10 +73,10 @@ TQuilletMainForm::TQuilletMainForm(MainFormDeps deps, QWidget* parent)
     SetOwnCommands();
     WireCommands();
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(500);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Guard([this] { StartupTick(); }); });
-    timer1_.start();
+    startupTimer_.setSingleShot(true);
+    startupTimer_.setInterval(500);
+    connect(&startupTimer_, &QTimer::timeout, this, [this] { Guard([this] { StartupTick(); }); });
+    startupTimer_.start();
 }
 
 namespace {
@@ -85,13 +85,13 @@ constexpr CommandId kOwnCommands[] = {CommandId::SelectFiles, CommandId::OpenSet
                                       CommandId::RestoreWindow, CommandId::Exit};
 }  // namespace
 
-TQuilletMainForm::~TQuilletMainForm() {
+MainWindow::~MainWindow() {
     for (const CommandId id : kOwnCommands) {
         deps_.commands.Set(id, {});
     }
 }
 
-void TQuilletMainForm::ApplyAvailability() {
+void MainWindow::ApplyAvailability() {
     for (const auto& [id, button] : controls_.CommandButtons()) {
         const Availability availability = deps_.commandStates.Of(id);
         button->setEnabled(availability.Available());
@@ -100,7 +100,7 @@ void TQuilletMainForm::ApplyAvailability() {
     }
 }
 
-void TQuilletMainForm::SetOwnCommands() {
+void MainWindow::SetOwnCommands() {
     CommandRouter& commands = deps_.commands;
     commands.Set(CommandId::SelectFiles, [this] { SelectFiles(); });
     commands.Set(CommandId::OpenSettings, [this] { OpenSettings(); });
@@ -108,7 +108,7 @@ void TQuilletMainForm::SetOwnCommands() {
     commands.Set(CommandId::Exit, [this] { close(); });
 }
 
-void TQuilletMainForm::OpenSettings() {
+void MainWindow::OpenSettings() {
     if (deps_.settingsWindow != nullptr) {
         deps_.settingsWindow->show();
         deps_.settingsWindow->raise();
@@ -116,71 +116,71 @@ void TQuilletMainForm::OpenSettings() {
     }
 }
 
-void TQuilletMainForm::ApplyExtraInstance() {
+void MainWindow::ApplyExtraInstance() {
     if (!deps_.extraInstance) {
         return;
     }
     const LogControls& log = controls_.log;
-    log.Label6->setText(QStringLiteral("Logging disabled while extra instance is running"));
-    log.Label6->setStyleSheet(QStringLiteral("color: red;"));
-    log.Label6->adjustSize();
-    log.ListView1->setEnabled(false);
-    log.MNImgButton1->setEnabled(false);
-    log.Bevel3->hide();
+    log.logHeading->setText(QStringLiteral("Logging disabled while extra instance is running"));
+    log.logHeading->setStyleSheet(QStringLiteral("color: red;"));
+    log.logHeading->adjustSize();
+    log.logList->setEnabled(false);
+    log.logToggle->setEnabled(false);
+    log.logRule->hide();
 }
 
-void TQuilletMainForm::WireCommands() {
+void MainWindow::WireCommands() {
     for (const auto& [id, button] : controls_.CommandButtons()) {
         connect(button, &QToolButton::clicked, this, [this, id = id] { RunCommand(id); });
     }
     const CommandControls& c = controls_.command;
     connect(c.ButtonCancel, &QToolButton::clicked, this,
             [this] { Guard([this] { CancelUpload(); }); });
-    connect(c.MenuItem1, &QAction::triggered, this,
+    connect(c.cancelAllAction, &QAction::triggered, this,
             [this] { Guard([this] { CancelAllUploads(); }); });
     const PreviewControls& p = controls_.preview;
-    connect(p.Button1, &QPushButton::clicked, this, [this] {
+    connect(p.versionCheckButton, &QPushButton::clicked, this, [this] {
         if (deps_.checkVersion) {
             Guard(deps_.checkVersion);
         }
     });
-    connect(controls_.log.MNImgButton1, &TNImgButton::clicked, this, [this] { ShowHideLog(); });
+    connect(controls_.log.logToggle, &ImageButton::clicked, this, [this] { ShowHideLog(); });
     auto* drops = new FileDropFilter(this, [this](const std::vector<std::string>& paths) {
         Guard([&] { AddDroppedFiles(paths); });
     });
     setAcceptDrops(true);
     installEventFilter(drops);
     for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(queuePanel_->list()), controls_.log.ListView1}) {
+         {static_cast<QAbstractItemView*>(queuePanel_->list()), controls_.log.logList}) {
         view->setAcceptDrops(true);
         view->viewport()->setAcceptDrops(true);
         view->viewport()->installEventFilter(drops);
     }
 }
 
-QTreeWidget* TQuilletMainForm::FilesList() const {
+QTreeWidget* MainWindow::FilesList() const {
     return queuePanel_->list();
 }
 
-void TQuilletMainForm::QueueFile(const std::string& path) {
+void MainWindow::QueueFile(const std::string& path) {
     deps_.queue.AddFileToList(path);
 }
 
-void TQuilletMainForm::ImportUploaders(const std::vector<std::string>& files) {
+void MainWindow::ImportUploaders(const std::vector<std::string>& files) {
     if (deps_.importUploaders) {
         deps_.importUploaders(files);
     }
 }
 
-void TQuilletMainForm::SelectService(int index) {
-    controls_.command.ComboBox1->setCurrentIndex(index);
+void MainWindow::SelectService(int index) {
+    controls_.command.serviceChoice->setCurrentIndex(index);
 }
 
-void TQuilletMainForm::StartPump() {
+void MainWindow::StartPump() {
     deps_.pump.Start();
 }
 
-void TQuilletMainForm::BringForward(const std::string& activationToken) {
+void MainWindow::BringForward(const std::string& activationToken) {
     lastActivationToken_ = activationToken;
     broughtForward_ = true;
     // Already the window in front: nothing to ask the window system. Activating again would
@@ -201,12 +201,12 @@ void TQuilletMainForm::BringForward(const std::string& activationToken) {
     qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
-void TQuilletMainForm::RunCommand(CommandId id) {
+void MainWindow::RunCommand(CommandId id) {
     deps_.commands.Run(id);
 }
 
-void TQuilletMainForm::SetImportedServices(const std::vector<std::string>& names) {
-    QComboBox* combo = controls_.command.ComboBox1;
+void MainWindow::SetImportedServices(const std::vector<std::string>& names) {
+    QComboBox* combo = controls_.command.serviceChoice;
     const QString selected = combo->currentText();
     const int index = combo->currentIndex();
     while (combo->count() > kImgurV3Service) {
@@ -221,35 +221,35 @@ void TQuilletMainForm::SetImportedServices(const std::vector<std::string>& names
     deps_.importedServices = names;
 }
 
-int TQuilletMainForm::SelectedService() const {
-    return controls_.command.ComboBox1->currentIndex();
+int MainWindow::SelectedService() const {
+    return controls_.command.serviceChoice->currentIndex();
 }
 
-bool TQuilletMainForm::DirectLink() const {
+bool MainWindow::DirectLink() const {
     return controls_.command.directlink->isChecked();
 }
 
-void TQuilletMainForm::SetStatusText(const std::string& text) {
-    controls_.command.Label1->setText(QString::fromStdString(text));
+void MainWindow::SetStatusText(const std::string& text) {
+    controls_.command.statusLabel->setText(QString::fromStdString(text));
 }
 
-std::string TQuilletMainForm::StatusText() const {
-    return controls_.command.Label1->text().toStdString();
+std::string MainWindow::StatusText() const {
+    return controls_.command.statusLabel->text().toStdString();
 }
 
-void TQuilletMainForm::SetStatusBarText(const std::string& text) {
+void MainWindow::SetStatusBarText(const std::string& text) {
     statusBar_->showMessage(QString::fromStdString(text));
 }
 
-QProgressBar* TQuilletMainForm::ProgressBar() const {
-    return controls_.command.ProgressBarVista1;
+QProgressBar* MainWindow::ProgressBar() const {
+    return controls_.command.progressBar;
 }
 
-void TQuilletMainForm::SetCancelEnabled(bool enabled) {
+void MainWindow::SetCancelEnabled(bool enabled) {
     controls_.command.ButtonCancel->setEnabled(enabled);
 }
 
-void TQuilletMainForm::SelectFiles() {
+void MainWindow::SelectFiles() {
     if (!controls_.command.CaptureOptionButton->isChecked() &&
         !controls_.command.UploadOptionButton->isChecked()) {
         deps_.prompts.ShowMessage("You must select at least 1 capture/upload option");
@@ -268,7 +268,7 @@ void TQuilletMainForm::SelectFiles() {
     deps_.pump.Start();
 }
 
-void TQuilletMainForm::AddDroppedFiles(const std::vector<std::string>& paths) {
+void MainWindow::AddDroppedFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         deps_.queue.AddFileToList(path);
     }
@@ -277,17 +277,17 @@ void TQuilletMainForm::AddDroppedFiles(const std::vector<std::string>& paths) {
     }
 }
 
-void TQuilletMainForm::CancelUpload() {
+void MainWindow::CancelUpload() {
     SetStatusText("Aborted...");
     deps_.pump.AbortUpload();
 }
 
-void TQuilletMainForm::CancelAllUploads() {
+void MainWindow::CancelAllUploads() {
     deps_.queue.Clear();
     CancelUpload();
 }
 
-void TQuilletMainForm::ShowHideLog() {
+void MainWindow::ShowHideLog() {
     // The show/hide rules speak of the outer window; our sizes are the client area's, taken
     // to be shorter by the same allowance as in the queue rules (a log shown from 650 on).
     constexpr int kFrameAllowance = kLogShownMinHeight - kLogShownHeight;
@@ -298,7 +298,7 @@ void TQuilletMainForm::ShowHideLog() {
     resizer_->Resize(QSize(after.width, after.height - kFrameAllowance));
 }
 
-void TQuilletMainForm::SetWidth(int width) {
+void MainWindow::SetWidth(int width) {
     resizer_->Resize(QSize(width, height()));
 }
 
@@ -312,9 +312,9 @@ bool AnotherWindowIsUp(const QWidget& main) {
 }
 }  // namespace
 
-void TQuilletMainForm::StartupTick() {
+void MainWindow::StartupTick() {
     if (!isVisible()) {
-        timer1_.start();
+        startupTimer_.start();
         return;
     }
     // Only when nothing came first: a hand-over that brought the window forward with its
@@ -340,28 +340,28 @@ void TQuilletMainForm::StartupTick() {
     }
 }
 
-MainFormOptions TQuilletMainForm::StoredValues() const {
+MainWindowOptions MainWindow::StoredValues() const {
     const CommandControls& c = controls_.command;
-    MainFormOptions values;
-    values.ComboBox1 = SelectedService();
+    MainWindowOptions values;
+    values.serviceChoice = SelectedService();
     values.directlink = DirectLink();
-    values.PopupMenu2 = popupMenu2Tag_;
+    values.areaHintTag = areaHintTag_;
     values.CaptureOptionButton = c.CaptureOptionButton->isChecked();
     values.UploadOptionButton = c.UploadOptionButton->isChecked();
     return values;
 }
 
-void TQuilletMainForm::RestoreStoredValues() {
-    OptionValues stored(MainFormSchema());
+void MainWindow::RestoreStoredValues() {
+    OptionValues stored(MainWindowSchema());
     Guard([&] { storage_.Restore(stored); });
-    const MainFormOptions values = MainFormOptionsFrom(stored);
+    const MainWindowOptions values = MainWindowOptionsFrom(stored);
     const CommandControls& c = controls_.command;
-    const RestoredService service = RestoreSelectedService(deps_.store, values.ComboBox1,
+    const RestoredService service = RestoreSelectedService(deps_.store, values.serviceChoice,
                                                            deps_.importedServices, deps_.uploaders);
     SelectService(service.index);
     serviceProblem_ = service.problem;
     c.directlink->setChecked(values.directlink);
-    popupMenu2Tag_ = values.PopupMenu2;
+    areaHintTag_ = values.areaHintTag;
     c.CaptureOptionButton->setChecked(values.CaptureOptionButton);
     c.UploadOptionButton->setChecked(values.UploadOptionButton);
     // A stored place on any monitor is kept, also one left of the primary monitor.
@@ -370,7 +370,7 @@ void TQuilletMainForm::RestoreStoredValues() {
     }
 }
 
-void TQuilletMainForm::SaveStoredValues() {
+void MainWindow::SaveStoredValues() {
     Guard([this] {
         // With nothing selected the stored word stays: the reason a stored uploader cannot
         // be used is told again next time, rather than the stored index taking over.
@@ -381,13 +381,13 @@ void TQuilletMainForm::SaveStoredValues() {
     });
 }
 
-void TQuilletMainForm::SaveAtExit() {
+void MainWindow::SaveAtExit() {
     if (shownOnce_ && !storage_.savedSinceRestore()) {
         SaveStoredValues();
     }
 }
 
-void TQuilletMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
         RestoreStoredValues();
@@ -395,14 +395,14 @@ void TQuilletMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TQuilletMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     SaveStoredValues();
     event->accept();
     // Closing the main window ends the program, also while the settings window is open.
     QTimer::singleShot(0, qApp, &QApplication::quit);
 }
 
-void TQuilletMainForm::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     statusBar_->setGeometry(0, height() - 19, width(), 19);
     QWidget::resizeEvent(event);
 }

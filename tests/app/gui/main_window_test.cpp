@@ -1,4 +1,4 @@
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +19,25 @@
 #include <thread>
 
 #include "fixtures/gui_test.h"
-#include "harness/main_form_harness.h"
+#include "harness/main_window_harness.h"
 #include "platform/qt/hand_over_server.h"
 
 namespace quill {
 namespace {
 
-class MainFormTest : public testing::GuiTest {
+class MainWindowTest : public testing::GuiTest {
 protected:
-    testing::MainFormHarness deps_;
+    testing::MainWindowHarness deps_;
     fake::FakePrompts& prompts_ = deps_.prompts;
     fake::FakeKeyValueStore& store_ = deps_.store;
     testing::RecordingStarter& starter_ = deps_.starter;
 
-    std::unique_ptr<TQuilletMainForm> Make(bool extra = false, std::vector<std::string> args = {}) {
+    std::unique_ptr<MainWindow> Make(bool extra = false, std::vector<std::string> args = {}) {
         return deps_.Make(extra, std::move(args));
     }
 };
 
-TEST_F(MainFormTest, StartsAsAFixedNarrowWindowWithTheLogHidden) {
+TEST_F(MainWindowTest, StartsAsAFixedNarrowWindowWithTheLogHidden) {
     auto form = Make();
     EXPECT_EQ(form->windowTitle(), "Quill Uploader v2.52");
     EXPECT_EQ(form->size(), QSize(490, 478));
@@ -73,7 +73,7 @@ TEST_F(MainFormTest, StartsAsAFixedNarrowWindowWithTheLogHidden) {
     EXPECT_EQ(files->columnWidth(1), 90);
 }
 
-TEST_F(MainFormTest, ImportedUploadersFollowThePresetAndKeepTheirSelection) {
+TEST_F(MainWindowTest, ImportedUploadersFollowThePresetAndKeepTheirSelection) {
     auto form = Make();
     auto* combo = Find<QComboBox>(form.get(), "ComboBox1");
     form->SetImportedServices({"alpha", "team"});
@@ -92,7 +92,7 @@ TEST_F(MainFormTest, ImportedUploadersFollowThePresetAndKeepTheirSelection) {
     EXPECT_EQ(form->SelectedService(), 1);
 }
 
-TEST_F(MainFormTest, ExtraInstanceDisablesLogArea) {
+TEST_F(MainWindowTest, ExtraInstanceDisablesLogArea) {
     auto form = Make(true);
     EXPECT_EQ(Find<QLabel>(form.get(), "Label6")->text(),
               "Logging disabled while extra instance is running");
@@ -103,7 +103,7 @@ TEST_F(MainFormTest, ExtraInstanceDisablesLogArea) {
     EXPECT_TRUE(form->ExtraInstance());
 }
 
-TEST_F(MainFormTest, SelectFilesNeedsAModeThenQueuesWidensAndDrains) {
+TEST_F(MainWindowTest, SelectFilesNeedsAModeThenQueuesWidensAndDrains) {
     auto form = Make();
     form->show();
     Find<QPushButton>(form.get(), "UploadOptionButton")->click();  // both modes up now
@@ -134,7 +134,7 @@ TEST_F(MainFormTest, SelectFilesNeedsAModeThenQueuesWidensAndDrains) {
     EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
-TEST_F(MainFormTest, DropQueuesPicturesAndCancelAllEmptiesList) {
+TEST_F(MainWindowTest, DropQueuesPicturesAndCancelAllEmptiesList) {
     auto form = Make();
     starter_.uploading = true;
     form->AddDroppedFiles(
@@ -159,7 +159,7 @@ TEST_F(MainFormTest, DropQueuesPicturesAndCancelAllEmptiesList) {
     EXPECT_EQ(form->Queue().size(), 1u);
 }
 
-TEST_F(MainFormTest, UnreadableFileShowsErrorAndStopsTheCommand) {
+TEST_F(MainWindowTest, UnreadableFileShowsErrorAndStopsTheCommand) {
     auto form = Make();
     std::string gone = dirs_.tempDir();
     gone.append("/gone.png");
@@ -171,7 +171,7 @@ TEST_F(MainFormTest, UnreadableFileShowsErrorAndStopsTheCommand) {
     EXPECT_EQ(form->Queue().entries()[0].sizeText, "");
 }
 
-TEST_F(MainFormTest, CommandLineQueuesAndSelectsServiceOnceVisible) {
+TEST_F(MainWindowTest, CommandLineQueuesAndSelectsServiceOnceVisible) {
     const std::string picture = WriteTempFile("p.png", "1");
     starter_.uploading = true;
     auto form = Make(false, {"\"" + picture + "\"", "imageshack"});
@@ -182,7 +182,7 @@ TEST_F(MainFormTest, CommandLineQueuesAndSelectsServiceOnceVisible) {
 
 // An uploader file on the command line (opened from the desktop) goes to the import, which
 // asks first; it is never queued as a picture.
-TEST_F(MainFormTest, CommandLineUploaderFilesAreOfferedForImport) {
+TEST_F(MainWindowTest, CommandLineUploaderFilesAreOfferedForImport) {
     const std::string picture = WriteTempFile("p.png", "1");
     const std::string uploader = WriteTempFile("h.sxcu", "{}");
     starter_.uploading = true;
@@ -195,7 +195,7 @@ TEST_F(MainFormTest, CommandLineUploaderFilesAreOfferedForImport) {
 }
 
 // Status texts carry server answers: shown as written, never as markup with links.
-TEST_F(MainFormTest, LabelsShowOutsideTextLiterally) {
+TEST_F(MainWindowTest, LabelsShowOutsideTextLiterally) {
     auto form = Make();
     const std::string raw = R"(Send Error: <a href="file:///etc/passwd">https://x</a><b>bold</b>)";
     form->SetStatusText(raw);
@@ -209,7 +209,7 @@ TEST_F(MainFormTest, LabelsShowOutsideTextLiterally) {
     }
 }
 
-TEST_F(MainFormTest, RestoresOnFirstShowAndSavesOnClose) {
+TEST_F(MainWindowTest, RestoresOnFirstShowAndSavesOnClose) {
     store_.Write("QuilletUploader", "ComboBox1_ItemIndex", "1");
     store_.Write("QuilletUploader", "CaptureOptionButton_Down", "YES");
     store_.Write("QuilletUploader", "directlink_Checked", "FALSE");
@@ -218,7 +218,7 @@ TEST_F(MainFormTest, RestoresOnFirstShowAndSavesOnClose) {
     EXPECT_EQ(form->SelectedService(), 1);
     EXPECT_FALSE(form->DirectLink());
     form->SelectService(0);
-    form->SetPopupMenu2Tag(1);
+    form->SetAreaHintTag(1);
     form->close();
     EXPECT_EQ(store_.Read("QuilletUploader", "ComboBox1_ItemIndex"), "0");
     EXPECT_EQ(store_.Read("QuilletUploader", "PopupMenu2_Tag"), "1");
@@ -230,7 +230,7 @@ TEST_F(MainFormTest, RestoresOnFirstShowAndSavesOnClose) {
 
 // The uploader chosen last time was removed: the window selects nothing and says why, rather
 // than sending to the service the stored index names; the choice stays stored as it was.
-TEST_F(MainFormTest, AStoredUploaderThatIsGoneSelectsNothingAndSaysWhy) {
+TEST_F(MainWindowTest, AStoredUploaderThatIsGoneSelectsNothingAndSaysWhy) {
     deps_.uploaders = UploaderStore(dirs_.root() + "/uploaders/");
     store_.Write("QuilletUploader", "ComboBox1_ItemIndex", "1");
     store_.Write("QuilletUploader", "ComboBox1_Service", "team");
@@ -246,7 +246,7 @@ TEST_F(MainFormTest, AStoredUploaderThatIsGoneSelectsNothingAndSaysWhy) {
     EXPECT_EQ(store_.Read("QuilletUploader", "ComboBox1_Service"), "team");
 }
 
-TEST_F(MainFormTest, HandOverServerSurvivesGarbageAndQueuesFiles) {
+TEST_F(MainWindowTest, HandOverServerSurvivesGarbageAndQueuesFiles) {
     auto form = Make();
     starter_.uploading = true;
     std::string socketPath = dirs_.runtimeDir();
@@ -277,7 +277,7 @@ TEST_F(MainFormTest, HandOverServerSurvivesGarbageAndQueuesFiles) {
     EXPECT_EQ(form->SelectedService(), 1);
 }
 
-TEST_F(MainFormTest, ShowHideButtonShowsTheLogWithThePendingListAndHidesBoth) {
+TEST_F(MainWindowTest, ShowHideButtonShowsTheLogWithThePendingListAndHidesBoth) {
     auto form = Make();
     form->show();
     auto* toggle = Find<QWidget>(form.get(), "MNImgButton1");
@@ -294,7 +294,7 @@ TEST_F(MainFormTest, ShowHideButtonShowsTheLogWithThePendingListAndHidesBoth) {
     EXPECT_EQ(form->size(), QSize(994, 478));
 }
 
-TEST_F(MainFormTest, OpenFolderButtonRunsTheCapturesFolderCommand) {
+TEST_F(MainWindowTest, OpenFolderButtonRunsTheCapturesFolderCommand) {
     auto form = Make();
     Find<QToolButton>(form.get(), "ButtonOpenFolder")->click();
     deps_.commands.Run(CommandId::OpenCapturesFolder);  // the tray entry's way in

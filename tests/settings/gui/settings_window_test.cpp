@@ -1,4 +1,4 @@
-#include "settings/gui/settings_form.h"
+#include "settings/gui/settings_window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(SettingsFormTest, ShowsEveryOptionWithDefaults) {
-    TSettings form(store_, prompts_, "/data/Quillet Uploader/");
+    SettingsWindow form(store_, prompts_, "/data/Quillet Uploader/");
     EXPECT_EQ(form.windowTitle(), "Settings");
     EXPECT_EQ(form.size(), QSize(701, 296));
     EXPECT_EQ(form.Current(), SettingsOptions{});
@@ -43,7 +43,7 @@ TEST_F(SettingsFormTest, ShowsEveryOptionWithDefaults) {
 }
 
 TEST_F(SettingsFormTest, SizeEditsTakeDigitsOnly) {
-    TSettings form(store_, prompts_, "/d/");
+    SettingsWindow form(store_, prompts_, "/d/");
     for (const char* name : {"SizeResizeKB", "QSize"}) {
         const QValidator* validator = Find<QLineEdit>(&form, name)->validator();
         ASSERT_NE(validator, nullptr) << name;
@@ -64,7 +64,7 @@ TEST_F(SettingsFormTest, RestoresStoredValuesAndDerivedOnes) {
     store_.Write("QuilletUploader", "OptUseMs_Checked", "TRUE");
     store_.Write("QuilletUploader", "UseCustomFolder_Checked", "TRUE");
     store_.Write("QuilletUploader", "QPNG_Checked", "FALSE");
-    TSettings form(store_, prompts_, "/d/");
+    SettingsWindow form(store_, prompts_, "/d/");
     EXPECT_TRUE(Find<QCheckBox>(&form, "OptCloseApp")->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(&form, "Size1600")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>(&form, "Size800")->isChecked());
@@ -76,7 +76,7 @@ TEST_F(SettingsFormTest, RestoresStoredValuesAndDerivedOnes) {
 }
 
 TEST_F(SettingsFormTest, FolderPickerSetsCustomFolderWhichTakesEffectOnClose) {
-    TSettings form(store_, prompts_, "/d/");
+    SettingsWindow form(store_, prompts_, "/d/");
     prompts_.folderAnswers.push_back(std::string("/home/u/shots"));
     Find<QToolButton>(&form, "SpeedButton5")->click();
     EXPECT_EQ(prompts_.questions.back(), "Select Captures Folder");
@@ -100,7 +100,7 @@ TEST_F(SettingsFormTest, FolderPickerSetsCustomFolderWhichTakesEffectOnClose) {
 
 TEST_F(SettingsFormTest, SavesAtExitWhenNeverClosedAndReportsStoreErrors) {
     {
-        TSettings form(store_, prompts_, "/d/");
+        SettingsWindow form(store_, prompts_, "/d/");
         form.SaveAtExit();
     }
     EXPECT_EQ(store_.Read("QuilletUploader", "OptCheckNewVersion_Checked"), "TRUE");
@@ -109,7 +109,7 @@ TEST_F(SettingsFormTest, SavesAtExitWhenNeverClosedAndReportsStoreErrors) {
     struct FailingStore : fake::FakeKeyValueStore {
         void Flush() override { throw QuillError("Unable to create key 'x'"); }
     } failing;
-    TSettings form(failing, prompts_, "/d/");
+    SettingsWindow form(failing, prompts_, "/d/");
     form.show();
     form.close();
     EXPECT_EQ(prompts_.errors, (std::vector<std::string>{"Unable to create key 'x'"}));
@@ -118,7 +118,7 @@ TEST_F(SettingsFormTest, SavesAtExitWhenNeverClosedAndReportsStoreErrors) {
 
 TEST_F(SettingsFormTest, UploadTimeLimitIsASpinBoxKeptWithTheOtherOptions) {
     store_.Write("QuilletUploader", "UploadTimeout_Value", "45");
-    TSettings form(store_, prompts_, "/d/");
+    SettingsWindow form(store_, prompts_, "/d/");
     auto* limit = Find<QSpinBox>(&form, "UploadTimeout");
     EXPECT_EQ(limit->value(), 45);
     EXPECT_EQ(limit->minimum(), 1);  // no "unlimited"
@@ -135,7 +135,7 @@ TEST_F(SettingsFormTest, UploadTimeLimitIsASpinBoxKeptWithTheOtherOptions) {
 // Without a tray nothing is hidden to it, and the window says where the minimised main
 // window stays; the note follows the tray each time the window is shown.
 TEST_F(SettingsFormTest, SaysSoWhenTheDesktopShowsNoTray) {
-    TSettings form(store_, prompts_, "/data/Quillet Uploader/");
+    SettingsWindow form(store_, prompts_, "/data/Quillet Uploader/");
     bool trayShown = false;
     form.SetTrayAvailability([&] { return trayShown; });
     form.show();

@@ -1,4 +1,4 @@
-#include "settings/gui/settings_form.h"
+#include "settings/gui/settings_window.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -27,8 +27,8 @@ void SetButton(QAbstractButton* button, bool on) {
 }
 }  // namespace
 
-TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
-                     QWidget* parent)
+SettingsWindow::SettingsWindow(KeyValueStore& store, Prompts& prompts, std::string appDataFolder,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -47,7 +47,7 @@ TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appData
     font.setPixelSize(11);
     setFont(font);
     controls_ = BuildSettingsControls(*this);
-    connect(controls_.SpeedButton5, &QToolButton::clicked, this,
+    connect(controls_.folderPicker, &QToolButton::clicked, this,
             [this] { Guarded(prompts_, [this] { PickFolder(); }); });
 
     OptionValues values(SettingsSchema());
@@ -56,7 +56,7 @@ TSettings::TSettings(KeyValueStore& store, Prompts& prompts, std::string appData
     ComputeDerivedValues();
 }
 
-void TSettings::AddBottomPanel(QWidget* panel, int height) {
+void SettingsWindow::AddBottomPanel(QWidget* panel, int height) {
     const int top = this->height();
     panel->setParent(this);
     panel->setGeometry(6, top, width() - 12, height);
@@ -64,11 +64,11 @@ void TSettings::AddBottomPanel(QWidget* panel, int height) {
     setFixedSize(width(), top + height + 6);
 }
 
-SettingsOptions TSettings::Current() const {
+SettingsOptions SettingsWindow::Current() const {
     return SettingsOptionsFrom(Values());
 }
 
-OptionValues TSettings::Values() const {
+OptionValues SettingsWindow::Values() const {
     OptionValues values(SettingsSchema());
     for (const OptionSpec& spec : SettingsSchema()) {
         if (spec.kind == OptionKind::Edit) {
@@ -91,7 +91,7 @@ OptionValues TSettings::Values() const {
     return values;
 }
 
-void TSettings::Apply(const OptionValues& values) {
+void SettingsWindow::Apply(const OptionValues& values) {
     for (const OptionSpec& spec : SettingsSchema()) {
         if (spec.kind == OptionKind::Edit) {
             controls_.edits.at(spec.control)
@@ -104,26 +104,26 @@ void TSettings::Apply(const OptionValues& values) {
     }
 }
 
-void TSettings::ProcessDateFormats() {
+void SettingsWindow::ProcessDateFormats() {
     quill::ProcessDateFormats(Current(), captureDatePattern_);
 }
 
-void TSettings::ComputeDerivedValues() {
+void SettingsWindow::ComputeDerivedValues() {
     ProcessDateFormats();
     capturesFolder_ = CapturesFolderFor(Current(), appDataFolder_);
 }
 
-void TSettings::Save() {
+void SettingsWindow::Save() {
     storage_.Save(Values(), NormalRectOf(*this), ScreenInfoOf(*this));
 }
 
-void TSettings::SaveAtExit() {
+void SettingsWindow::SaveAtExit() {
     if (!storage_.savedSinceRestore()) {
         Guarded(prompts_, [this] { Save(); });
     }
 }
 
-void TSettings::PickFolder() {
+void SettingsWindow::PickFolder() {
     auto folder = prompts_.ChooseFolder("Select Captures Folder", capturesFolder_);
     if (!folder || folder->empty()) {
         return;
@@ -132,7 +132,7 @@ void TSettings::PickFolder() {
     controls_.UseCustomFolder->setChecked(true);
 }
 
-void TSettings::showEvent(QShowEvent* event) {
+void SettingsWindow::showEvent(QShowEvent* event) {
     controls_.TrayNote->setVisible(trayAvailable_ && !trayAvailable_());
     if (!placed_) {
         placed_ = true;
@@ -146,7 +146,7 @@ void TSettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TSettings::closeEvent(QCloseEvent* event) {
+void SettingsWindow::closeEvent(QCloseEvent* event) {
     Guarded(prompts_, [this] { Save(); });
     ComputeDerivedValues();
     event->accept();

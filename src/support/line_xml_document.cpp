@@ -1,4 +1,4 @@
-#include "support/library_xml.h"
+#include "support/line_xml_document.h"
 
 #include <algorithm>
 #include <iterator>
@@ -175,7 +175,7 @@ void ExpandChildren(std::string_view s, std::vector<std::string>& out) {
     }
 }
 
-// xmTT_: every line that holds a whole element `name` becomes the opening line, one line
+// OneChildPerLine: every line that holds a whole element `name` becomes the opening line, one line
 // per child and the closing line. Other lines are dropped.
 std::vector<std::string> ExpandSingleLineNodes(const std::vector<std::string>& data,
                                                const std::string& name) {
@@ -196,8 +196,8 @@ std::vector<std::string> ExpandSingleLineNodes(const std::vector<std::string>& d
     return out;
 }
 
-// xmGoogle_: cuts the text after every closing tag of `name` (dropping what follows the
-// last one), then expands as xmTT_.
+// CutAfterClosingTags: cuts the text after every closing tag of `name` (dropping what follows the
+// last one), then expands as OneChildPerLine.
 std::vector<std::string> SplitAndExpandNodes(const std::vector<std::string>& data,
                                              const std::string& name) {
     std::string text;
@@ -240,20 +240,20 @@ Int ToInt(const std::string& value) {
 
 }  // namespace
 
-void TLibXML::ReplaceData(const DecodedText& decoded) {
+void LineXmlDocument::ReplaceData(const DecodedText& decoded) {
     Data = SplitLines(decoded.text);
     loadedEncoding_ = decoded.encoding;
 }
 
-void TLibXML::LoadFromFile(const std::string& path) {
+void LineXmlDocument::LoadFromFile(const std::string& path) {
     ReplaceData(DecodeText(ReadFileBytes(path)));
 }
 
-void TLibXML::AssignTS(const std::vector<std::string>& lines) {
+void LineXmlDocument::AssignTS(const std::vector<std::string>& lines) {
     Data = lines;
 }
 
-void TLibXML::LoadFromStream(std::istream& stream, std::optional<TextEncoding> encoding) {
+void LineXmlDocument::LoadFromStream(std::istream& stream, std::optional<TextEncoding> encoding) {
     try {
         stream.clear();
         stream.seekg(0);
@@ -268,17 +268,17 @@ void TLibXML::LoadFromStream(std::istream& stream, std::optional<TextEncoding> e
     }
 }
 
-bool TLibXML::SetMainNode(const std::string& it, XML2Modes mode, bool strictNodes,
-                          bool ignorecase) {
+bool LineXmlDocument::SetMainNode(const std::string& it, XmlRewrite mode, bool strictNodes,
+                                  bool ignorecase) {
     Nodes = 0;
-    NodeLocsStart.clear();
-    NodeLocsEnd.clear();
+    nodeStarts_.clear();
+    nodeEnds_.clear();
     if (Data.empty()) {
         return false;
     }
-    if (mode == XML2Modes::xmTT_) {
+    if (mode == XmlRewrite::OneChildPerLine) {
         Data = ExpandSingleLineNodes(Data, it);
-    } else if (mode == XML2Modes::xmGoogle_) {
+    } else if (mode == XmlRewrite::CutAfterClosingTags) {
         Data = SplitAndExpandNodes(Data, it);
     }
     if (Data.empty()) {
@@ -322,16 +322,16 @@ bool TLibXML::SetMainNode(const std::string& it, XML2Modes mode, bool strictNode
     for (size_t i = w.size(); i-- > 0;) {
         nextClose[i] = Matches(w[i], close, strictNodes) ? i : nextClose[i + 1];
     }
-    NodeLocsStart.assign(opens, 0);
-    NodeLocsEnd.assign(opens, 0);
+    nodeStarts_.assign(opens, 0);
+    nodeEnds_.assign(opens, 0);
     uint32_t k = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         if (!Matches(w[i], open, strictNodes)) {
             continue;
         }
-        NodeLocsStart[k] = static_cast<uint32_t>(i + 1);
+        nodeStarts_[k] = static_cast<uint32_t>(i + 1);
         if (const size_t c = nextClose[i + 1]; c != std::string::npos) {
-            NodeLocsEnd[k] = static_cast<uint32_t>(c - 1);
+            nodeEnds_[k] = static_cast<uint32_t>(c - 1);
         }
         ++k;
     }
@@ -339,23 +339,23 @@ bool TLibXML::SetMainNode(const std::string& it, XML2Modes mode, bool strictNode
     return true;
 }
 
-void TLibXML::LoadNode(int32_t itm) {
+void LineXmlDocument::LoadNode(int32_t itm) {
     if (itm < 1 || static_cast<uint32_t>(itm) > Nodes) {
         return;
     }
-    NodeStart = NodeLocsStart[static_cast<size_t>(itm - 1)];
-    NodeEnd = NodeLocsEnd[static_cast<size_t>(itm - 1)];
+    selectedStart_ = nodeStarts_[static_cast<size_t>(itm - 1)];
+    selectedEnd_ = nodeEnds_[static_cast<size_t>(itm - 1)];
 }
 
-std::string TLibXML::ItemValue(const std::string& it, bool exactCase) const {
+std::string LineXmlDocument::ItemValue(const std::string& it, bool exactCase) const {
     const bool ignoreCase = !exactCase;
     const std::string open = OpenTag(it);
     const std::string close = CloseTag(it);
-    if (Data.empty() || NodeEnd < NodeStart) {
+    if (Data.empty() || selectedEnd_ < selectedStart_) {
         return {};
     }
-    const size_t last = std::min<size_t>(NodeEnd, Data.size() - 1);
-    for (size_t i = NodeStart; i <= last; ++i) {
+    const size_t last = std::min<size_t>(selectedEnd_, Data.size() - 1);
+    for (size_t i = selectedStart_; i <= last; ++i) {
         if (!ContainsText(Data[i], open, ignoreCase)) {
             continue;
         }
@@ -370,31 +370,31 @@ std::string TLibXML::ItemValue(const std::string& it, bool exactCase) const {
     return {};
 }
 
-std::string TLibXML::GetItem(const std::string& it) const {
+std::string LineXmlDocument::GetItem(const std::string& it) const {
     return ItemValue(it, false);
 }
-std::string TLibXML::GetItemCase(const std::string& it) const {
+std::string LineXmlDocument::GetItemCase(const std::string& it) const {
     return ItemValue(it, true);
 }
-int32_t TLibXML::GetItemInt(const std::string& it) const {
+int32_t LineXmlDocument::GetItemInt(const std::string& it) const {
     return ToInt<int32_t>(GetItem(it));
 }
-int64_t TLibXML::GetItemInt64(const std::string& it) const {
+int64_t LineXmlDocument::GetItemInt64(const std::string& it) const {
     return ToInt<int64_t>(GetItem(it));
 }
-int32_t TLibXML::GetItemIntCase(const std::string& it) const {
+int32_t LineXmlDocument::GetItemIntCase(const std::string& it) const {
     return ToInt<int32_t>(GetItemCase(it));
 }
-int64_t TLibXML::GetItemInt64Case(const std::string& it) const {
+int64_t LineXmlDocument::GetItemInt64Case(const std::string& it) const {
     return ToInt<int64_t>(GetItemCase(it));
 }
 
-std::string TLibXML::GetNodeData(uint32_t node) const {
+std::string LineXmlDocument::GetNodeData(uint32_t node) const {
     if (node < 1 || node > Nodes) {
         return {};
     }
-    const size_t first = NodeLocsStart[node - 1];
-    const size_t last = NodeLocsEnd[node - 1];
+    const size_t first = nodeStarts_[node - 1];
+    const size_t last = nodeEnds_[node - 1];
     std::string out;
     for (size_t i = first; i <= last && i < Data.size(); ++i) {
         out += Data[i];
@@ -402,32 +402,33 @@ std::string TLibXML::GetNodeData(uint32_t node) const {
     return out;
 }
 
-void TLibXML::ClearData() {
-    NodeLocsStart.clear();
-    NodeLocsEnd.clear();
+void LineXmlDocument::ClearData() {
+    nodeStarts_.clear();
+    nodeEnds_.clear();
     Nodes = 0;
     Data.clear();
 }
 
-void TLibXML::WOpenNode(const std::string& node) {
+void LineXmlDocument::WOpenNode(const std::string& node) {
     Data.push_back(OpenTag(node));
 }
-void TLibXML::WOpenSubNode(const std::string& node) {
+void LineXmlDocument::WOpenSubNode(const std::string& node) {
     Data.push_back("  " + OpenTag(node));
 }
-void TLibXML::WCloseSubNode(const std::string& node) {
+void LineXmlDocument::WCloseSubNode(const std::string& node) {
     Data.push_back("  " + CloseTag(node));
 }
-void TLibXML::WCloseNode(const std::string& node) {
+void LineXmlDocument::WCloseNode(const std::string& node) {
     Data.push_back(CloseTag(node));
 }
 
-void TLibXML::WAddChild(const std::string& child, const std::string& xmldata, bool includeCData) {
+void LineXmlDocument::WAddChild(const std::string& child, const std::string& xmldata,
+                                bool includeCData) {
     const std::string value = includeCData ? "<![CDATA[" + xmldata + "]]>" : xmldata;
     Data.push_back("    " + OpenTag(child) + value + CloseTag(child));
 }
 
-void TLibXML::WSave(const std::string& path, std::optional<TextEncoding> encoding) const {
+void LineXmlDocument::WSave(const std::string& path, std::optional<TextEncoding> encoding) const {
     std::string text;
     for (const std::string& line : Data) {
         text += line;

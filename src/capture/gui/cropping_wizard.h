@@ -33,7 +33,7 @@ class CropImage;
 // The lightened picture is made while painting, band by band, from the grabbed pixels, so
 // no full-size copy is kept; a window shown again keeps its buffers, so a later capture
 // touches no fresh memory.
-class TCropWizardFS : public QWidget {
+class CroppingWizard : public QWidget {
     Q_OBJECT
 
 public:
@@ -41,9 +41,9 @@ public:
     // an event it did not see, the event's own position times the scale factor stands in.
     // `fullScreen`: the compositor places windows itself (Wayland), so the wizard asks to be
     // full screen on the outputs the grab reaches instead of being placed.
-    explicit TCropWizardFS(const PointerEvents* pointer, bool fullScreen = false,
-                           QWidget* parent = nullptr);
-    ~TCropWizardFS() override;
+    explicit CroppingWizard(const PointerEvents* pointer, bool fullScreen = false,
+                            QWidget* parent = nullptr);
+    ~CroppingWizard() override;
 
     // Shows `picture` (grabbed from `where`; it must stay valid until the wizard closes)
     // and waits, events running, until the wizard closes: the chosen rectangle of the
@@ -80,10 +80,10 @@ private:
     ScreenPixels picture_;  // PicSrc: the grab as it is; the wizard shows it lightened
     Rect where_;
     CropSelection selection_{0, 0};
-    CropImage* image1_;
+    CropImage* mainView_;
     std::vector<std::unique_ptr<QWidget>> outputWindows_;  // and their views:
     std::vector<CropImage*> views_;                        // image1_ first
-    QLabel* label2_;
+    QLabel* sizeLabel_;
     QEventLoop* loop_ = nullptr;
     std::optional<Rect> outcome_;
 };
@@ -99,7 +99,7 @@ public:
 private:
     const PointerEvents& pointer_;
     bool fullScreen_;
-    std::unique_ptr<TCropWizardFS> wizard_;
+    std::unique_ptr<CroppingWizard> wizard_;
 };
 
 }  // namespace quill

@@ -1,4 +1,4 @@
-#include "capture/gui/dwm_windows.h"
+#include "capture/gui/window_picker_window.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ protected:
 
     fake::FakeWindowSystem windows_;
     fake::FakeLiveThumbnails thumbnails_;
-    TDwmWindows picker_{windows_, thumbnails_, QRect(0, 0, 960, 540)};
+    WindowPickerWindow picker_{windows_, thumbnails_, QRect(0, 0, 960, 540)};
 };
 
 // A colour at `alpha` of 255 over black, as the cells and the background are drawn.

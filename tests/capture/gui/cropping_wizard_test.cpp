@@ -1,4 +1,4 @@
-#include "capture/gui/crop_wizard_fs.h"
+#include "capture/gui/cropping_wizard.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +35,18 @@ protected:
     }
 
     // Runs the wizard; `user` acts on it once it is shown.
-    std::optional<Rect> Run(const std::function<void(TCropWizardFS&)>& user,
+    std::optional<Rect> Run(const std::function<void(CroppingWizard&)>& user,
                             const PointerEvents* pointer = nullptr) {
-        TCropWizardFS wizard(pointer);
+        CroppingWizard wizard(pointer);
         QTimer::singleShot(0, &wizard, [&] { user(wizard); });
         return wizard.Exec(picture_, where_);
     }
 
-    static QWidget* Image1(TCropWizardFS& w) { return Find<QWidget>(&w, "Image1"); }
+    static QWidget* PictureView(CroppingWizard& w) { return Find<QWidget>(&w, "Image1"); }
 
-    static void Mouse(TCropWizardFS& w, QEvent::Type type, QPoint at,
+    static void Mouse(CroppingWizard& w, QEvent::Type type, QPoint at,
                       Qt::MouseButton button = Qt::LeftButton, uint64_t timestamp = 0) {
-        QWidget* image = Image1(w);
+        QWidget* image = PictureView(w);
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
         QMouseEvent event(type, QPointF(at), image->mapToGlobal(QPointF(at)),
                           type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
@@ -54,7 +54,7 @@ protected:
         QApplication::sendEvent(image, &event);
     }
 
-    static void Drag(TCropWizardFS& w, QPoint from, QPoint to,
+    static void Drag(CroppingWizard& w, QPoint from, QPoint to,
                      Qt::MouseButton button = Qt::LeftButton) {
         Mouse(w, QEvent::MouseButtonPress, from, button);
         Mouse(w, QEvent::MouseMove, to, button);
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
     QString sizeText;
-    EXPECT_EQ(Run([&](TCropWizardFS& w) {
+    EXPECT_EQ(Run([&](CroppingWizard& w) {
                   Mouse(w, QEvent::MouseButtonPress, {10, 10});
                   Mouse(w, QEvent::MouseMove, {30, 25});
                   sizeText = Find<QLabel>(&w, "Label2")->text();
@@ -82,7 +82,7 @@ TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
               }),
               (Rect{10, 10, 20, 15}));
     EXPECT_EQ(sizeText, "20x15");
-    EXPECT_EQ(Run([&](TCropWizardFS& w) {
+    EXPECT_EQ(Run([&](CroppingWizard& w) {
                   Mouse(w, QEvent::MouseButtonPress, {30, 25}, Qt::RightButton);
                   Mouse(w, QEvent::MouseMove, {10, 10}, Qt::RightButton);
                   sizeText = w.SizeText();
@@ -94,7 +94,7 @@ TEST_F(CropWizardTest, DragsWithEitherButtonSelectTheSameRectangle) {
 
 // One window serves every capture: each starts without a selection, on its own picture.
 TEST_F(CropWizardTest, WizardShownAgainStartsAfresh) {
-    TCropWizardFS wizard(nullptr);
+    CroppingWizard wizard(nullptr);
     QTimer::singleShot(0, &wizard, [&] {
         Mouse(wizard, QEvent::MouseButtonPress, {1, 2});
         Mouse(wizard, QEvent::MouseMove, {9, 9});
@@ -106,7 +106,7 @@ TEST_F(CropWizardTest, WizardShownAgainStartsAfresh) {
     QImage shown;
     QTimer::singleShot(0, &wizard, [&] {
         EXPECT_EQ(wizard.SizeText(), "");
-        shown = Image1(wizard)->grab().toImage();
+        shown = PictureView(wizard)->grab().toImage();
         Mouse(wizard, QEvent::MouseButtonRelease, {4, 4});  // no press yet: nothing
         Drag(wizard, {2, 3}, {40, 40});
     });
@@ -115,18 +115,18 @@ TEST_F(CropWizardTest, WizardShownAgainStartsAfresh) {
 }
 
 TEST_F(CropWizardTest, ClickEscapeAndCloseCancel) {
-    EXPECT_EQ(Run([](TCropWizardFS& w) {
+    EXPECT_EQ(Run([](CroppingWizard& w) {
                   Drag(w, {5, 5}, {5, 5}, Qt::RightButton);
               }),
               std::nullopt);
-    EXPECT_EQ(Run([](TCropWizardFS& w) {
+    EXPECT_EQ(Run([](CroppingWizard& w) {
                   Mouse(w, QEvent::MouseButtonPress, {5, 5});
                   Mouse(w, QEvent::MouseMove, {40, 40});
                   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                   QApplication::sendEvent(&w, &escape);
               }),
               std::nullopt);
-    EXPECT_EQ(Run([](TCropWizardFS& w) { w.close(); }), std::nullopt);
+    EXPECT_EQ(Run([](CroppingWizard& w) { w.close(); }), std::nullopt);
 }
 
 // Positions come from the exact event positions in desktop pixels when they are known (a
@@ -137,7 +137,7 @@ TEST_F(CropWizardTest, ExactEventPositionsWinOverScaledOnes) {
     pointer.positions = {{{PointerEventKind::Press, 7}, {1003, 204}},
                          {{PointerEventKind::Release, 9}, {1013, 205}}};
     EXPECT_EQ(Run(
-                  [](TCropWizardFS& w) {
+                  [](CroppingWizard& w) {
                       Mouse(w, QEvent::MouseButtonPress, {50, 40}, Qt::LeftButton, 7);
                       Mouse(w, QEvent::MouseMove, {30, 30}, Qt::LeftButton, 8);
                       EXPECT_EQ(w.SizeText(), "27x26") << "an unknown event: its own position";
@@ -151,14 +151,14 @@ TEST_F(CropWizardTest, ExactEventPositionsWinOverScaledOnes) {
 // white box 20 pixels left of and 5 below the pointer.
 TEST_F(CropWizardTest, ShowsTheLightenedPictureWithTheSelectionInverted) {
     QImage shown;
-    Run([&](TCropWizardFS& w) {
+    Run([&](CroppingWizard& w) {
         EXPECT_EQ(w.windowTitle(), "Cropped Capture");
         EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(Image1(w)->size(), QSize(kWidth, kHeight));
+        EXPECT_EQ(PictureView(w)->size(), QSize(kWidth, kHeight));
         Mouse(w, QEvent::MouseButtonPress, {40, 10});
         Mouse(w, QEvent::MouseMove, {60, 20});
-        shown = Image1(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown = PictureView(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&w, &escape);
     });

@@ -1,4 +1,4 @@
-#include "app/gui/main_form_controls.h"
+#include "app/gui/main_window_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,9 +95,9 @@ CommandControls BuildCommandArea(QWidget& form) {
     c.ButtonPasteFromClipboard = ToolButton(form, tools, CommandId::CaptureClipboard, 196, 0,
                                             "edit-paste", QColor(90, 90, 90), "P");
 
-    c.ComboBox1 = Named(new QComboBox(&form), "ComboBox1", QRect(258, 4, 112, 22));
-    c.ComboBox1->addItems({QStringLiteral("Imgur"), QStringLiteral("ImageShack")});
-    c.ComboBox1->setCurrentIndex(0);
+    c.serviceChoice = Named(new QComboBox(&form), "ComboBox1", QRect(258, 4, 112, 22));
+    c.serviceChoice->addItems({QStringLiteral("Imgur"), QStringLiteral("ImageShack")});
+    c.serviceChoice->setCurrentIndex(0);
     c.directlink = Named(new QCheckBox(QStringLiteral("Direct Link"), &form), "directlink",
                          QRect(258, 31, 71, 17),
                          "Use a direct link to the picture when launching in the browser or "
@@ -111,18 +111,17 @@ CommandControls BuildCommandArea(QWidget& form) {
     c.ButtonCancel->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menu = new QMenu(c.ButtonCancel);
     menu->setObjectName(QStringLiteral("PopupMenu3"));
-    c.MenuItem1 = menu->addAction(QStringLiteral("Cancel all uploads"));
-    c.MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    c.cancelAllAction = menu->addAction(QStringLiteral("Cancel all uploads"));
+    c.cancelAllAction->setObjectName(QStringLiteral("MenuItem1"));
     c.ButtonCancel->setMenu(menu);
     c.ButtonCancel->setEnabled(false);
 
-    c.ProgressBarVista1 =
-        Named(new QProgressBar(&form), "ProgressBarVista1", QRect(2, 51, 484, 17));
-    c.ProgressBarVista1->setTextVisible(false);
-    c.ProgressBarVista1->setRange(0, 100);
-    c.ProgressBarVista1->setValue(0);
-    c.Label1 = Label(form, "Label1", "Idle.", 9, 71);
-    c.Label1->setMinimumWidth(470);
+    c.progressBar = Named(new QProgressBar(&form), "ProgressBarVista1", QRect(2, 51, 484, 17));
+    c.progressBar->setTextVisible(false);
+    c.progressBar->setRange(0, 100);
+    c.progressBar->setValue(0);
+    c.statusLabel = Label(form, "Label1", "Idle.", 9, 71);
+    c.statusLabel->setMinimumWidth(470);
 
     c.ButtonCopy = LinkButton(form, "ButtonCopy", "Copy Link to Clipboard", QRect(8, 89, 159, 34),
                               nullptr, "edit-copy", QColor(40, 110, 200));
@@ -149,7 +148,7 @@ PreviewControls BuildPreviewArea(QWidget& form, QWidget* preview) {
         preview = empty;
     }
     preview->setParent(&form);
-    c.Image1 = Named(preview, "Image1", QRect(2, 127, 428, 306));
+    c.preview = Named(preview, "Image1", QRect(2, 127, 428, 306));
     auto* caption = Label(form, "Label4", "Preview", 9, 132);
     caption->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
     caption->adjustSize();
@@ -162,27 +161,28 @@ PreviewControls BuildPreviewArea(QWidget& form, QWidget* preview) {
     c.ButtonCopyImage = ToolButton(form, tools, CommandId::CopyImage, 436, 225, "edit-copy",
                                    QColor(40, 110, 200), "C");
 
-    c.Image2 = Named(new QLabel(&form), "Image2", QRect(363, 381, 62, 31));
-    c.Image2->setPixmap(
+    c.donationPicture = Named(new QLabel(&form), "Image2", QRect(363, 381, 62, 31));
+    c.donationPicture->setPixmap(
         CaptionPicture(QSize(62, 31), QColor(255, 196, 57), QStringLiteral("Donate")));
-    c.Image2->setCursor(Qt::PointingHandCursor);
-    c.Button1 = Named(new QPushButton(QStringLiteral("Check for new version"), &form), "Button1",
-                      QRect(6, 409, 121, 20));
-    c.Button1->setCursor(Qt::PointingHandCursor);
-    FitWidthToText(c.Button1);
+    c.donationPicture->setCursor(Qt::PointingHandCursor);
+    c.versionCheckButton = Named(new QPushButton(QStringLiteral("Check for new version"), &form),
+                                 "Button1", QRect(6, 409, 121, 20));
+    c.versionCheckButton->setCursor(Qt::PointingHandCursor);
+    FitWidthToText(c.versionCheckButton);
     // The version check's answer follows the button; shown once there is one.
-    c.Label3 = Label(form, "Label3", "", std::max(131, c.Button1->geometry().right() + 5), 412);
-    c.Label3->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
-    c.Label3->hide();
-    c.Label2 = Label(form, "Label2", "Home page", 322, 416);
-    c.Label2->setStyleSheet(QString::fromLatin1(kOverPictureStyle) +
-                            QStringLiteral(" QLabel { color: blue; }"));
-    c.Label2->adjustSize();
-    c.Label2->setCursor(Qt::PointingHandCursor);
+    c.versionAnswer =
+        Label(form, "Label3", "", std::max(131, c.versionCheckButton->geometry().right() + 5), 412);
+    c.versionAnswer->setStyleSheet(QString::fromLatin1(kOverPictureStyle));
+    c.versionAnswer->hide();
+    c.homePageLink = Label(form, "Label2", "Home page", 322, 416);
+    c.homePageLink->setStyleSheet(QString::fromLatin1(kOverPictureStyle) +
+                                  QStringLiteral(" QLabel { color: blue; }"));
+    c.homePageLink->adjustSize();
+    c.homePageLink->setCursor(Qt::PointingHandCursor);
     return c;
 }
 
-std::vector<CommandButton> MainFormControls::CommandButtons() const {
+std::vector<CommandButton> MainWindowControls::CommandButtons() const {
     std::vector<CommandButton> buttons = command.commandButtons;
     buttons.insert(buttons.end(), preview.commandButtons.begin(), preview.commandButtons.end());
     return buttons;
@@ -190,23 +190,22 @@ std::vector<CommandButton> MainFormControls::CommandButtons() const {
 
 LogControls BuildLogArea(QWidget& form, LogPanel* logArea) {
     LogControls c{};
-    c.MNImgButton1 = LogPanel::MakeShowHideButton(&form, false);
-    c.Label6 = Label(form, "Label6", "Logs", 26, 439);
-    c.Bevel3 = Named(new QFrame(&form), "Bevel3", QRect(52, 446, 434, 3));
-    c.Bevel3->setFrameShape(QFrame::HLine);
-    c.Bevel3->setFrameShadow(QFrame::Sunken);
+    c.logToggle = LogPanel::MakeShowHideButton(&form, false);
+    c.logHeading = Label(form, "Label6", "Logs", 26, 439);
+    c.logRule = Named(new QFrame(&form), "Bevel3", QRect(52, 446, 434, 3));
+    c.logRule->setFrameShape(QFrame::HLine);
+    c.logRule->setFrameShadow(QFrame::Sunken);
 
     if (logArea == nullptr) {
         auto* empty = new QTreeWidget(&form);
         empty->setHeaderHidden(true);
-        c.ListView1 =
-            Named(empty, "ListView1", LogPanel::kDesignedGeometry, "Right-click for menu");
+        c.logList = Named(empty, "ListView1", LogPanel::kDesignedGeometry, "Right-click for menu");
         return c;
     }
     // The log panel holds ListView1 and its menu.
     logArea->setParent(&form);
     logArea->setGeometry(LogPanel::kDesignedGeometry);
-    c.ListView1 = logArea->ListView1();
+    c.logList = logArea->logList();
     return c;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/main_form.h"
+#include "app/gui/main_window.h"
 #include "platform/fake/fake_ports.h"
 #include "platform/guarded.h"
 #include "queue/gui/pump_timer.h"
@@ -29,8 +29,8 @@ struct RecordingStarter : UploadStarter {
 // and store, default settings, a real queue and pump (on the Qt timer) that hand files to a
 // recording starter, and the commands of a session (X11 without Composite unless given),
 // whose work the harness records. Make() builds the window on them.
-struct MainFormHarness {
-    explicit MainFormHarness(SessionCapabilities offers = {.liveThumbnails = {Lack::Composite}})
+struct MainWindowHarness {
+    explicit MainWindowHarness(SessionCapabilities offers = {.liveThumbnails = {Lack::Composite}})
         : session(offers) {}
 
     fake::FakePrompts prompts;
@@ -53,8 +53,8 @@ struct MainFormHarness {
     std::optional<CommandId> startupCommand;
     std::vector<std::string> offeredUploaders;  // uploader files offered for import
 
-    std::unique_ptr<TQuilletMainForm> Make(bool extraInstance = false,
-                                           std::vector<std::string> arguments = {}) {
+    std::unique_ptr<MainWindow> Make(bool extraInstance = false,
+                                     std::vector<std::string> arguments = {}) {
         for (const Command& command : CommandTable()) {
             if (command.capture != CaptureKind::None) {
                 commands.Set(command.id,
@@ -63,7 +63,7 @@ struct MainFormHarness {
         }
         commands.Set(CommandId::ArmHotkey, [this] { ++hotkeyArmings; });
         commands.Set(CommandId::OpenCapturesFolder, [this] { ++captureFolderOpenings; });
-        return std::make_unique<TQuilletMainForm>(MainFormDeps{
+        return std::make_unique<MainWindow>(MainWindowDeps{
             .prompts = prompts,
             .store = store,
             .settings = settings,
