@@ -172,6 +172,19 @@ protected:
                       {"mousemove", std::to_string(x), std::to_string(y), "click", button});
     }
 
+    // Clicks a picker cell as a user does. A click made while the window manager is still
+    // mapping the picker reaches the window below it: click again until the picker closes.
+    static bool ClickCell(const Cell& cell, const std::string& button = "1") {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(cell.CentreX(), cell.PictureY(), button);
+            if (WaitUntil([] { return FindWindows("^Select a window$").empty(); },
+                          std::chrono::seconds(3))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // 0xRRGGBB of the picture's pixel at (x, y).
     static uint32_t PixelAt(const Bitmap& b, int x, int y) {
         const uint8_t* p = b.Row(y) + static_cast<size_t>(x) * b.channels;
@@ -267,15 +280,14 @@ TEST_F(WindowE2eTest, ClickCapturesThatWindowWholeAndRightClickCancels) {
     ASSERT_TRUE(CaptureCommand("window"));
     std::vector<Cell> cells = WaitForPicker(4);  // main window, blue, green, desktop
     ASSERT_EQ(cells.size(), 4u);
-    Click(cells[2].CentreX(), cells[2].PictureY(), "3");
-    EXPECT_TRUE(WaitUntil([&] { return FindWindows("^Select a window$").empty(); }));
+    EXPECT_TRUE(ClickCell(cells[2], "3"));
     EXPECT_FALSE(WaitUntil([&] { return !StoredCaptures().empty(); }, std::chrono::seconds(1)));
 
     ASSERT_TRUE(CaptureCommand("window"));
     cells = WaitForPicker(4);
     ASSERT_EQ(cells.size(), 4u);
     ASSERT_EQ(cells[2].window, green);
-    Click(cells[2].CentreX(), cells[2].PictureY());
+    ASSERT_TRUE(ClickCell(cells[2]));
     ExpectWholeWindow(WaitForStored(1), green, 0x10c030);
     EXPECT_TRUE(WaitUntil([&] { return State("Visible") == "1"; }));
     EXPECT_EQ(State("LastFileName"), "(window)");
@@ -293,8 +305,10 @@ TEST_F(WindowE2eTest, PickingAMinimisedWindowRestoresIt) {
     const auto cell =
         std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.window == small; });
     ASSERT_NE(cell, cells.end());
-    Click(cell->CentreX(), cell->PictureY());
-    ExpectWholeWindow(WaitForStored(1), small, 0xe08010);
+    ASSERT_TRUE(ClickCell(*cell));
+    const std::string stored = WaitForStored(1);
+    ASSERT_FALSE(stored.empty()) << app_->Errors();
+    ExpectWholeWindow(stored, small, 0xe08010);
 }
 
 // F11 after arming captures the active window whole, also with Num Lock on; the program
