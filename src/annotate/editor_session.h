@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "annotate/annotation.h"
+#include "annotate/canvas.h"
+#include "annotate/tool_kind.h"
+#include "annotate/tool_settings.h"
+#include "support/bitmap.h"
+#include "support/geometry.h"
+
+namespace quill {
+
+// A pointer event in picture pixels with the modifiers held.
+struct PointerInput {
+    Point at;
+    bool shift = false;  // constrain: square, circle, 15-degree steps
+    bool ctrl = false;   // with a drawing tool: select instead of drawing
+};
+
+// The keys the editor's core acts on; the window handles the rest (Enter, Escape outside
+// text, shortcuts).
+enum class EditorKey { Delete, Backspace, Left, Right, Home, End, Enter, Escape };
+
+// Which part of an item a handle drags.
+enum class Handle { None, Move, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, Start, End };
+
+// One editing session over one picture: the document (picture, crop, items), the current
+// tool and its state machine, the selection, in-place text editing, undo and redo, and the
+// tools' styles. Qt-free; the window maps its events to these calls and paints through a
+// Canvas.
+class EditorSession {
+public:
+    EditorSession(std::shared_ptr<const Bitmap> picture, ToolSettings settings,
+                  const TextMetrics& metrics);
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    // The document.
+    const Bitmap& Picture() const;
+    const std::vector<Annotation>& Items() const;
+    Rect Crop() const;       // the whole picture when not cropped
+    bool Changed() const;    // something drawn or cropped that undo has not taken back
+
+    // Tools and their styles. Changing the style with an item selected changes that item
+    // too (one undo step).
+    ToolKind Tool() const;
+    void SetTool(ToolKind tool);  // ends text editing and a drag in progress
+    ToolStyle Style() const;      // the current tool's, resolved for this picture
+    void SetStyle(const ToolStyle& style);
+    const ToolSettings& Settings() const;
+
+    // The pointer. A drag with a drawing tool makes an item; with select (or Ctrl) a click
+    // selects, a drag on a handle resizes and on the item moves; with crop a drag sets the
+    // crop (a click without a drag keeps it). Text: a click starts a new text item there,
+    // a double click on a text item re-opens it.
+    void Press(const PointerInput& input);
+    void Move(const PointerInput& input);
+    void Release(const PointerInput& input);
+    void DoubleClick(const PointerInput& input);
+    // The handle under `at` for the pointer's shape, None when none.
+    Handle HandleAt(Point at) const;
+
+    // Keys and typed text: while editing text they edit it; otherwise Delete and Backspace
+    // remove the selected item. Returns whether the key was used.
+    bool Key(EditorKey key);
+    void Type(const std::string& utf8);
+    bool EditingText() const;
+
+    std::optional<size_t> Selected() const;
+    void ClearSelection();
+
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // Paints the part of the picture within `area` (picture pixels) with every item,
+    // the one being drawn, and, with `decorations`, the selection's handles, the text
+    // caret and the crop's outline. Without decorations the result is the flattened
+    // picture's pixels before cropping.
+    void Render(Canvas& canvas, const Rect& area, bool decorations) const;
+
+    // The picture-pixel area that changed since the last call (items, selection, crop):
+    // what the window must repaint. Empty when nothing changed.
+    Rect TakeDirty();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace quill
