@@ -5,7 +5,7 @@
 
 #include "annotate/annotation_geometry.h"
 #include "annotate/drawing_tools.h"
-#include "annotate/edit_history.h"
+#include "annotate/editor_document.h"
 #include "annotate/hit_test.h"
 #include "annotate/item_drag.h"
 #include "annotate/render.h"
@@ -33,59 +33,30 @@ struct CropDrag {
 
 }  // namespace
 
+// The session's gestures over its document: at most one drag or one text at a time.
 struct EditorSession::State {
-    State(std::shared_ptr<const Bitmap> p, ToolSettings s, const TextMetrics& m)
+    State(std::shared_ptr<const Bitmap> p, ToolSettings s, const TextMetrics& metrics)
         : picture(std::move(p)),
           settings(std::move(s)),
-          metrics(m),
-          document{{}, PictureRect()},
-          history(document),
-          gripSize(DefaultGripSize(*picture)) {}
+          doc({picture->width, picture->height}, metrics, DefaultGripSize(*picture)) {}
 
     std::shared_ptr<const Bitmap> picture;
     ToolSettings settings;
-    const TextMetrics& metrics;
-    DocumentState document;
-    EditHistory history;
+    EditorDocument doc;
     ToolKind tool = ToolKind::Select;
-    std::optional<size_t> selected;
-    int gripSize;
 
-    // At most one gesture at a time.
     std::unique_ptr<DrawingTool> drawing;
     int drawingWidth = 1;
     std::optional<ItemDrag> itemDrag;
     std::optional<CropDrag> cropDrag;
     std::optional<TextEdit> textEdit;
 
-    Rect dirty;
-
-    Rect PictureRect() const { return {0, 0, picture->width, picture->height}; }
     Size PictureSize() const { return {picture->width, picture->height}; }
-    int Tolerance() const { return std::max(2, gripSize / 2); }
-    std::vector<Annotation>& Items() { return document.items; }
+    const Annotation& ItemAt(size_t index) const { return doc.Items()[index]; }
 
-    // Repainting.
-    void Mark(const Rect& r) { dirty = UnionOf(dirty, r); }
-    void MarkAll() { Mark(PictureRect()); }
-    void MarkItem(const Annotation& item) {
-        Mark(Inflated(ItemBounds(item, metrics), gripSize + DecorationLineWidth(gripSize)));
-    }
-    void MarkItemAt(std::optional<size_t> index) {
-        if (index && *index < Items().size()) {
-            MarkItem(Items()[*index]);
-        }
-    }
-    void MarkCropChange(std::optional<Rect> before) {
-        const std::optional<Rect> after = ShownCrop();
-        if (before == after) {
-            return;
-        }
-        if (!before || !after) {
-            MarkAll();
-            return;
-        }
-        Mark(Inflated(UnionOf(*before, *after), gripSize));
+    ToolKind GestureTool(const PointerInput& input) const {
+        const bool draws = DragsItems(tool) || tool == ToolKind::Text;
+        return input.ctrl && draws ? ToolKind::Select : tool;
     }
 
     // The crop as shown: the one being dragged, else the document's when it cuts anything.
@@ -93,51 +64,35 @@ struct EditorSession::State {
         if (cropDrag && !cropDrag->rect.Empty()) {
             return cropDrag->rect;
         }
-        if (document.crop != PictureRect()) {
-            return document.crop;
+        if (doc.Crop() != doc.Whole()) {
+            return doc.Crop();
         }
         return std::nullopt;
     }
 
-    void Select(std::optional<size_t> index) {
-        if (index == selected) {
+    void MarkCropChange(std::optional<Rect> before) {
+        const std::optional<Rect> after = ShownCrop();
+        if (before == after) {
             return;
         }
-        MarkItemAt(selected);
-        selected = index;
-        MarkItemAt(selected);
-    }
-
-    void Commit() { history.Record(document); }
-
-    // Puts `item` in place of the one at `index`, repainting both places.
-    void Replace(size_t index, Annotation item) {
-        MarkItemAt(index);
-        Items()[index] = std::move(item);
-        MarkItemAt(index);
-    }
-
-    void Erase(size_t index) {
-        MarkItemAt(index);
-        if (selected == index) {
-            selected.reset();
+        if (before && after) {
+            doc.Mark(Inflated(UnionOf(*before, *after), doc.GripSize()));
+        } else {
+            doc.MarkAll();  // the whole outside is dimmed or no longer
         }
-        Items().erase(Items().begin() + static_cast<std::ptrdiff_t>(index));
-    }
-
-    ToolKind GestureTool(const PointerInput& input) const {
-        const bool draws = DragsItems(tool) || tool == ToolKind::Text;
-        return input.ctrl && draws ? ToolKind::Select : tool;
     }
 
     // Drops a gesture in progress: a draft is thrown away, a dragged item put back.
     void CancelGesture() {
         if (drawing) {
-            Mark(Inflated(ItemBoundsOrEmpty(drawing->Draft()), gripSize));
+            const std::optional<Annotation> draft = drawing->Draft();
+            if (draft) {
+                doc.Mark(Inflated(ItemBounds(*draft, doc.Metrics()), doc.GripSize()));
+            }
             drawing.reset();
         }
         if (itemDrag) {
-            Replace(itemDrag->index, itemDrag->original);
+            doc.Replace(itemDrag->index, itemDrag->original);
             itemDrag.reset();
         }
         if (cropDrag) {
@@ -147,11 +102,7 @@ struct EditorSession::State {
         }
     }
 
-    Rect ItemBoundsOrEmpty(const std::optional<Annotation>& item) const {
-        return item ? ItemBounds(*item, metrics) : Rect{};
-    }
-
-    // Text editing.
+    // Text typing.
     void StartText(Point at) {
         const ToolStyle style = settings.Resolved(ToolKind::Text, PictureSize());
         Annotation item;
@@ -160,23 +111,30 @@ struct EditorSession::State {
         item.colour = style.colour;
         item.width = style.width;
         item.fontSize = style.fontSize;
-        Items().push_back(item);
-        OpenText(Items().size() - 1);
+        doc.Add(std::move(item));
+        OpenText(doc.Items().size() - 1);
     }
 
     void OpenText(size_t index) {
-        Select(index);
-        textEdit = TextEdit{index, TextEditing(Items()[index].text)};
-        MarkItemAt(index);
+        doc.Select(index);
+        doc.MarkItem(index);  // its grips give way to the caret
+        textEdit = TextEdit{index, TextEditing(ItemAt(index).text)};
+    }
+
+    std::optional<Rect> Caret() const {
+        if (!textEdit) {
+            return std::nullopt;
+        }
+        const Annotation& item = ItemAt(textEdit->index);
+        return CaretRect(textEdit->text, item.points.front(), item.fontSize, doc.Metrics());
     }
 
     void ApplyText() {
-        const std::optional<Rect> caretBefore = Caret();
-        Annotation item = Items()[textEdit->index];
+        doc.Mark(Caret().value_or(Rect{}));
+        Annotation item = ItemAt(textEdit->index);
         item.text = textEdit->text.Text();
-        Replace(textEdit->index, std::move(item));
-        Mark(caretBefore.value_or(Rect{}));
-        Mark(Caret().value_or(Rect{}));
+        doc.Replace(textEdit->index, std::move(item));
+        doc.Mark(Caret().value_or(Rect{}));
     }
 
     // Ends typing: an emptied text goes, and what changed is one step.
@@ -184,46 +142,35 @@ struct EditorSession::State {
         if (!textEdit) {
             return;
         }
+        doc.Mark(Caret().value_or(Rect{}));
         const size_t index = textEdit->index;
         textEdit.reset();
-        if (Items()[index].text.empty()) {
-            Erase(index);
+        if (ItemAt(index).text.empty()) {
+            doc.Erase(index);
         } else {
-            MarkItemAt(index);
+            doc.MarkItem(index);  // its grips are back
         }
-        Commit();
-    }
-
-    std::optional<Rect> Caret() const {
-        if (!textEdit) {
-            return std::nullopt;
-        }
-        const Annotation& item = document.items[textEdit->index];
-        const int lineHeight = std::max(metrics.Measure("X", item.fontSize).height, 1);
-        const int before = metrics.Measure(textEdit->text.LineBeforeCaret(), item.fontSize).width;
-        const int line = static_cast<int>(textEdit->text.CaretLine());
-        return Rect{item.points.front().x + before, item.points.front().y + line * lineHeight,
-                    std::max(1, item.fontSize / 12), lineHeight};
+        doc.Commit();
     }
 
     // Pointer gestures.
     void PressSelect(Point at) {
-        if (selected) {
-            const Handle handle = HandleOn(Items()[*selected], at, gripSize, Tolerance(), metrics);
+        if (const auto selected = doc.Selected()) {
+            const Handle handle = doc.HandleOn(*selected, at);
             if (handle != Handle::None) {
-                itemDrag = ItemDrag{*selected, handle, at, Items()[*selected]};
+                itemDrag = ItemDrag{*selected, handle, at, ItemAt(*selected)};
                 return;
             }
         }
-        const std::optional<size_t> hit = ItemAt(Items(), at, Tolerance(), metrics);
-        Select(hit);
+        const std::optional<size_t> hit = doc.ItemAt(at);
+        doc.Select(hit);
         if (hit) {
-            itemDrag = ItemDrag{*hit, Handle::Move, at, Items()[*hit]};
+            itemDrag = ItemDrag{*hit, Handle::Move, at, ItemAt(*hit)};
         }
     }
 
     void PressDrawing(ToolKind kind, Point at) {
-        Select(std::nullopt);
+        doc.Select(std::nullopt);
         const ToolStyle style = settings.Resolved(kind, PictureSize());
         drawingWidth = style.width;
         drawing = StartDrawing(kind, style, at);
@@ -232,48 +179,44 @@ struct EditorSession::State {
     void DragTo(const PointerInput& input) {
         if (drawing) {
             drawing->Drag(input);
-            Mark(Inflated(drawing->LastChange(), 2 * drawingWidth + gripSize));
+            // Wide enough for the stroke and an arrow's head.
+            doc.Mark(Inflated(drawing->LastChange(), 2 * drawingWidth + doc.GripSize()));
         } else if (itemDrag) {
-            Replace(itemDrag->index, DraggedItem(*itemDrag, input));
+            doc.Replace(itemDrag->index, DraggedItem(*itemDrag, input));
         } else if (cropDrag) {
             const std::optional<Rect> before = ShownCrop();
-            cropDrag->rect = Intersection(RectBetween(cropDrag->anchor, input.at), PictureRect());
+            cropDrag->rect = Intersection(RectBetween(cropDrag->anchor, input.at), doc.Whole());
             MarkCropChange(before);
         }
     }
 
     void FinishGesture() {
         if (drawing) {
-            const std::optional<Annotation> item = drawing->Draft();
+            std::optional<Annotation> item = drawing->Draft();
             drawing.reset();
             if (item) {
-                Items().push_back(*item);
-                Select(Items().size() - 1);
-                Commit();
+                doc.Add(std::move(*item));
+                doc.Select(doc.Items().size() - 1);
+                doc.Commit();
             }
         } else if (itemDrag) {
             itemDrag.reset();
-            Commit();
+            doc.Commit();
         } else if (cropDrag) {
             const std::optional<Rect> before = ShownCrop();
             if (!cropDrag->rect.Empty()) {
-                document.crop = cropDrag->rect;
-                Commit();
+                doc.SetCrop(cropDrag->rect);
+                doc.Commit();
             }
             cropDrag.reset();
             MarkCropChange(before);
         }
     }
 
-    // Undo and redo land on a state the selection may not fit.
-    void ShowHistory() {
-        document = history.Current();
-        selected.reset();
-        MarkAll();
-    }
-
+    // The style's parts that fit the item: colour always, width (or font size for a
+    // text), fill for the shapes that have one.
     void ApplyStyle(const ToolStyle& style, size_t index) {
-        Annotation item = Items()[index];
+        Annotation item = ItemAt(index);
         item.colour = style.colour;
         if (item.shape == Annotation::Shape::Text) {
             item.fontSize = style.fontSize;
@@ -284,7 +227,14 @@ struct EditorSession::State {
             item.shape == Annotation::Shape::Ellipse) {
             item.filled = style.filled;
         }
-        Replace(index, std::move(item));
+        doc.Replace(index, std::move(item));
+    }
+
+    // What undo and redo do first: the text being typed becomes a step of its own and a
+    // drag in progress is dropped.
+    void SettleForHistory() {
+        FinishText();
+        CancelGesture();
     }
 };
 
@@ -299,15 +249,15 @@ const Bitmap& EditorSession::Picture() const {
 }
 
 const std::vector<Annotation>& EditorSession::Items() const {
-    return s_->document.items;
+    return s_->doc.Items();
 }
 
 Rect EditorSession::Crop() const {
-    return s_->document.crop;
+    return s_->doc.Crop();
 }
 
 bool EditorSession::Changed() const {
-    return s_->document != s_->history.Opening();
+    return s_->doc.Changed();
 }
 
 ToolKind EditorSession::Tool() const {
@@ -318,7 +268,7 @@ void EditorSession::SetTool(ToolKind tool) {
     s_->FinishText();
     s_->CancelGesture();
     if (tool != ToolKind::Select) {
-        s_->Select(std::nullopt);
+        s_->doc.Select(std::nullopt);
     }
     s_->tool = tool;
 }
@@ -329,12 +279,13 @@ ToolStyle EditorSession::Style() const {
 
 void EditorSession::SetStyle(const ToolStyle& style) {
     s_->settings.SetStyle(s_->tool, style);
-    if (!s_->selected || s_->itemDrag) {
+    const std::optional<size_t> selected = s_->doc.Selected();
+    if (!selected || s_->itemDrag) {
         return;
     }
-    s_->ApplyStyle(Style(), *s_->selected);
+    s_->ApplyStyle(Style(), *selected);
     if (!s_->textEdit) {
-        s_->Commit();
+        s_->doc.Commit();
     }
 }
 
@@ -346,9 +297,9 @@ void EditorSession::Press(const PointerInput& input) {
     s_->CancelGesture();
     const ToolKind tool = s_->GestureTool(input);
     if (s_->textEdit) {
-        const Annotation& edited = s_->Items()[s_->textEdit->index];
+        const Annotation& typed = s_->ItemAt(s_->textEdit->index);
         if (tool == ToolKind::Text &&
-            ItemContains(edited, input.at, s_->Tolerance(), s_->metrics)) {
+            ItemContains(typed, input.at, s_->doc.Tolerance(), s_->doc.Metrics())) {
             return;
         }
         s_->FinishText();
@@ -381,32 +332,29 @@ void EditorSession::Release(const PointerInput& input) {
 void EditorSession::DoubleClick(const PointerInput& input) {
     s_->CancelGesture();
     s_->FinishText();
-    const std::optional<size_t> hit = ItemAt(s_->Items(), input.at, s_->Tolerance(), s_->metrics);
-    if (hit && s_->Items()[*hit].shape == Annotation::Shape::Text) {
+    const std::optional<size_t> hit = s_->doc.ItemAt(input.at);
+    if (hit && s_->ItemAt(*hit).shape == Annotation::Shape::Text) {
         s_->OpenText(*hit);
     }
 }
 
 Handle EditorSession::HandleAt(Point at) const {
-    const State& s = *s_;
-    if (s.selected && !s.textEdit) {
-        const Handle handle =
-            HandleOn(s.document.items[*s.selected], at, s.gripSize, s.Tolerance(), s.metrics);
+    const EditorDocument& doc = s_->doc;
+    if (doc.Selected() && !s_->textEdit) {
+        const Handle handle = doc.HandleOn(*doc.Selected(), at);
         if (handle != Handle::None) {
             return handle;
         }
     }
-    return ItemAt(s.document.items, at, s.Tolerance(), s.metrics) ? Handle::Move : Handle::None;
+    return doc.ItemAt(at) ? Handle::Move : Handle::None;
 }
 
 int EditorSession::GripSize() const {
-    return s_->gripSize;
+    return s_->doc.GripSize();
 }
 
 void EditorSession::SetGripSize(int pixels) {
-    s_->MarkItemAt(s_->selected);
-    s_->gripSize = std::max(pixels, 1);
-    s_->MarkItemAt(s_->selected);
+    s_->doc.SetGripSize(pixels);
 }
 
 bool EditorSession::Key(EditorKey key) {
@@ -420,11 +368,12 @@ bool EditorSession::Key(EditorKey key) {
         return true;
     }
     const bool removes = key == EditorKey::Delete || key == EditorKey::Backspace;
-    if (!removes || !s_->selected || s_->itemDrag) {
+    const std::optional<size_t> selected = s_->doc.Selected();
+    if (!removes || !selected || s_->itemDrag) {
         return false;
     }
-    s_->Erase(*s_->selected);
-    s_->Commit();
+    s_->doc.Erase(*selected);
+    s_->doc.Commit();
     return true;
 }
 
@@ -440,66 +389,54 @@ bool EditorSession::EditingText() const {
 }
 
 std::optional<size_t> EditorSession::Selected() const {
-    return s_->selected;
+    return s_->doc.Selected();
 }
 
 void EditorSession::ClearSelection() {
     s_->FinishText();
-    s_->Select(std::nullopt);
+    s_->doc.Select(std::nullopt);
 }
 
 bool EditorSession::Undo() {
-    s_->FinishText();
-    s_->CancelGesture();
-    if (!s_->history.Undo()) {
-        return false;
-    }
-    s_->ShowHistory();
-    return true;
+    s_->SettleForHistory();
+    return s_->doc.Undo();
 }
 
 bool EditorSession::Redo() {
-    s_->FinishText();
-    s_->CancelGesture();
-    if (!s_->history.Redo()) {
-        return false;
-    }
-    s_->ShowHistory();
-    return true;
+    s_->SettleForHistory();
+    return s_->doc.Redo();
 }
 
 bool EditorSession::CanUndo() const {
-    return s_->history.CanUndo() || s_->document != s_->history.Current();
+    return s_->doc.CanUndo();
 }
 
 bool EditorSession::CanRedo() const {
-    return s_->history.CanRedo() && s_->document == s_->history.Current();
+    return s_->doc.CanRedo();
 }
 
 void EditorSession::Render(Canvas& canvas, const Rect& area, bool decorations) const {
     const State& s = *s_;
     Scene scene;
     scene.picture = s.picture.get();
-    scene.items = &s.document.items;
+    scene.items = &s.doc.Items();
     if (s.drawing) {
         scene.draft = s.drawing->Draft();
     }
-    if (s.selected && !s.textEdit) {
-        scene.grips = GripsOf(s.document.items[*s.selected], s.metrics);
+    if (s.doc.Selected() && !s.textEdit) {
+        scene.grips = GripsOf(s.ItemAt(*s.doc.Selected()), s.doc.Metrics());
     }
-    scene.gripSize = s.gripSize;
+    scene.gripSize = s.doc.GripSize();
     scene.caret = s.Caret();
     if (s.textEdit) {
-        scene.caretColour = s.document.items[s.textEdit->index].colour;
+        scene.caretColour = s.ItemAt(s.textEdit->index).colour;
     }
     scene.crop = s.ShownCrop();
-    RenderScene(canvas, scene, area, decorations, s.metrics);
+    RenderScene(canvas, scene, area, decorations, s.doc.Metrics());
 }
 
 Rect EditorSession::TakeDirty() {
-    const Rect dirty = Intersection(s_->dirty, s_->PictureRect());
-    s_->dirty = {};
-    return dirty;
+    return s_->doc.TakeDirty();
 }
 
 }  // namespace quill

@@ -36,7 +36,7 @@ size_t CharacterLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-TextEditing::TextEditing(std::string text) {
+TextEditing::TextEditing(const std::string& text) {
     Insert(text);
 }
 
@@ -129,6 +129,13 @@ size_t TextEditing::LineStart() const {
 size_t TextEditing::LineEnd() const {
     const size_t newline = text_.find('\n', caret_);
     return newline == std::string::npos ? text_.size() : newline;
+}
+
+Rect CaretRect(const TextEditing& editing, Point at, int fontSize, const TextMetrics& metrics) {
+    const int lineHeight = std::max(metrics.Measure("X", fontSize).height, 1);
+    const int before = metrics.Measure(editing.LineBeforeCaret(), fontSize).width;
+    const int line = static_cast<int>(editing.CaretLine());
+    return {at.x + before, at.y + line * lineHeight, std::max(1, fontSize / 12), lineHeight};
 }
 
 }  // namespace quill

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <string>
 
+#include "annotate/canvas.h"
 #include "annotate/editor_input.h"
+#include "support/geometry.h"
 
 namespace quill {
 
@@ -11,7 +13,7 @@ namespace quill {
 // splits a character). Lines are split by '\n'.
 class TextEditing {
 public:
-    explicit TextEditing(std::string text = {});
+    explicit TextEditing(const std::string& text = {});
 
     const std::string& Text() const { return text_; }
     size_t Caret() const { return caret_; }
@@ -36,5 +38,9 @@ private:
     std::string text_;
     size_t caret_ = 0;
 };
+
+// Where the caret of `editing` is drawn for a text at `at` in `fontSize`: a thin bar one
+// line high after the caret line's text before it.
+Rect CaretRect(const TextEditing& editing, Point at, int fontSize, const TextMetrics& metrics);
 
 }  // namespace quill
