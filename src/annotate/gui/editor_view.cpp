@@ -131,13 +131,13 @@ QPointF EditorView::ToPicture(QPointF viewport) const {
 
 void EditorView::UpdateScrollBars() {
     const double ratio = Ratio();
-    const auto bar = [](QScrollBar* scroll, double content, double view, double ratio) {
+    const auto bar = [ratio](QScrollBar* scroll, double content, double view) {
         scroll->setRange(0, std::max(0, static_cast<int>(std::ceil(content - view))));
         scroll->setPageStep(static_cast<int>(view));
         scroll->setSingleStep(static_cast<int>(40 * ratio));
     };
-    bar(horizontalScrollBar(), picture_.width() * zoom_, viewport()->width() * ratio, ratio);
-    bar(verticalScrollBar(), picture_.height() * zoom_, viewport()->height() * ratio, ratio);
+    bar(horizontalScrollBar(), picture_.width() * zoom_, viewport()->width() * ratio);
+    bar(verticalScrollBar(), picture_.height() * zoom_, viewport()->height() * ratio);
 }
 
 EditorView::~EditorView() = default;

@@ -5,6 +5,7 @@
 // QT_SCALE_FACTOR=2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "fixtures/x_session.h"
 #include "imaging/png_codec.h"
 #include "support/file_io.h"
+#include "support/geometry.h"
 
 namespace quill {
 namespace {

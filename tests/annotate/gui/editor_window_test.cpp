@@ -161,7 +161,11 @@ TEST_F(EditorWindowTest, EscapeCancelsAndAsksWhenSomethingWasDrawn) {
     });
     Key(*w, Qt::Key_Escape);
     EXPECT_FALSE(finished_);
+    w->activateWindow();  // the offscreen platform does not give it back after the box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(w->Session().Items().empty());
+    EXPECT_FALSE(w->Session().Changed());
     Key(*w, Qt::Key_Escape);
     EXPECT_TRUE(finished_);
     EXPECT_FALSE(result_);
