@@ -230,6 +230,21 @@ struct EditorSession::State {
         doc.Replace(index, std::move(item));
     }
 
+    void StoreStyle(const ToolStyle& style) {
+        const ToolStyle stored = settings.StyleOf(tool);
+        const ToolStyle defaults = settings.Resolved(tool, PictureSize());
+        ToolStyle kept = style;
+        if (stored.width == 0 && style.width == defaults.width) {
+            kept.width = 0;
+        }
+        if (stored.fontSize == 0 && style.fontSize == defaults.fontSize) {
+            kept.fontSize = 0;
+        }
+        settings.SetStyle(tool, kept);
+    }
+
+    bool InGesture() const { return drawing || itemDrag || cropDrag; }
+
     // What undo and redo do first: the text being typed becomes a step of its own and a
     // drag in progress is dropped.
     void SettleForHistory() {
@@ -278,7 +293,7 @@ ToolStyle EditorSession::Style() const {
 }
 
 void EditorSession::SetStyle(const ToolStyle& style) {
-    s_->settings.SetStyle(s_->tool, style);
+    s_->StoreStyle(style);
     const std::optional<size_t> selected = s_->doc.Selected();
     if (!selected || s_->itemDrag) {
         return;
@@ -365,6 +380,10 @@ bool EditorSession::Key(EditorKey key) {
             s_->textEdit->text.Key(key);
             s_->ApplyText();
         }
+        return true;
+    }
+    if (key == EditorKey::Escape && s_->InGesture()) {
+        s_->CancelGesture();
         return true;
     }
     const bool removes = key == EditorKey::Delete || key == EditorKey::Backspace;

@@ -38,6 +38,8 @@ public:
     ToolKind Tool() const;
     void SetTool(ToolKind tool);  // ends text editing and a drag in progress
     ToolStyle Style() const;      // the current tool's, resolved for this picture
+    // A width or font size equal to the current default for this picture is kept as
+    // "not chosen", so it goes on following the picture's size in later sessions.
     void SetStyle(const ToolStyle& style);
     const ToolSettings& Settings() const;
 
@@ -60,7 +62,8 @@ public:
     void SetGripSize(int pixels);
 
     // Keys and typed text: while editing text they edit it; otherwise Delete and Backspace
-    // remove the selected item. Returns whether the key was used.
+    // remove the selected item and Escape drops a drag in progress. Returns whether the
+    // key was used.
     bool Key(EditorKey key);
     void Type(const std::string& utf8);
     bool EditingText() const;

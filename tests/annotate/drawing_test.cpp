@@ -110,6 +110,37 @@ TEST(Drawing, UsesTheToolsStyleWithTheWidthTheUserChose) {
     EXPECT_EQ(editor.session.Style().width, 2);
 }
 
+TEST(Drawing, AStyleAtThePicturesDefaultsKeepsFollowingThePicture) {
+    Editor editor;
+    editor.session.SetTool(ToolKind::Text);
+    ToolStyle style = editor.session.Style();
+    ASSERT_EQ(style.width, 2);
+    ASSERT_EQ(style.fontSize, 14);
+    style.colour = {0, 0, 255, 255};
+    editor.session.SetStyle(style);
+    EXPECT_EQ(editor.session.Settings().StyleOf(ToolKind::Text),
+              (ToolStyle{.colour = {0, 0, 255, 255}, .width = 0, .fontSize = 0}));
+    style.fontSize = 20;
+    editor.session.SetStyle(style);
+    EXPECT_EQ(editor.session.Settings().StyleOf(ToolKind::Text).fontSize, 20);
+    EXPECT_EQ(editor.session.Style().fontSize, 20);
+}
+
+TEST(Drawing, EscapeDropsTheDragInProgress) {
+    Editor editor;
+    editor.Draw(ToolKind::Line, {{10, 10}, {50, 10}});
+    for (const ToolKind tool : {ToolKind::Rectangle, ToolKind::Select, ToolKind::Crop}) {
+        editor.session.SetTool(tool);
+        editor.session.Press({{30, 10}});
+        editor.session.Move({{90, 90}});
+        EXPECT_TRUE(editor.session.Key(EditorKey::Escape)) << static_cast<int>(tool);
+        editor.session.Release({{90, 90}});
+        EXPECT_EQ(editor.session.Items(), std::vector{Item(Shape::Line, {{10, 10}, {50, 10}})});
+        EXPECT_EQ(editor.session.Crop(), (Rect{0, 0, 800, 600}));
+    }
+    EXPECT_FALSE(editor.session.Key(EditorKey::Escape)) << "no drag: the window's key";
+}
+
 TEST(Drawing, ANewDrawingPressDropsTheSelection) {
     Editor editor;
     editor.session.SetTool(ToolKind::Rectangle);
