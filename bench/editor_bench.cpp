@@ -2,14 +2,14 @@
 // an X server, ideally 3840x2160, with a window manager):
 //  - EditorFirstPaint: from the raw capture file of a 4K capture (as the mouse release in the
 //    cropping wizard leaves it) to the editor's first complete paint: reading the file,
-//    preparing the picture off the window's thread, the window shown and painted. Baseline:
-//    the cropping wizard's own first paint over a grab of the screen. Goals: at most
-//    150 ms, at most twice the wizard's.
+//    the window made, shown and painted. Baseline: a new cropping wizard's first paint over
+//    a grab of the screen (both make their window buffers afresh). Goals: at most 150 ms,
+//    at most twice the wizard's.
 //  - DragRepaint/100 and /fit: a rectangle dragged over the picture, each pointer move to
 //    the end of its repaint (max_ms: the slowest move; goal 8 ms). Baseline: repainting the
 //    whole view once per move, as a view that does not track what changed would.
-//  - Flatten50: 50 items flattened onto a 4K picture (copy, items, back to a Bitmap) against
-//    a plain copy of the picture. Goal: at most 40 ms.
+//  - Flatten50: 50 items flattened onto a 4K picture (the copy that is the result, the items
+//    drawn on it) against a plain copy of the picture. Goal: at most 40 ms.
 //  - PeakMemory: the process's peak resident memory while an editor opens on a decoded 4K
 //    picture, draws and flattens, in copies of the decoded picture (goal: at most 2 extra).
 #include <benchmark/benchmark.h>
@@ -30,7 +30,6 @@
 #include "annotate/gui/editor_view.h"
 #include "annotate/gui/editor_window.h"
 #include "annotate/gui/flatten.h"
-#include "annotate/gui/picture_image.h"
 #include "capture/grab_area.h"
 #include "capture/gui/cropping_wizard.h"
 #include "capture/raw_capture_file.h"
@@ -118,9 +117,8 @@ struct OpenEditor {
 
 std::unique_ptr<OpenEditor> Open(std::shared_ptr<const Bitmap> picture, Waiter& waiter) {
     auto open = std::make_unique<OpenEditor>();
-    QImage paintable = waiter.RunOffThread([&] { return ToPaintableImage(*picture); });
-    open->window = std::make_unique<EditorWindow>(std::move(picture), std::move(paintable),
-                                                  QStringLiteral("bench"), open->store, waiter);
+    open->window = std::make_unique<EditorWindow>(std::move(picture), QStringLiteral("bench"),
+                                                  open->store, waiter);
     return open;
 }
 
@@ -132,16 +130,20 @@ void EditorFirstPaint(benchmark::State& state) {
     const std::string raw = RawCapture4k();
     X11ScreenGrabber grabber;
     const Rect screen = AreaGrabRect(grabber.Monitors(), false);
-    CroppingWizard wizard(nullptr);
     double ours = 0.0;
     double wizardTime = 0.0;
+    double reading = 0.0;
+    double building = 0.0;
     bool painted = true;
     for (auto _ : state) {
         std::unique_ptr<OpenEditor> open;
         const double t = Seconds([&] {
-            auto picture = std::make_shared<const Bitmap>(
-                waiter.RunOffThread([&] { return DecodeBmpFile(raw); }));
-            open = Open(std::move(picture), waiter);
+            std::shared_ptr<const Bitmap> picture;
+            reading += Seconds([&] {
+                picture = std::make_shared<const Bitmap>(
+                    waiter.RunOffThread([&] { return DecodeBmpFile(raw); }));
+            });
+            building += Seconds([&] { open = Open(std::move(picture), waiter); });
             PaintCounter paints(open->window->View().viewport());
             open->window->show();
             painted = paints.UntilPaintedAfter(0) && painted;
@@ -149,13 +151,15 @@ void EditorFirstPaint(benchmark::State& state) {
         open.reset();
         QApplication::processEvents();
 
+        // A new wizard each time: its first paint, with fresh window buffers as the editor's.
         const ScreenPixels pixels = grabber.Grab(screen);
-        PaintCounter wizardPaints(wizard.findChild<QWidget*>(QStringLiteral("Image1")));
+        auto wizard = std::make_unique<CroppingWizard>(nullptr);
+        PaintCounter wizardPaints(wizard->findChild<QWidget*>(QStringLiteral("Image1")));
         wizardTime += Seconds([&] {
-            wizard.ShowOverGrab(pixels, screen);
+            wizard->ShowOverGrab(pixels, screen);
             painted = wizardPaints.UntilPaintedAfter(0) && painted;
         });
-        wizard.hide();
+        wizard.reset();
         QApplication::processEvents();
         ours += t;
         state.SetIterationTime(t);
@@ -166,13 +170,16 @@ void EditorFirstPaint(benchmark::State& state) {
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["wizard_ms"] = 1000.0 * wizardTime / n;
+    state.counters["reading_ms"] = 1000.0 * reading / n;
+    state.counters["building_ms"] = 1000.0 * building / n;
     state.counters["ratio_to_wizard"] = ours / wizardTime;
     state.SetLabel("wizard over " + std::to_string(screen.width) + "x" +
                    std::to_string(screen.height));
 }
 
 void Mouse(QWidget* viewport, QEvent::Type type, QPointF at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, viewport->mapToGlobal(at),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                       Qt::NoModifier);
@@ -195,12 +202,14 @@ void DragRepaint(benchmark::State& state, bool fit) {
     } else {
         view.ZoomToActualSize();
     }
+    paints.UntilPaintedAfter(paints.count);
     window.Session().SetTool(ToolKind::Rectangle);
     QWidget* viewport = view.viewport();
     const QPointF from = view.ToViewport({200, 200});
     Mouse(viewport, QEvent::MouseButtonPress, from);
     double ours = 0.0;
     double slowest = 0.0;
+    int slowestStep = 0;
     double whole = 0.0;
     int step = 0;
     for (auto _ : state) {
@@ -213,12 +222,16 @@ void DragRepaint(benchmark::State& state, bool fit) {
         });
         whole += Seconds([&] { viewport->repaint(); });
         ours += t;
-        slowest = std::max(slowest, t);
+        if (t > slowest) {
+            slowest = t;
+            slowestStep = step;
+        }
         state.SetIterationTime(t);
     }
     Mouse(viewport, QEvent::MouseButtonRelease, from);
     const auto n = static_cast<double>(state.iterations());
     state.counters["max_ms"] = 1000.0 * slowest;
+    state.counters["max_at"] = slowestStep;
     state.counters["whole_view_ms"] = 1000.0 * whole / n;
     state.counters["speedup"] = whole / ours;
     state.SetLabel("zoom " + std::to_string(qRound(view.Zoom() * 100)) + "%");
@@ -250,17 +263,13 @@ void Draw50(EditorSession& session) {
 
 void Flatten50(benchmark::State& state) {
     auto picture = std::make_shared<const Bitmap>(Picture4k());
-    const QImage paintable = ToPaintableImage(*picture);
     QtTextMetrics metrics;
     EditorSession session(picture, ToolSettings(), metrics);
     Draw50(session);
     double ours = 0.0;
     double copy = 0.0;
     for (auto _ : state) {
-        const double t = Seconds([&] {
-            const QImage flat = FlattenCopy(session, paintable);
-            benchmark::DoNotOptimize(ToBitmap(flat, flat.rect(), false).pixels.data());
-        });
+        const double t = Seconds([&] { benchmark::DoNotOptimize(Flatten(session).pixels.data()); });
         copy += Seconds([&] { benchmark::DoNotOptimize(Bitmap(*picture).pixels.data()); });
         ours += t;
         state.SetIterationTime(t);

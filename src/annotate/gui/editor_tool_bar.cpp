@@ -148,9 +148,9 @@ QMenu* EditorToolBar::ColourMenu() {
     }
     menu->addSeparator();
     menu->addAction(QStringLiteral("Custom colour..."), this, [this] {
-        const QColor chosen = QColorDialog::getColor(ToQColor(style_.colour), this,
-                                                     QStringLiteral("Colour"),
-                                                     QColorDialog::ShowAlphaChannel);
+        const QColor chosen =
+            QColorDialog::getColor(ToQColor(style_.colour), this, QStringLiteral("Colour"),
+                                   QColorDialog::ShowAlphaChannel);
         if (chosen.isValid()) {
             ChooseColour(chosen);
         }

@@ -1,27 +1,29 @@
 #include "annotate/gui/editor_view.h"
 
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QMetaObject>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "annotate/gui/painter_canvas.h"
+#include "annotate/gui/picture_image.h"
+#include "imaging/resample.h"
 
 namespace quill {
 
 namespace {
 
-constexpr std::array<double, 18> kZoomSteps = {1.0 / 16, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3,
-                                               1.0 / 2,  2.0 / 3, 1.0,     1.5,     2.0,
-                                               3.0,      4.0,     6.0,     8.0,     12.0,
-                                               16.0,     24.0,    32.0};
+constexpr std::array<double, 18> kZoomSteps = {
+    1.0 / 16, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0,  1.5,
+    2.0,      3.0,     4.0,     6.0,     8.0,     12.0,    16.0,    24.0, 32.0};
 constexpr double kZoomEpsilon = 1e-6;
+constexpr double kGripPixels = 8;  // a selection grip's side on the screen, logical pixels
 
 // The zoom step after `from`, up or down; `from` itself at either end.
 double NextStep(double from, bool up) {
@@ -153,21 +155,23 @@ void EditorView::RebuildScaled() {
         scaler_.join();
     }
     scaler_ = std::jthread([this, zoom] {
-        const int width = std::max(1, static_cast<int>(std::lround(picture_.width() * zoom)));
-        const int height = std::max(1, static_cast<int>(std::lround(picture_.height() * zoom)));
-        QImage scaled =
-            picture_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const Bitmap& picture = session_.Picture();
+        const int width = std::max(1, static_cast<int>(std::lround(picture.width * zoom)));
+        const int height = std::max(1, static_cast<int>(std::lround(picture.height * zoom)));
+        Bitmap scaled = ResampleBitmap(picture, width, height);
         QMetaObject::invokeMethod(
-            this, [this, scaled = std::move(scaled), zoom]() mutable {
+            this,
+            [this, scaled = std::move(scaled), zoom]() mutable {
                 ScaledArrived(std::move(scaled), zoom);
             },
             Qt::QueuedConnection);
     });
 }
 
-void EditorView::ScaledArrived(QImage scaled, double zoom) {
+void EditorView::ScaledArrived(Bitmap scaled, double zoom) {
     scaling_ = false;
-    scaled_ = std::move(scaled);
+    scaledPixels_ = std::move(scaled);
+    scaled_ = PictureImage(scaledPixels_);
     scaledZoom_ = zoom;
     viewport()->update();
     RebuildScaled();  // the zoom changed meanwhile
@@ -183,6 +187,8 @@ double EditorView::FitZoom() const {
 void EditorView::SetZoom(double zoom, QPointF anchor) {
     const QPointF held = ToPicture(anchor);
     zoom_ = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
+    // Grips of one size on the screen at any zoom.
+    session_.SetGripSize(std::max(1, static_cast<int>(std::ceil(kGripPixels * Ratio() / zoom_))));
     RebuildScaled();
     UpdateScrollBars();
     // The picture pixel under the anchor stays under it.
@@ -296,8 +302,8 @@ void EditorView::UpdateCursor(QPointF viewport) {
         return;
     }
     const QPointF at = ToPicture(viewport);
-    const Handle handle =
-        session_.HandleAt({static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))});
+    const Handle handle = session_.HandleAt(
+        {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))});
     this->viewport()->setCursor(CursorOf(handle, session_.Tool()));
 }
 
@@ -377,9 +383,12 @@ void EditorView::wheelEvent(QWheelEvent* event) {
 
 bool EditorView::event(QEvent* event) {
     // While text is typed, plain keys are text, not the tools' one-key shortcuts.
-    if (event->type() == QEvent::ShortcutOverride && session_.EditingText()) {
+    // Escape during a drag drops the drag, not the editor.
+    if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const bool plain =
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if ((session_.EditingText() && plain) || (drawing_ && key->key() == Qt::Key_Escape)) {
             event->accept();
             return true;
         }
@@ -397,6 +406,11 @@ void EditorView::keyPressEvent(QKeyEvent* event) {
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
+        AfterInput();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && drawing_ && session_.Key(EditorKey::Escape)) {
+        drawing_ = false;  // the drag in progress is dropped; the editor stays
         AfterInput();
         return;
     }

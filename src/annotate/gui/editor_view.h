@@ -16,6 +16,7 @@ namespace quill {
 class EditorView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // `picture` shows the session's picture (PictureImage).
     EditorView(EditorSession& session, const QImage& picture, QWidget* parent = nullptr);
     ~EditorView() override;
 
@@ -52,15 +53,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    double Ratio() const;  // device pixels per logical pixel
-    QPointF Origin() const;  // the picture's top-left corner in device pixels
+    double Ratio() const;                       // device pixels per logical pixel
+    QPointF Origin() const;                     // the picture's top-left corner in device pixels
     void SetZoom(double zoom, QPointF anchor);  // anchor: viewport pixels kept in place
     double FitZoom() const;
     void UpdateScrollBars();
     // Starts making the copy for the current zoom below 100% on a worker thread; until it
     // arrives the view draws from the copy it has, or from the picture without smoothing.
     void RebuildScaled();
-    void ScaledArrived(QImage scaled, double zoom);
+    void ScaledArrived(Bitmap scaled, double zoom);
     void DrawPicture(QPainter& painter, const Rect& source) const;
     PointerInput InputAt(const QMouseEvent& event) const;
     void UpdateCursor(QPointF viewport);
@@ -68,7 +69,8 @@ private:
 
     EditorSession& session_;
     const QImage& picture_;
-    QImage scaled_;  // the picture at scaledZoom_ (below 100%), drawn 1:1 when that is zoom_
+    Bitmap scaledPixels_;  // the picture at scaledZoom_ (below 100%), smoothed
+    QImage scaled_;        // over scaledPixels_: drawn 1:1 when scaledZoom_ is zoom_
     double scaledZoom_ = 0.0;
     std::jthread scaler_;  // makes one copy at a time; joined before the picture goes
     bool scaling_ = false;

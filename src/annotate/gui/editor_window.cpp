@@ -40,14 +40,13 @@ ToolSettings LoadStyles(const KeyValueStore& store) {
 
 }  // namespace
 
-EditorWindow::EditorWindow(std::shared_ptr<const Bitmap> picture, QImage paintable,
-                           const QString& name, KeyValueStore& store, Waiter& waiter,
-                           QWidget* parent)
+EditorWindow::EditorWindow(std::shared_ptr<const Bitmap> picture, const QString& name,
+                           KeyValueStore& store, Waiter& waiter, QWidget* parent)
     : QWidget(parent, Qt::Window),
       store_(store),
       waiter_(waiter),
       name_(name),
-      picture_(std::move(paintable)) {
+      picture_(PictureImage(*picture)) {
     setObjectName(QStringLiteral("EditorWindow"));
     setWindowTitle(QStringLiteral("Edit - %1").arg(name));
     session_ = std::make_unique<EditorSession>(std::move(picture), LoadStyles(store), metrics_);
@@ -88,36 +87,37 @@ QAction* EditorWindow::AddAction(const QString& caption, const QList<QKeySequenc
 }
 
 void EditorWindow::AddActions() {
-    undo_ = AddAction(QStringLiteral("Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                      [this] { Undo(); });
+    undo_ =
+        AddAction(QStringLiteral("Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { Undo(); });
     undo_->setObjectName(QStringLiteral("undoAction"));
-    redo_ = AddAction(QStringLiteral("Redo"),
-                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                       QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                      [this] { Redo(); });
+    redo_ = AddAction(
+        QStringLiteral("Redo"),
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { Redo(); });
     redo_->setObjectName(QStringLiteral("redoAction"));
-    QAction* zoomIn = AddAction(QStringLiteral("Zoom in"),
-                                {QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                                [this] { view_->ZoomIn(); });
-    QAction* zoomOut = AddAction(QStringLiteral("Zoom out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-                                 [this] { view_->ZoomOut(); });
+    QAction* zoomIn =
+        AddAction(QStringLiteral("Zoom in"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                  [this] { view_->ZoomIn(); });
+    QAction* zoomOut =
+        AddAction(QStringLiteral("Zoom out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                  [this] { view_->ZoomOut(); });
     QAction* actual = AddAction(QStringLiteral("100%"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
                                 [this] { view_->ZoomToActualSize(); });
     actual->setToolTip(QStringLiteral("One picture pixel per screen pixel (Ctrl+0)"));
     QAction* fit = AddAction(QStringLiteral("Fit"), {}, [this] { view_->ZoomToFit(); });
     fit->setToolTip(QStringLiteral("The whole picture in the window"));
-    QAction* save = AddAction(QStringLiteral("Save a copy..."), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-                              [this] { SaveCopy(); });
+    QAction* save = AddAction(QStringLiteral("Save a copy..."),
+                              {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveCopy(); });
     QAction* copy = AddAction(QStringLiteral("Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)},
                               [this] { CopyToClipboard(); });
     copy->setToolTip(QStringLiteral("Copy the edited picture (Ctrl+C)"));
-    QAction* cancel = AddAction(QStringLiteral("Cancel"), {QKeySequence(Qt::Key_Escape)},
-                                [this] { Cancel(); });
+    QAction* cancel =
+        AddAction(QStringLiteral("Cancel"), {QKeySequence(Qt::Key_Escape)}, [this] { Cancel(); });
     cancel->setObjectName(QStringLiteral("cancelAction"));
-    QAction* done = AddAction(QStringLiteral("Done"),
-                              {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
-                              [this] { Done(); });
+    QAction* done =
+        AddAction(QStringLiteral("Done"),
+                  {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { Done(); });
     done->setObjectName(QStringLiteral("doneAction"));
     done->setToolTip(QStringLiteral("Finish editing (Enter)"));
 
@@ -167,8 +167,8 @@ void EditorWindow::Refresh() {
 
 void EditorWindow::SaveCopy() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString suggested =
-        documents + QLatin1Char('/') + QFileInfo(name_).completeBaseName() + QStringLiteral("-edited.png");
+    const QString suggested = documents + QLatin1Char('/') + QFileInfo(name_).completeBaseName() +
+                              QStringLiteral("-edited.png");
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save a copy"), suggested,
         QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg)"));
@@ -176,20 +176,30 @@ void EditorWindow::SaveCopy() {
         return;
     }
     try {
-        const QImage flat = FlattenCopy(*session_, picture_);
+        const Bitmap flat = FlattenNow();
         const QString suffix = QFileInfo(path).suffix().toLower();
         const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
-        const Bitmap bitmap = ToBitmap(flat, flat.rect(), !jpeg && session_->Picture().HasAlpha());
         WriteFileAtomic(path.toStdString(),
-                        jpeg ? EncodeJpeg(bitmap, kSavedJpegQuality) : EncodePng(bitmap));
+                        jpeg ? EncodeJpeg(flat, kSavedJpegQuality) : EncodePng(flat));
     } catch (const QuillError& e) {
-        QMessageBox::warning(this, QStringLiteral("Save a copy"),
-                             QStringLiteral("The copy was not saved: %1").arg(QString::fromStdString(e.what())));
+        QMessageBox::warning(
+            this, QStringLiteral("Save a copy"),
+            QStringLiteral("The copy was not saved: %1").arg(QString::fromStdString(e.what())));
     }
 }
 
 void EditorWindow::CopyToClipboard() {
-    QApplication::clipboard()->setImage(FlattenCopy(*session_, picture_));
+    const Bitmap flat = FlattenNow();
+    QApplication::clipboard()->setImage(PictureImage(flat).copy());
+}
+
+Bitmap EditorWindow::FlattenNow() {
+    session_->SetTool(session_->Tool());  // ends typing: the text being typed counts
+    view_->RepaintChanges();
+    setEnabled(false);
+    Bitmap flat = waiter_.RunOffThread([this] { return Flatten(*session_); });
+    setEnabled(true);
+    return flat;
 }
 
 void EditorWindow::Done() {
@@ -197,10 +207,9 @@ void EditorWindow::Done() {
         return;
     }
     session_->SetTool(session_->Tool());  // ends typing: the text being typed counts
-    // Out of sight first: the view no longer paints the picture the items go onto, and the
-    // user sees the editor go at once, whatever the picture's size.
+    // Out of sight at once, whatever the picture's size; it takes no input meanwhile.
     hide();
-    Finish(waiter_.RunOffThread([this] { return FlattenInPlace(*session_, picture_); }));
+    Finish(waiter_.RunOffThread([this] { return Flatten(*session_); }));
 }
 
 bool EditorWindow::Cancel() {

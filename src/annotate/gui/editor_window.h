@@ -22,13 +22,13 @@ class EditorView;
 // The annotation editor's window: the tool bar over the view. Enter or "Done" flattens the
 // document and ends with the picture; Escape or closing cancels (asking first when something
 // was drawn). Ctrl+S saves a copy, Ctrl+C copies the flattened picture. The tools' styles
-// are read from and kept in `store`. `paintable` is the picture as ToPaintableImage made it
-// (made before, off the window's thread); flattening runs off it through `waiter`.
+// are read from and kept in `store`. Flattening runs off the window's thread through
+// `waiter`.
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    EditorWindow(std::shared_ptr<const Bitmap> picture, QImage paintable, const QString& name,
-                 KeyValueStore& store, Waiter& waiter, QWidget* parent = nullptr);
+    EditorWindow(std::shared_ptr<const Bitmap> picture, const QString& name, KeyValueStore& store,
+                 Waiter& waiter, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     EditorSession& Session() { return *session_; }
@@ -64,11 +64,13 @@ private:
     void Refresh();
     void SaveStyles();
     void Finish(std::optional<Bitmap> picture);
+    // Flattens off the window's thread; the window takes no input meanwhile.
+    Bitmap FlattenNow();
 
     KeyValueStore& store_;
     Waiter& waiter_;
     QString name_;
-    QImage picture_;  // the paintable copy the view draws
+    QImage picture_;  // the picture's own pixels as the view draws them
     QtTextMetrics metrics_;
     std::unique_ptr<EditorSession> session_;
     EditorToolBar* toolBar_ = nullptr;

@@ -1,42 +1,28 @@
 #include "annotate/gui/flatten.h"
 
 #include <QPainter>
+#include <cstring>
 
 #include "annotate/gui/painter_canvas.h"
 #include "annotate/gui/picture_image.h"
 
 namespace quill {
 
-namespace {
-
-QRect ToQRect(const Rect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-
-// The picture's pixels are already in the target: the canvas leaves them.
-void PaintItems(const EditorSession& session, QPainter& painter) {
-    PainterCanvas canvas(painter, {});
-    session.Render(canvas, session.Crop(), false);
-}
-
-}  // namespace
-
-QImage FlattenCopy(const EditorSession& session, const QImage& picture) {
+Bitmap Flatten(const EditorSession& session) {
+    const Bitmap& picture = session.Picture();
     const Rect crop = session.Crop();
-    QImage out = picture.copy(ToQRect(crop));
-    QPainter painter(&out);
-    painter.translate(-crop.x, -crop.y);
-    PaintItems(session, painter);
-    return out;
-}
-
-Bitmap FlattenInPlace(const EditorSession& session, QImage& picture) {
-    {
-        QPainter painter(&picture);
-        painter.setClipRect(ToQRect(session.Crop()));
-        PaintItems(session, painter);
+    Bitmap out = MakeBitmapForOverwrite(crop.width, crop.height, picture.channels);
+    const size_t offset = static_cast<size_t>(crop.x) * static_cast<size_t>(picture.channels);
+    for (int y = 0; y < crop.height; ++y) {
+        std::memcpy(out.Row(y), picture.Row(crop.y + y) + offset, out.Stride());
     }
-    return ToBitmap(picture, ToQRect(session.Crop()), session.Picture().HasAlpha());
+    QImage target = WritablePictureImage(out);
+    QPainter painter(&target);
+    painter.translate(-crop.x, -crop.y);
+    // The picture's pixels are in the target already: the canvas only adds the items.
+    PainterCanvas canvas(painter, {});
+    session.Render(canvas, crop, false);
+    return out;
 }
 
 }  // namespace quill

@@ -66,8 +66,8 @@ void PainterCanvas::FillRect(const Rect& r, Rgba colour) {
 
 void PainterCanvas::StrokeRect(const Rect& r, Rgba colour, int width) {
     // Square corners: a rectangle's outline does not look rounded off.
-    painter_.setPen(QPen(ToQColor(colour), std::max(width, 1), Qt::SolidLine, Qt::SquareCap,
-                         Qt::MiterJoin));
+    painter_.setPen(
+        QPen(ToQColor(colour), std::max(width, 1), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(ToQRectF(r));
 }

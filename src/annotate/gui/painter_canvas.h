@@ -24,8 +24,7 @@ public:
     void StrokeRect(const Rect& r, Rgba colour, int width) override;
     void FillEllipse(const Rect& bounds, Rgba colour) override;
     void StrokeEllipse(const Rect& bounds, Rgba colour, int width) override;
-    void StrokePath(const std::vector<Point>& points, Rgba colour, int width,
-                    Blend blend) override;
+    void StrokePath(const std::vector<Point>& points, Rgba colour, int width, Blend blend) override;
     void FillPolygon(const std::vector<Point>& points, Rgba colour) override;
     void DrawText(Point at, const std::string& text, Rgba colour, int fontSize) override;
 

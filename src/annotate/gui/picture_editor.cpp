@@ -3,7 +3,6 @@
 #include <QEventLoop>
 
 #include "annotate/gui/editor_window.h"
-#include "annotate/gui/picture_image.h"
 
 namespace quill {
 
@@ -11,9 +10,8 @@ namespace {
 
 EditorWindow* NewEditor(std::shared_ptr<const Bitmap> picture, const std::string& name,
                         KeyValueStore& store, Waiter& waiter) {
-    QImage paintable = waiter.RunOffThread([&] { return ToPaintableImage(*picture); });
-    auto* window = new EditorWindow(std::move(picture), std::move(paintable),
-                                    QString::fromStdString(name), store, waiter);
+    auto* window =
+        new EditorWindow(std::move(picture), QString::fromStdString(name), store, waiter);
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
 }

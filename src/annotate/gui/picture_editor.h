@@ -12,9 +12,9 @@
 namespace quill {
 
 // The editor window's entry points. `name` titles the window; `store` keeps the tools'
-// styles across sessions; the picture work (preparing it for the screen, flattening) runs
-// off the window's thread through `waiter`. The result is the flattened picture at the picture's own
-// resolution with the crop applied; nothing when the user cancelled.
+// styles across sessions; flattening runs off the window's thread through `waiter`. The result is
+// the flattened picture at the picture's own resolution with the crop applied; nothing when the
+// user cancelled.
 
 // Runs the editor and waits for it (a nested event loop): the capture flow.
 std::optional<Bitmap> RunPictureEditor(std::shared_ptr<const Bitmap> picture,

@@ -6,13 +6,11 @@
 
 namespace quill {
 
-// The picture as the editor paints it: one 32-bit copy made when the editor opens (RGB32,
-// or ARGB32 premultiplied when it has transparency), which QPainter draws without
-// converting.
-QImage ToPaintableImage(const Bitmap& picture);
+// The bitmap's pixels seen as a QImage (RGB888, or RGBA8888 with transparency), without a
+// copy: valid while the bitmap lives and keeps its size. QPainter draws from it as it is.
+QImage PictureImage(const Bitmap& picture);
 
-// The pixels of `part` of the image (RGB32 or ARGB32 premultiplied) as a Bitmap: RGB, or
-// RGBA when `alpha`.
-Bitmap ToBitmap(const QImage& image, const QRect& part, bool alpha);
+// The same over pixels QPainter may draw on.
+QImage WritablePictureImage(Bitmap& picture);
 
 }  // namespace quill

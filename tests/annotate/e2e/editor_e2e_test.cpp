@@ -53,8 +53,7 @@ uint32_t RgbAt(const Bitmap& b, int x, int y) {
 struct Box {
     int left, top, right, bottom;  // picture pixels, right and bottom outside
     bool Near(int x, int y, int margin) const {
-        return x >= left - margin && x < right + margin && y >= top - margin &&
-               y < bottom + margin;
+        return x >= left - margin && x < right + margin && y >= top - margin && y < bottom + margin;
     }
 };
 
@@ -128,8 +127,9 @@ protected:
         RunAndCapture("xdotool", {"mousemove", Screen(fromX, originX_), Screen(fromY, originY_),
                                   "mousedown", "1"});
         for (int step = 1; step <= 4; ++step) {
-            RunAndCapture("xdotool", {"mousemove", Screen(fromX + (toX - fromX) * step / 4, originX_),
-                                      Screen(fromY + (toY - fromY) * step / 4, originY_)});
+            RunAndCapture("xdotool",
+                          {"mousemove", Screen(fromX + (toX - fromX) * step / 4, originX_),
+                           Screen(fromY + (toY - fromY) * step / 4, originY_)});
         }
         RunAndCapture("xdotool", {"mouseup", "1"});
     }
@@ -166,9 +166,8 @@ protected:
             for (int x = 0; x < saved.width; ++x) {
                 const int px = x + crop.left;
                 const int py = y + crop.top;
-                const bool nearItem = std::any_of(items.begin(), items.end(), [&](const Box& b) {
-                    return b.Near(px, py, 14);
-                });
+                const bool nearItem = std::any_of(items.begin(), items.end(),
+                                                  [&](const Box& b) { return b.Near(px, py, 14); });
                 if (!nearItem && RgbAt(saved, x, y) != RgbAt(picture_, px, py)) {
                     ++differing;
                 }
@@ -203,8 +202,7 @@ TEST_F(EditorE2eTest, EditedFileIsStoredWithTheDrawingAndTheCrop) {
     Drag("c", 20, 10, 280, 190);
     RunAndCapture("xdotool", {"key", "Return"});
     const std::string stored = WaitForStored();
-    ExpectEdited(stored, {20, 10, 280, 190}, {{60, 50, 150, 120}, {200, 70, 250, 160}},
-                 {60, 85});
+    ExpectEdited(stored, {20, 10, 280, 190}, {{60, 50, 150, 120}, {200, 70, 250, 160}}, {60, 85});
     EXPECT_NE(stored.find("board"), std::string::npos) << stored;
     EXPECT_EQ(ReadFileBytes(source_), before);
 }

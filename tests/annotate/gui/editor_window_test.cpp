@@ -16,7 +16,6 @@
 
 #include "annotate/gui/editor_tool_bar.h"
 #include "annotate/gui/editor_view.h"
-#include "annotate/gui/picture_image.h"
 #include "fixtures/gui_test.h"
 #include "platform/fake/fake_ports.h"
 
@@ -45,8 +44,8 @@ class EditorWindowTest : public testing::GuiTest {
 protected:
     std::unique_ptr<EditorWindow> Open(int width = 200, int height = 150) {
         picture_ = std::make_shared<const Bitmap>(Gradient(width, height));
-        auto window = std::make_unique<EditorWindow>(picture_, ToPaintableImage(*picture_),
-                                                     QStringLiteral("shot.png"), store_, waiter_);
+        auto window =
+            std::make_unique<EditorWindow>(picture_, QStringLiteral("shot.png"), store_, waiter_);
         QObject::connect(window.get(), &EditorWindow::finished, [this, w = window.get()] {
             finished_ = true;
             result_ = w->TakeResult();

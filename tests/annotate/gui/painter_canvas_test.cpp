@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include "annotate/gui/flatten.h"
-#include "annotate/gui/picture_image.h"
 
 namespace quill {
 namespace {
@@ -97,53 +96,42 @@ TEST(PainterCanvasTest, HighlighterMultipliesWithThePicture) {
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 0));
 }
 
-TEST(PictureImageTest, PicturesComeBackUnchanged) {
+// Flattening keeps the picture's own pixels exactly outside the items and applies the crop;
+// the session's picture stays as it was. Pictures with transparency keep it.
+TEST(FlattenTest, ItemsOverThePictureWithinTheCrop) {
     for (const int channels : {3, 4}) {
         SCOPED_TRACE(channels);
-        const Bitmap picture = Gradient(13, 7, channels);
-        const QImage image = ToPaintableImage(picture);
-        const Bitmap back = ToBitmap(image, image.rect(), channels == 4);
-        EXPECT_EQ(back.channels, channels);
-        EXPECT_EQ(back.pixels, picture.pixels);
-    }
-}
+        auto picture = std::make_shared<const Bitmap>(Gradient(40, 30, channels));
+        const Bitmap before = *picture;
+        FixedMetrics metrics;
+        EditorSession session(picture, ToolSettings(), metrics);
+        session.SetTool(ToolKind::Rectangle);
+        ToolStyle style = session.Style();
+        style.colour = {10, 200, 30, 255};
+        style.filled = true;
+        style.width = 1;
+        session.SetStyle(style);
+        session.Press({{10, 8}});
+        session.Move({{16, 14}});
+        session.Release({{16, 14}});
+        session.SetTool(ToolKind::Crop);
+        session.Press({{5, 4}});
+        session.Move({{35, 25}});
+        session.Release({{35, 25}});
+        const Rect crop = session.Crop();
+        ASSERT_EQ(crop, (Rect{5, 4, 30, 21}));
 
-// Flattening keeps the picture's own pixels exactly outside the items and applies the crop;
-// the copy leaves the editor's picture as it was, the in-place one is the same picture.
-TEST(FlattenTest, ItemsOverThePictureWithinTheCrop) {
-    auto picture = std::make_shared<const Bitmap>(Gradient(40, 30));
-    FixedMetrics metrics;
-    EditorSession session(picture, ToolSettings(), metrics);
-    ToolStyle style = session.Style();
-    session.SetTool(ToolKind::Rectangle);
-    style.colour = {10, 200, 30, 255};
-    style.filled = true;
-    style.width = 1;
-    session.SetStyle(style);
-    session.Press({{10, 8}});
-    session.Move({{16, 14}});
-    session.Release({{16, 14}});
-    session.SetTool(ToolKind::Crop);
-    session.Press({{5, 4}});
-    session.Move({{35, 25}});
-    session.Release({{35, 25}});
-    const Rect crop = session.Crop();
-    ASSERT_EQ(crop, (Rect{5, 4, 30, 21}));
-
-    QImage image = ToPaintableImage(*picture);
-    const QImage before = image;
-    const QImage copy = FlattenCopy(session, image);
-    EXPECT_EQ(image, before);
-    const Bitmap flat = FlattenInPlace(session, image);
-    EXPECT_EQ(ToBitmap(copy, copy.rect(), false).pixels, flat.pixels);
-
-    ASSERT_EQ(flat.width, 30);
-    ASSERT_EQ(flat.height, 21);
-    // Well inside the filled rectangle: its colour; far from it: the picture's pixel.
-    EXPECT_EQ(RgbAt(flat, 13 - crop.x, 11 - crop.y), 0x0ac81eu);
-    for (const Point p : {Point{5, 4}, Point{34, 24}, Point{25, 20}, Point{8, 11}}) {
-        EXPECT_EQ(RgbAt(flat, p.x - crop.x, p.y - crop.y), RgbAt(*picture, p.x, p.y))
-            << p.x << "," << p.y;
+        const Bitmap flat = Flatten(session);
+        EXPECT_EQ(picture->pixels, before.pixels);
+        ASSERT_EQ(flat.width, 30);
+        ASSERT_EQ(flat.height, 21);
+        ASSERT_EQ(flat.channels, channels);
+        // Well inside the filled rectangle: its colour; away from it: the picture's pixel.
+        EXPECT_EQ(RgbAt(flat, 13 - crop.x, 11 - crop.y), 0x0ac81eu);
+        for (const Point p : {Point{5, 4}, Point{34, 24}, Point{25, 20}, Point{8, 11}}) {
+            EXPECT_EQ(RgbAt(flat, p.x - crop.x, p.y - crop.y), RgbAt(*picture, p.x, p.y))
+                << p.x << "," << p.y;
+        }
     }
 }
 
