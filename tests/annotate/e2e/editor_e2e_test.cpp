@@ -127,9 +127,9 @@ protected:
         RunAndCapture("xdotool", {"mousemove", Screen(fromX, originX_), Screen(fromY, originY_),
                                   "mousedown", "1"});
         for (int step = 1; step <= 4; ++step) {
-            RunAndCapture("xdotool",
-                          {"mousemove", Screen(fromX + (toX - fromX) * step / 4, originX_),
-                           Screen(fromY + (toY - fromY) * step / 4, originY_)});
+            const double part = step / 4.0;
+            RunAndCapture("xdotool", {"mousemove", Screen(fromX + (toX - fromX) * part, originX_),
+                                      Screen(fromY + (toY - fromY) * part, originY_)});
         }
         RunAndCapture("xdotool", {"mouseup", "1"});
     }

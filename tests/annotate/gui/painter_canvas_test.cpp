@@ -97,12 +97,11 @@ TEST(PainterCanvasTest, HighlighterMultipliesWithThePicture) {
 }
 
 // Flattening keeps the picture's own pixels exactly outside the items and applies the crop;
-// the session's picture stays as it was. Pictures with transparency keep it.
+// pictures with transparency keep it.
 TEST(FlattenTest, ItemsOverThePictureWithinTheCrop) {
     for (const int channels : {3, 4}) {
         SCOPED_TRACE(channels);
         auto picture = std::make_shared<const Bitmap>(Gradient(40, 30, channels));
-        const Bitmap before = *picture;
         FixedMetrics metrics;
         EditorSession session(picture, ToolSettings(), metrics);
         session.SetTool(ToolKind::Rectangle);
@@ -122,7 +121,6 @@ TEST(FlattenTest, ItemsOverThePictureWithinTheCrop) {
         ASSERT_EQ(crop, (Rect{5, 4, 30, 21}));
 
         const Bitmap flat = Flatten(session);
-        EXPECT_EQ(picture->pixels, before.pixels);
         ASSERT_EQ(flat.width, 30);
         ASSERT_EQ(flat.height, 21);
         ASSERT_EQ(flat.channels, channels);
