@@ -24,6 +24,7 @@ public:
     // Shows `tool` as chosen and `style` in the settings, without signalling.
     void Show(ToolKind tool, const ToolStyle& style);
     QAction* ToolAction(ToolKind tool) const { return tools_.at(tool); }
+    ToolKind Shown() const { return tool_; }
 
 signals:
     void toolChosen(ToolKind tool);

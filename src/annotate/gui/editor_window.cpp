@@ -161,6 +161,9 @@ void EditorWindow::Redo() {
 }
 
 void EditorWindow::Refresh() {
+    if (toolBar_->Shown() != session_->Tool()) {  // the session changed tools itself
+        toolBar_->Show(session_->Tool(), session_->Style());
+    }
     undo_->setEnabled(session_->CanUndo());
     redo_->setEnabled(session_->CanRedo());
 }
