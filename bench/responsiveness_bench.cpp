@@ -2,8 +2,9 @@
 // ($DISPLAY, with a window manager). The program runs with fresh user folders and the
 // default options, the bundled host on loopback takes the uploads, and a probe asks the GUI
 // thread for a bring-forward every 10 ms while `--hand-over` gives it three 4K photo-like
-// bitmaps. Baseline in the same run: the same probe while the program is idle. The goal is
-// no round trip over 16 ms (one frame). QUILL_BENCH_UPLOADER names another quill-uploader to
+// bitmaps; and while a 4K picture is edited (opened with --edit, drawn on, flattened).
+// Baseline in the same run: the same probe while the program is idle. The goal is no round
+// trip over 16 ms (one frame). QUILL_BENCH_UPLOADER names another quill-uploader to
 // measure instead of this build's (an older build, for a before and after).
 // QUILL_STALL_TRACE names a file that receives the program's process id and every answer
 // over one frame (when it was asked, on CLOCK_MONOTONIC, and how long it took), to line
@@ -149,11 +150,21 @@ public:
     bool HandOver() {
         std::vector<std::string> args = {Uploader(), "--hand-over"};
         args.insert(args.end(), pictures_.begin(), pictures_.end());
-        const pid_t sender = Spawn(args);
+        return Run(args);
+    }
+
+    // Opens the first picture in the program's editor, as "Edit with" in a file manager does.
+    bool Edit() { return Run({Uploader(), "--edit", pictures_.front()}); }
+
+    // Runs `args` to its end; whether it succeeded.
+    static bool Run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+        const pid_t child = Spawn(args, out);
         int status = -1;
-        return sender > 0 && ::waitpid(sender, &status, 0) == sender && WIFEXITED(status) &&
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                WEXITSTATUS(status) == 0;
     }
+
+    std::string Root() const { return root_; }
 
 private:
     std::string root_;
@@ -238,6 +249,103 @@ void WindowStallsWhileSending4kPictures(benchmark::State& state) {
     state.counters["unanswered"] = unanswered;
 }
 BENCHMARK(WindowStallsWhileSending4kPictures)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The editor's window on a 4K picture: the geometry of the first window titled "Edit - ...",
+// as xdotool prints it ("X=..", "Y=..", "WIDTH=..", "HEIGHT=.."), empty when none shows.
+std::string EditorGeometry(Session& session) {
+    const std::string out = session.Root() + "/xdotool.out";
+    if (!Session::Run({"xdotool", "search", "--onlyvisible", "--name", "^Edit - ",
+                       "getwindowgeometry", "--shell"},
+                      out)) {
+        return {};
+    }
+    return ReadText(out);
+}
+
+int Field(const std::string& shell, const std::string& name) {
+    const size_t at = shell.find(name + "=");
+    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 1);
+}
+
+// Draws with the rectangle and the arrow in the middle of the editor, then Enter.
+void DrawAndFinish(const std::string& geometry) {
+    const int x = Field(geometry, "X") + Field(geometry, "WIDTH") / 2;
+    const int y = Field(geometry, "Y") + Field(geometry, "HEIGHT") / 2;
+    for (const char* tool : {"r", "a", "p"}) {
+        Session::Run({"xdotool", "key", tool});
+        Session::Run({"xdotool", "mousemove", std::to_string(x - 300), std::to_string(y - 200),
+                      "mousedown", "1"});
+        for (int step = 1; step <= 20; ++step) {
+            Session::Run({"xdotool", "mousemove", std::to_string(x - 300 + step * 25),
+                          std::to_string(y - 200 + step * 15)});
+        }
+        Session::Run({"xdotool", "mouseup", "1"});
+    }
+    Session::Run({"xdotool", "key", "Return"});
+}
+
+// The same probe while a 4K picture is opened in the editor with --edit, drawn on with the
+// mouse, and flattened with Enter, until its upload has arrived. Baseline: the probe while
+// the program is idle. Goal: no answer over one frame.
+void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X server ($DISPLAY) with a window manager");
+        return;
+    }
+    Session session;
+    if (const std::string failure = session.Start(); !failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    StallProbe probe(session.SocketPath());
+    std::vector<double> idle;
+    std::vector<double> editing;
+    int unanswered = 0;
+    size_t stored = 0;
+    for (auto _ : state) {
+        probe.Start();
+        std::this_thread::sleep_for(2s);
+        unanswered += probe.Unanswered();
+        const std::vector<double> idleTrips = probe.Stop();
+        idle.insert(idle.end(), idleTrips.begin(), idleTrips.end());
+
+        const auto start = Clock::now();
+        probe.Start();
+        std::string geometry;
+        const bool opened = session.Edit() && WaitUntil(
+                                                  [&] {
+                                                      geometry = EditorGeometry(session);
+                                                      return !geometry.empty();
+                                                  },
+                                                  20s);
+        if (opened) {
+            std::this_thread::sleep_for(300ms);  // the first paint
+            DrawAndFinish(geometry);
+            ++stored;
+        }
+        const bool arrived =
+            opened &&
+            WaitUntil([&] { return StoredPictures(session.PicturesFolder()) >= stored; }, 60s);
+        std::this_thread::sleep_for(500ms);
+        unanswered += probe.Unanswered();
+        const std::vector<double> trips = probe.Stop();
+        TraceSlowAnswers("editing", probe.SentAt(), trips);
+        editing.insert(editing.end(), trips.begin(), trips.end());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!arrived) {
+            state.SkipWithError(opened ? "the edited picture did not arrive"
+                                       : "the editor did not open");
+            break;
+        }
+    }
+    Report(state, "idle", idle);
+    Report(state, "editing", editing);
+    state.counters["unanswered"] = unanswered;
+}
+BENCHMARK(WindowStallsWhileEditing4kPicture)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

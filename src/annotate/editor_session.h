@@ -7,26 +7,13 @@
 
 #include "annotate/annotation.h"
 #include "annotate/canvas.h"
+#include "annotate/editor_input.h"
 #include "annotate/tool_kind.h"
 #include "annotate/tool_settings.h"
 #include "support/bitmap.h"
 #include "support/geometry.h"
 
 namespace quill {
-
-// A pointer event in picture pixels with the modifiers held.
-struct PointerInput {
-    Point at;
-    bool shift = false;  // constrain: square, circle, 15-degree steps
-    bool ctrl = false;   // with a drawing tool: select instead of drawing
-};
-
-// The keys the editor's core acts on; the window handles the rest (Enter, Escape outside
-// text, shortcuts).
-enum class EditorKey { Delete, Backspace, Left, Right, Home, End, Enter, Escape };
-
-// Which part of an item a handle drags.
-enum class Handle { None, Move, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, Start, End };
 
 // One editing session over one picture: the document (picture, crop, items), the current
 // tool and its state machine, the selection, in-place text editing, undo and redo, and the
@@ -43,14 +30,16 @@ public:
     // The document.
     const Bitmap& Picture() const;
     const std::vector<Annotation>& Items() const;
-    Rect Crop() const;       // the whole picture when not cropped
-    bool Changed() const;    // something drawn or cropped that undo has not taken back
+    Rect Crop() const;     // the whole picture when not cropped
+    bool Changed() const;  // something drawn or cropped that undo has not taken back
 
     // Tools and their styles. Changing the style with an item selected changes that item
     // too (one undo step).
     ToolKind Tool() const;
     void SetTool(ToolKind tool);  // ends text editing and a drag in progress
     ToolStyle Style() const;      // the current tool's, resolved for this picture
+    // A width or font size equal to the current default for this picture is kept as
+    // "not chosen", so it goes on following the picture's size in later sessions.
     void SetStyle(const ToolStyle& style);
     const ToolSettings& Settings() const;
 
@@ -62,11 +51,19 @@ public:
     void Move(const PointerInput& input);
     void Release(const PointerInput& input);
     void DoubleClick(const PointerInput& input);
-    // The handle under `at` for the pointer's shape, None when none.
+    // The handle a press of the select tool (or with Ctrl) at `at` would take: a grip of
+    // the selected item, else Move over any item, else None. For the pointer's shape.
     Handle HandleAt(Point at) const;
 
+    // The side of the selection's grips in picture pixels, which also sets how near a thin
+    // stroke a click must be. The window sets it from its zoom so grips keep their size on
+    // the screen; by default it grows with the picture.
+    int GripSize() const;
+    void SetGripSize(int pixels);
+
     // Keys and typed text: while editing text they edit it; otherwise Delete and Backspace
-    // remove the selected item. Returns whether the key was used.
+    // remove the selected item and Escape drops a drag in progress. Returns whether the
+    // key was used.
     bool Key(EditorKey key);
     void Type(const std::string& utf8);
     bool EditingText() const;

@@ -187,7 +187,7 @@ void GuiProgram::BuildCapture() {
 }
 
 void GuiProgram::BuildEditing() {
-    pictureEditor_ = std::make_unique<WindowPictureEditor>(store_);
+    pictureEditor_ = std::make_unique<WindowPictureEditor>(store_, waiter_);
     fileEdit_ = std::make_unique<FileEdit>(FileEdit::Deps{
         .editor = *pictureEditor_,
         .prompts = prompts_,

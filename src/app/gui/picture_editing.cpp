@@ -21,7 +21,7 @@ std::optional<std::string> WindowCaptureEditor::EditCapture(const std::string& r
 
 void WindowPictureEditor::Open(std::shared_ptr<const Bitmap> picture, const std::string& name,
                                std::function<void(std::optional<Bitmap>)> done) {
-    OpenPictureEditor(std::move(picture), name, store_, std::move(done));
+    OpenPictureEditor(std::move(picture), name, store_, waiter_, std::move(done));
 }
 
 }  // namespace quill

@@ -31,12 +31,13 @@ private:
 // The file flow's editor: the editor window, opened without waiting.
 class WindowPictureEditor : public PictureEditorPort {
 public:
-    explicit WindowPictureEditor(KeyValueStore& store) : store_(store) {}
+    WindowPictureEditor(KeyValueStore& store, Waiter& waiter) : store_(store), waiter_(waiter) {}
     void Open(std::shared_ptr<const Bitmap> picture, const std::string& name,
               std::function<void(std::optional<Bitmap>)> done) override;
 
 private:
-    KeyValueStore& store_;
+    KeyValueStore& store_;  // the tools' styles
+    Waiter& waiter_;
 };
 
 }  // namespace quill

@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
+#include "annotate/gui/editor_view.h"
+#include "annotate/gui/editor_window.h"
 #include "app/gui/main_window.h"
 #include "capture/gui/window_picker_window.h"
 #include "log/gui/image_button.h"
@@ -80,6 +82,17 @@ std::string TestStateDump::Describe() const {
         if (const auto* box = qobject_cast<const QMessageBox*>(window);
             box != nullptr && box->isVisible()) {
             out += "MessageBox=" + box->text().toStdString() + "\n";
+        }
+        // An editor: its picture's corner on the screen and the screen pixels per picture
+        // pixel, in the X server's own pixels.
+        if (auto* editor = qobject_cast<EditorWindow*>(window);
+            editor != nullptr && editor->isVisible()) {
+            EditorView& view = editor->View();
+            const double ratio = view.devicePixelRatioF();
+            const QPointF corner =
+                QPointF(view.viewport()->mapToGlobal(QPoint(0, 0))) + view.ToViewport({0, 0});
+            out += "EditorPicture=" + std::to_string(corner.x() * ratio) + "," +
+                   std::to_string(corner.y() * ratio) + "," + std::to_string(view.Zoom()) + "\n";
         }
         if (const auto* picker = qobject_cast<const WindowPickerWindow*>(window);
             picker != nullptr && picker->isVisible()) {

@@ -1,0 +1,198 @@
+#include "annotate/gui/editor_tool_bar.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolButton>
+#include <array>
+
+namespace quill {
+
+namespace {
+
+struct ToolRow {
+    ToolKind kind;
+    const char* caption;
+    const char* key;
+    const char* icon;  // from the desktop's icon theme, when it has one
+    const char* objectName;
+};
+
+constexpr std::array<ToolRow, 9> kTools = {{
+    {ToolKind::Select, "Select", "V", "edit-select", "selectTool"},
+    {ToolKind::Rectangle, "Rectangle", "R", "draw-rectangle", "rectangleTool"},
+    {ToolKind::Ellipse, "Ellipse", "E", "draw-ellipse", "ellipseTool"},
+    {ToolKind::Line, "Line", "L", "draw-line", "lineTool"},
+    {ToolKind::Arrow, "Arrow", "A", "draw-arrow", "arrowTool"},
+    {ToolKind::Pen, "Pen", "P", "draw-freehand", "penTool"},
+    {ToolKind::Highlighter, "Highlighter", "M", "draw-highlight", "highlighterTool"},
+    {ToolKind::Text, "Text", "T", "draw-text", "textTool"},
+    {ToolKind::Crop, "Crop", "C", "transform-crop", "cropTool"},
+}};
+
+struct PaletteColour {
+    const char* name;
+    QRgb rgb;
+};
+
+constexpr std::array<PaletteColour, 9> kPalette = {{
+    {"Red", 0xffe02020},
+    {"Orange", 0xfff08000},
+    {"Yellow", 0xffffe000},
+    {"Green", 0xff20a040},
+    {"Blue", 0xff2060e0},
+    {"Purple", 0xff8030c0},
+    {"Black", 0xff000000},
+    {"Grey", 0xff808080},
+    {"White", 0xffffffff},
+}};
+
+QIcon Swatch(const QColor& colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0, 0, 160));
+    painter.setBrush(colour);
+    painter.drawRect(QRect(0, 0, 15, 15));
+    return QIcon(pixmap);
+}
+
+QColor ToQColor(Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+bool HasWidth(ToolKind tool) {
+    return tool != ToolKind::Text && tool != ToolKind::Crop;
+}
+bool HasFill(ToolKind tool) {
+    return tool == ToolKind::Rectangle || tool == ToolKind::Ellipse || tool == ToolKind::Select;
+}
+bool HasFontSize(ToolKind tool) {
+    return tool == ToolKind::Text || tool == ToolKind::Select;
+}
+
+}  // namespace
+
+EditorToolBar::EditorToolBar(QWidget* parent) : QToolBar(parent) {
+    setObjectName(QStringLiteral("editorToolBar"));
+    setMovable(false);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    AddTools();
+    addSeparator();
+    AddSettings();
+}
+
+void EditorToolBar::AddTools() {
+    toolGroup_ = new QActionGroup(this);
+    toolGroup_->setExclusive(true);
+    for (const ToolRow& row : kTools) {
+        const QString caption = QString::fromLatin1(row.caption);
+        QAction* action = addAction(QIcon::fromTheme(QString::fromLatin1(row.icon)), caption);
+        action->setObjectName(QString::fromLatin1(row.objectName));
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(caption, QString::fromLatin1(row.key)));
+        toolGroup_->addAction(action);
+        tools_[row.kind] = action;
+        const ToolKind kind = row.kind;
+        connect(action, &QAction::triggered, this, [this, kind] {
+            if (!showing_) {
+                tool_ = kind;
+                emit toolChosen(kind);
+            }
+        });
+    }
+}
+
+void EditorToolBar::AddSettings() {
+    colour_ = new QToolButton(this);
+    colour_->setObjectName(QStringLiteral("colourButton"));
+    colour_->setToolTip(QStringLiteral("Colour"));
+    colour_->setPopupMode(QToolButton::InstantPopup);
+    colour_->setMenu(ColourMenu());
+    colourAction_ = addWidget(colour_);
+
+    width_ = new QSpinBox(this);
+    width_->setObjectName(QStringLiteral("widthBox"));
+    width_->setRange(1, 400);
+    width_->setPrefix(QStringLiteral("Width "));
+    width_->setToolTip(QStringLiteral("Line width in picture pixels"));
+    widthAction_ = addWidget(width_);
+    connect(width_, &QSpinBox::valueChanged, this, &EditorToolBar::SettingsChanged);
+
+    fill_ = new QCheckBox(QStringLiteral("Fill"), this);
+    fill_->setObjectName(QStringLiteral("fillBox"));
+    fillAction_ = addWidget(fill_);
+    connect(fill_, &QCheckBox::toggled, this, &EditorToolBar::SettingsChanged);
+
+    fontSize_ = new QSpinBox(this);
+    fontSize_->setObjectName(QStringLiteral("fontSizeBox"));
+    fontSize_->setRange(4, 1000);
+    fontSize_->setPrefix(QStringLiteral("Size "));
+    fontSize_->setSuffix(QStringLiteral(" px"));
+    fontSize_->setToolTip(QStringLiteral("Text size in picture pixels"));
+    fontSizeAction_ = addWidget(fontSize_);
+    connect(fontSize_, &QSpinBox::valueChanged, this, &EditorToolBar::SettingsChanged);
+}
+
+QMenu* EditorToolBar::ColourMenu() {
+    auto* menu = new QMenu(this);
+    for (const PaletteColour& entry : kPalette) {
+        const QColor colour = QColor::fromRgba(entry.rgb);
+        menu->addAction(Swatch(colour), QString::fromLatin1(entry.name), this,
+                        [this, colour] { ChooseColour(colour); });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Custom colour..."), this, [this] {
+        const QColor chosen =
+            QColorDialog::getColor(ToQColor(style_.colour), this, QStringLiteral("Colour"),
+                                   QColorDialog::ShowAlphaChannel);
+        if (chosen.isValid()) {
+            ChooseColour(chosen);
+        }
+    });
+    return menu;
+}
+
+void EditorToolBar::ChooseColour(const QColor& colour) {
+    style_.colour = {static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+                     static_cast<uint8_t>(colour.blue()), static_cast<uint8_t>(colour.alpha())};
+    ShowColour();
+    emit styleChanged(style_);
+}
+
+void EditorToolBar::ShowColour() {
+    colour_->setIcon(Swatch(ToQColor(style_.colour)));
+}
+
+void EditorToolBar::SettingsChanged() {
+    if (showing_) {
+        return;
+    }
+    style_.width = width_->value();
+    style_.filled = fill_->isChecked();
+    style_.fontSize = fontSize_->value();
+    emit styleChanged(style_);
+}
+
+void EditorToolBar::Show(ToolKind tool, const ToolStyle& style) {
+    showing_ = true;
+    tool_ = tool;
+    style_ = style;
+    tools_.at(tool)->setChecked(true);
+    ShowColour();
+    width_->setValue(std::max(style.width, 1));
+    fill_->setChecked(style.filled);
+    fontSize_->setValue(std::max(style.fontSize, fontSize_->minimum()));
+    colourAction_->setVisible(tool != ToolKind::Crop);
+    widthAction_->setVisible(HasWidth(tool));
+    fillAction_->setVisible(HasFill(tool));
+    fontSizeAction_->setVisible(HasFontSize(tool));
+    showing_ = false;
+}
+
+}  // namespace quill

@@ -1,0 +1,439 @@
+#include "annotate/gui/editor_view.h"
+
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "annotate/gui/painter_canvas.h"
+#include "annotate/gui/picture_image.h"
+#include "imaging/resample.h"
+
+namespace quill {
+
+namespace {
+
+constexpr std::array<double, 18> kZoomSteps = {
+    1.0 / 16, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0,  1.5,
+    2.0,      3.0,     4.0,     6.0,     8.0,     12.0,    16.0,    24.0, 32.0};
+constexpr double kZoomEpsilon = 1e-6;
+constexpr double kGripPixels = 8;  // a selection grip's side on the screen, logical pixels
+
+// The zoom step after `from`, up or down; `from` itself at either end.
+double NextStep(double from, bool up) {
+    if (up) {
+        const auto* it = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
+                                      [&](double step) { return step > from + kZoomEpsilon; });
+        return it == kZoomSteps.end() ? from : *it;
+    }
+    const auto it = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(),
+                                 [&](double step) { return step < from - kZoomEpsilon; });
+    return it == kZoomSteps.rend() ? from : *it;
+}
+
+Qt::CursorShape CursorOf(Handle handle, ToolKind tool) {
+    switch (handle) {
+        case Handle::Move:
+        case Handle::Start:
+        case Handle::End:
+            return Qt::SizeAllCursor;
+        case Handle::TopLeft:
+        case Handle::BottomRight:
+            return Qt::SizeFDiagCursor;
+        case Handle::TopRight:
+        case Handle::BottomLeft:
+            return Qt::SizeBDiagCursor;
+        case Handle::Top:
+        case Handle::Bottom:
+            return Qt::SizeVerCursor;
+        case Handle::Left:
+        case Handle::Right:
+            return Qt::SizeHorCursor;
+        case Handle::None:
+            break;
+    }
+    switch (tool) {
+        case ToolKind::Select:
+            return Qt::ArrowCursor;
+        case ToolKind::Text:
+            return Qt::IBeamCursor;
+        default:
+            return Qt::CrossCursor;
+    }
+}
+
+std::optional<EditorKey> TextKey(int key) {
+    switch (key) {
+        case Qt::Key_Backspace:
+            return EditorKey::Backspace;
+        case Qt::Key_Delete:
+            return EditorKey::Delete;
+        case Qt::Key_Left:
+            return EditorKey::Left;
+        case Qt::Key_Right:
+            return EditorKey::Right;
+        case Qt::Key_Home:
+            return EditorKey::Home;
+        case Qt::Key_End:
+            return EditorKey::End;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return EditorKey::Enter;
+        case Qt::Key_Escape:
+            return EditorKey::Escape;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+EditorView::EditorView(EditorSession& session, const QImage& picture, QWidget* parent)
+    : QAbstractScrollArea(parent), session_(session), picture_(picture) {
+    setObjectName(QStringLiteral("editorView"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setFrameShape(QFrame::NoFrame);
+}
+
+double EditorView::Ratio() const {
+    return viewport()->devicePixelRatioF();
+}
+
+QPointF EditorView::Origin() const {
+    const double ratio = Ratio();
+    const double contentWidth = picture_.width() * zoom_;
+    const double contentHeight = picture_.height() * zoom_;
+    const double viewWidth = viewport()->width() * ratio;
+    const double viewHeight = viewport()->height() * ratio;
+    // Centred while it fits, else where the scroll bars say; whole device pixels, so that
+    // 100% stays one picture pixel per device pixel.
+    const double x = contentWidth <= viewWidth ? std::floor((viewWidth - contentWidth) / 2)
+                                               : -horizontalScrollBar()->value();
+    const double y = contentHeight <= viewHeight ? std::floor((viewHeight - contentHeight) / 2)
+                                                 : -verticalScrollBar()->value();
+    return {x, y};
+}
+
+QPointF EditorView::ToViewport(QPointF picture) const {
+    return (Origin() + picture * zoom_) / Ratio();
+}
+
+QPointF EditorView::ToPicture(QPointF viewport) const {
+    return (viewport * Ratio() - Origin()) / zoom_;
+}
+
+void EditorView::UpdateScrollBars() {
+    const double ratio = Ratio();
+    const auto bar = [ratio](QScrollBar* scroll, double content, double view) {
+        scroll->setRange(0, std::max(0, static_cast<int>(std::ceil(content - view))));
+        scroll->setPageStep(static_cast<int>(view));
+        scroll->setSingleStep(static_cast<int>(40 * ratio));
+    };
+    bar(horizontalScrollBar(), picture_.width() * zoom_, viewport()->width() * ratio);
+    bar(verticalScrollBar(), picture_.height() * zoom_, viewport()->height() * ratio);
+}
+
+EditorView::~EditorView() = default;
+
+void EditorView::RebuildScaled() {
+    if (zoom_ >= 1.0 - kZoomEpsilon || scaling_ ||
+        (!scaled_.isNull() && std::abs(scaledZoom_ - zoom_) < kZoomEpsilon)) {
+        return;
+    }
+    scaling_ = true;
+    const double zoom = zoom_;
+    if (scaler_.joinable()) {
+        scaler_.join();
+    }
+    scaler_ = std::jthread([this, zoom] {
+        const Bitmap& picture = session_.Picture();
+        const int width = std::max(1, static_cast<int>(std::lround(picture.width * zoom)));
+        const int height = std::max(1, static_cast<int>(std::lround(picture.height * zoom)));
+        Bitmap scaled = ResampleBitmap(picture, width, height);
+        QMetaObject::invokeMethod(
+            this,
+            [this, scaled = std::move(scaled), zoom]() mutable {
+                ScaledArrived(std::move(scaled), zoom);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EditorView::ScaledArrived(Bitmap scaled, double zoom) {
+    scaling_ = false;
+    scaledPixels_ = std::move(scaled);
+    scaled_ = PictureImage(scaledPixels_);
+    scaledZoom_ = zoom;
+    viewport()->update();
+    RebuildScaled();  // the zoom changed meanwhile
+}
+
+double EditorView::FitZoom() const {
+    const double ratio = Ratio();
+    const double byWidth = viewport()->width() * ratio / std::max(1, picture_.width());
+    const double byHeight = viewport()->height() * ratio / std::max(1, picture_.height());
+    return std::min({byWidth, byHeight, 1.0});
+}
+
+void EditorView::SetZoom(double zoom, QPointF anchor) {
+    const QPointF held = ToPicture(anchor);
+    zoom_ = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
+    // Grips of one size on the screen at any zoom.
+    session_.SetGripSize(std::max(1, static_cast<int>(std::ceil(kGripPixels * Ratio() / zoom_))));
+    RebuildScaled();
+    UpdateScrollBars();
+    // The picture pixel under the anchor stays under it.
+    const QPointF origin = anchor * Ratio() - held * zoom_;
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(-origin.x())));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(-origin.y())));
+    viewport()->update();
+    emit zoomChanged(zoom_);
+}
+
+void EditorView::ZoomIn() {
+    fitting_ = false;
+    SetZoom(NextStep(zoom_, true), QRectF(viewport()->rect()).center());
+}
+
+void EditorView::ZoomOut() {
+    fitting_ = false;
+    SetZoom(NextStep(zoom_, false), QRectF(viewport()->rect()).center());
+}
+
+void EditorView::ZoomToActualSize() {
+    fitting_ = false;
+    SetZoom(1.0, QRectF(viewport()->rect()).center());
+}
+
+void EditorView::ZoomToFit() {
+    fitting_ = true;
+    SetZoom(FitZoom(), QRectF(viewport()->rect()).center());
+}
+
+void EditorView::RepaintChanges() {
+    const Rect dirty = session_.TakeDirty();
+    if (dirty.Empty()) {
+        return;
+    }
+    const QPointF topLeft = ToViewport(QPointF(dirty.x, dirty.y));
+    const QPointF bottomRight = ToViewport(QPointF(dirty.Right(), dirty.Bottom()));
+    viewport()->update(QRectF(topLeft, bottomRight).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void EditorView::DrawPicture(QPainter& painter, const Rect& source) const {
+    const QRectF part(source.x, source.y, source.width, source.height);
+    if (zoom_ < 1.0 - kZoomEpsilon && !scaled_.isNull()) {
+        // The smoothed copy; one of its pixels per device pixel when made for this zoom.
+        const double ratio = scaledZoom_;
+        painter.save();
+        painter.scale(1 / ratio, 1 / ratio);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRectF scaledPart =
+            QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio)
+                .intersected(QRectF(scaled_.rect()));
+        painter.drawImage(scaledPart, scaled_, scaledPart);
+        painter.restore();
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(part, picture_, part);
+}
+
+void EditorView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const double ratio = Ratio();
+    painter.fillRect(event->rect(), palette().color(QPalette::Dark));
+    painter.setClipRect(event->rect());
+    // Device pixels from here on.
+    painter.scale(1 / ratio, 1 / ratio);
+    const QPointF origin = Origin();
+    const QRectF device(event->rect().x() * ratio, event->rect().y() * ratio,
+                        event->rect().width() * ratio, event->rect().height() * ratio);
+    const int left = static_cast<int>(std::floor((device.left() - origin.x()) / zoom_));
+    const int top = static_cast<int>(std::floor((device.top() - origin.y()) / zoom_));
+    const int right = static_cast<int>(std::ceil((device.right() - origin.x()) / zoom_));
+    const int bottom = static_cast<int>(std::ceil((device.bottom() - origin.y()) / zoom_));
+    const Rect area = Intersection(Rect::FromEdges(left, top, right, bottom),
+                                   Rect{0, 0, picture_.width(), picture_.height()});
+    if (area.Empty()) {
+        return;
+    }
+    painter.translate(origin);
+    painter.scale(zoom_, zoom_);
+    PainterCanvas canvas(painter,
+                         [this](QPainter& p, const Rect& source) { DrawPicture(p, source); });
+    session_.Render(canvas, area, true);
+}
+
+void EditorView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (fitting_) {
+        ZoomToFit();
+    } else {
+        UpdateScrollBars();
+    }
+}
+
+void EditorView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    viewport()->update();
+}
+
+PointerInput EditorView::InputAt(const QMouseEvent& event) const {
+    const QPointF at = ToPicture(event.position());
+    PointerInput input;
+    input.at = {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+    input.shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    input.ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    return input;
+}
+
+void EditorView::UpdateCursor(QPointF viewport) {
+    if (spaceHeld_ || panFrom_) {
+        this->viewport()->setCursor(panFrom_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+        return;
+    }
+    const QPointF at = ToPicture(viewport);
+    const Handle handle = session_.HandleAt(
+        {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))});
+    this->viewport()->setCursor(CursorOf(handle, session_.Tool()));
+}
+
+void EditorView::AfterInput() {
+    RepaintChanges();
+    emit edited();
+}
+
+void EditorView::mousePressEvent(QMouseEvent* event) {
+    if (spaceHeld_ || event->button() == Qt::MiddleButton) {
+        panFrom_ = event->position().toPoint();
+        UpdateCursor(event->position());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    drawing_ = true;
+    session_.Press(InputAt(*event));
+    AfterInput();
+}
+
+void EditorView::mouseMoveEvent(QMouseEvent* event) {
+    if (panFrom_) {
+        const QPoint now = event->position().toPoint();
+        const QPointF delta = QPointF(now - *panFrom_) * Ratio();
+        panFrom_ = now;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() -
+                                        static_cast<int>(std::lround(delta.x())));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() -
+                                      static_cast<int>(std::lround(delta.y())));
+        return;
+    }
+    if (drawing_) {
+        session_.Move(InputAt(*event));
+        AfterInput();
+        return;
+    }
+    UpdateCursor(event->position());
+}
+
+void EditorView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panFrom_) {
+        panFrom_.reset();
+        UpdateCursor(event->position());
+        return;
+    }
+    if (!drawing_ || event->button() != Qt::LeftButton) {
+        return;
+    }
+    drawing_ = false;
+    session_.Release(InputAt(*event));
+    AfterInput();
+    UpdateCursor(event->position());
+}
+
+void EditorView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || spaceHeld_) {
+        return;
+    }
+    session_.DoubleClick(InputAt(*event));
+    AfterInput();
+}
+
+void EditorView::wheelEvent(QWheelEvent* event) {
+    if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    fitting_ = false;
+    const int delta = event->angleDelta().y();
+    if (delta != 0) {
+        SetZoom(NextStep(zoom_, delta > 0), event->position());
+    }
+    event->accept();
+}
+
+bool EditorView::event(QEvent* event) {
+    // While text is typed, plain keys are text, not the tools' one-key shortcuts.
+    // Escape during a drag drops the drag, not the editor.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain =
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if ((session_.EditingText() && plain) || (drawing_ && key->key() == Qt::Key_Escape)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void EditorView::keyPressEvent(QKeyEvent* event) {
+    if (session_.EditingText()) {
+        if (const std::optional<EditorKey> key = TextKey(event->key())) {
+            session_.Key(*key);
+        } else if (!event->text().isEmpty() && event->text().front().isPrint()) {
+            session_.Type(event->text().toStdString());
+        } else {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        AfterInput();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && drawing_ && session_.Key(EditorKey::Escape)) {
+        drawing_ = false;  // the drag in progress is dropped; the editor stays
+        AfterInput();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = true;
+        UpdateCursor(viewport()->mapFromGlobal(QCursor::pos()));
+        return;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        session_.Key(EditorKey::Delete)) {
+        AfterInput();
+        return;
+    }
+    event->ignore();
+}
+
+void EditorView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = false;
+        UpdateCursor(viewport()->mapFromGlobal(QCursor::pos()));
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+}  // namespace quill

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <optional>
+#include <thread>
+
+#include "annotate/editor_session.h"
+
+namespace quill {
+
+// The picture with its items, zoomed and panned. At 100% one picture pixel is one device
+// pixel at any scale factor. Pointer input goes to the session in picture pixels; only what
+// the session reports changed is repainted. Ctrl+wheel zooms about the pointer; the wheel,
+// the scroll bars and space+drag pan.
+class EditorView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // `picture` shows the session's picture (PictureImage).
+    EditorView(EditorSession& session, const QImage& picture, QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    double Zoom() const { return zoom_; }  // device pixels per picture pixel
+    bool Fitting() const { return fitting_; }
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToActualSize();
+    void ZoomToFit();
+
+    // Repaints what the session changed since the last call (after calls made from outside:
+    // undo, a style change).
+    void RepaintChanges();
+
+    // Where a picture pixel shows in the viewport, in logical pixels; and back.
+    QPointF ToViewport(QPointF picture) const;
+    QPointF ToPicture(QPointF viewport) const;
+
+signals:
+    void edited();  // the session took pointer or key input
+    void zoomChanged(double zoom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    double Ratio() const;                       // device pixels per logical pixel
+    QPointF Origin() const;                     // the picture's top-left corner in device pixels
+    void SetZoom(double zoom, QPointF anchor);  // anchor: viewport pixels kept in place
+    double FitZoom() const;
+    void UpdateScrollBars();
+    // Starts making the copy for the current zoom below 100% on a worker thread; until it
+    // arrives the view draws from the copy it has, or from the picture without smoothing.
+    void RebuildScaled();
+    void ScaledArrived(Bitmap scaled, double zoom);
+    void DrawPicture(QPainter& painter, const Rect& source) const;
+    PointerInput InputAt(const QMouseEvent& event) const;
+    void UpdateCursor(QPointF viewport);
+    void AfterInput();
+
+    EditorSession& session_;
+    const QImage& picture_;
+    Bitmap scaledPixels_;  // the picture at scaledZoom_ (below 100%), smoothed
+    QImage scaled_;        // over scaledPixels_: drawn 1:1 when scaledZoom_ is zoom_
+    double scaledZoom_ = 0.0;
+    std::jthread scaler_;  // makes one copy at a time; joined before the picture goes
+    bool scaling_ = false;
+    double zoom_ = 1.0;
+    bool fitting_ = false;
+    bool spaceHeld_ = false;
+    std::optional<QPoint> panFrom_;
+    bool drawing_ = false;
+};
+
+}  // namespace quill

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+
+#include "support/bitmap.h"
+
+namespace quill {
+
+// The bitmap's pixels seen as a QImage (RGB888, or RGBA8888 with transparency), without a
+// copy: valid while the bitmap lives and keeps its size. QPainter draws from it as it is.
+QImage PictureImage(const Bitmap& picture);
+
+// The same over pixels QPainter may draw on.
+QImage WritablePictureImage(Bitmap& picture);
+
+}  // namespace quill

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "annotate/annotation.h"
+#include "annotate/canvas.h"
+#include "annotate/hit_test.h"
+#include "support/bitmap.h"
+#include "support/geometry.h"
+
+namespace quill {
+
+// Everything one paint shows, borrowed from the session for the call.
+struct Scene {
+    const Bitmap* picture = nullptr;
+    const std::vector<Annotation>* items = nullptr;
+    std::optional<Annotation> draft;  // the item being drawn
+    // Decorations.
+    std::vector<Grip> grips;    // the selection's
+    int gripSize = 8;           // a grip's side, also the scale of the other marks
+    std::optional<Rect> caret;  // while a text is being typed
+    Rgba caretColour;
+    std::optional<Rect> crop;  // shown (dimmed outside) when set
+};
+
+// One item as it looks.
+void DrawItem(Canvas& canvas, const Annotation& item);
+
+// The picture within `area`, the items meeting `area` in order and the draft; with
+// `decorations` then the dimmed outside of the crop and its outline, the grips and the
+// caret.
+void RenderScene(Canvas& canvas, const Scene& scene, const Rect& area, bool decorations,
+                 const TextMetrics& metrics);
+
+// The width of the decorations' lines for grips of `gripSize`.
+int DecorationLineWidth(int gripSize);
+
+}  // namespace quill
