@@ -11,7 +11,7 @@ std::optional<std::string> WindowCaptureEditor::EditCapture(const std::string& r
     auto picture =
         waiter_.RunOffThread([&] { return std::make_shared<const Bitmap>(DecodeBmpFile(raw)); });
     const std::optional<Bitmap> edited =
-        RunPictureEditor(std::move(picture), FileNameOf(raw), store_);
+        RunPictureEditor(std::move(picture), FileNameOf(raw), store_, waiter_);
     if (!edited) {
         return std::nullopt;
     }
