@@ -51,7 +51,7 @@ protected:
     }
 
     std::string Source(const std::string& name, const std::string& bytes) {
-        const std::string path = dirs_.root() + "/" + name;
+        std::string path = dirs_.root() + "/" + name;
         WriteFileAtomic(path, bytes);
         return path;
     }
