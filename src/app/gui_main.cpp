@@ -1,5 +1,5 @@
 // quill-uploader-gui: the commands of quill-uploader that show a window or talk to the
-// running instance (the window, --hand-over, --capture). See main.cpp for the command line.
+// running instance (the window, --hand-over, --capture, --edit). See main.cpp for the command line.
 // The options are read before anything needs a display; see app/invocation.h.
 #include <QApplication>
 #include <algorithm>
@@ -32,6 +32,17 @@ namespace {
 constexpr int kHandOverTimeoutMs = 5000;
 
 // The running instance works in another folder: send absolute paths.
+std::vector<std::string> AbsolutePaths(std::vector<std::string> paths) {
+    for (std::string& path : paths) {
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(path, ec);
+        if (!ec) {
+            path = absolute.string();
+        }
+    }
+    return paths;
+}
+
 quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments,
                                    const std::vector<std::string>& imported) {
     std::vector<std::string> paths = arguments;
@@ -40,15 +51,8 @@ quill::HandOverMessage HandOverFor(const std::vector<std::string>& arguments,
         word = paths.back();
         paths.pop_back();
     }
-    for (std::string& path : paths) {
-        std::error_code ec;
-        auto absolute = std::filesystem::absolute(path, ec);
-        if (!ec) {
-            path = absolute.string();
-        }
-    }
     return {quill::HandOverKind::CopyData, quill::kHandOverTag,
-            quill::PayloadBytes(quill::BuildHandOverPayload(paths, word))};
+            quill::PayloadBytes(quill::BuildHandOverPayload(AbsolutePaths(paths), word))};
 }
 
 // Sends the files and the bring-forward request; false when no instance took them.
@@ -114,11 +118,22 @@ int main(int argc, char** argv) {
         command = quill::CommandForWord(word);
         files.clear();
     }
+    std::vector<std::string> editFiles;
+    if (invocation.mode == quill::RunMode::Edit) {
+        // The running instance opens an editor window of its own for each; its main window
+        // stays where it is.
+        editFiles = AbsolutePaths(operands);
+        if (extraInstance && quill::SendHandOverMessage(socketPath, quill::EditMessage(editFiles),
+                                                        kHandOverTimeoutMs) == 1u) {
+            return quill::kExitSuccess;
+        }
+        files.clear();
+    }
 
     QApplication app(qtArgc, argv);
     quill::DeclareDesktopIdentity();
 
-    quill::GuiProgram program(extraInstance, files, command);
+    quill::GuiProgram program(extraInstance, files, command, editFiles);
     quill::MainWindow& form = program.Form();
     quill::TestStateDump::CreateIfRequested(form, program.Uploads());
     // Listening before the window shows: whoever sees the window can hand files over to it.

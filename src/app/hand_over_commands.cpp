@@ -26,6 +26,10 @@ void HandleHandOverMessage(const HandOverMessage& message, HandOverTarget& targe
         target.BringForward(ActivationTokenOf(message));
         return;
     }
+    if (message.kind == HandOverKind::Edit) {
+        HandleEditFiles(EditPathsOf(message), target);
+        return;
+    }
     if (message.kind == HandOverKind::Capture) {
         if (const std::optional<CommandId> command = CommandForWord(message.payload)) {
             target.RunCommand(*command);
@@ -41,6 +45,12 @@ void HandleCommandLine(const std::vector<std::string>& args, HandOverTarget& tar
         return;
     }
     ApplyRequest(ParseCommandLine(args, isFile, imported), target);
+}
+
+void HandleEditFiles(const std::vector<std::string>& files, HandOverTarget& target) {
+    for (const std::string& file : files) {
+        target.EditFile(file);
+    }
 }
 
 }  // namespace quill

@@ -53,6 +53,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args,
     } else if (!args.empty() && args[0] == "--capture") {
         invocation.mode = RunMode::Capture;
         i = 1;
+    } else if (!args.empty() && args[0] == "--edit") {
+        invocation.mode = RunMode::Edit;
+        i = 1;
     } else if (!args.empty() && args[0] == "--import-uploader") {
         invocation.mode = RunMode::ImportUploader;
         i = 1;
@@ -78,7 +81,7 @@ Invocation ParseInvocation(const std::vector<std::string>& args,
                              "': imgur, imageshack, imgur-v3 or an imported uploader");
             }
         } else if (options && (arg == "--hand-over" || arg == "--upload" || arg == "--capture" ||
-                               arg == "--import-uploader")) {
+                               arg == "--edit" || arg == "--import-uploader")) {
             return Usage("'" + arg + "' must be the first argument");
         } else if (options && LooksLikeOption(arg)) {
             return Usage("unknown option '" + arg + "'");
@@ -93,6 +96,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args,
         if (!CommandForWord(operands[0])) {
             return Usage("unknown capture '" + operands[0] + "': --capture " + CommandWords());
         }
+    }
+    if (invocation.mode == RunMode::Edit && operands.empty()) {
+        return Usage("'--edit' needs at least one picture");
     }
     if (invocation.mode == RunMode::ImportUploader && operands.empty()) {
         return Usage("'--import-uploader' needs an uploader file");
@@ -115,6 +121,7 @@ std::string UploaderHelpText() {
        quill-uploader --hand-over [FILE...] [SERVICE]
        quill-uploader --upload [--service SERVICE] PICTURE...
        quill-uploader --capture area|window|active|clipboard
+       quill-uploader --edit PICTURE...
        quill-uploader --import-uploader FILE...
        quill-uploader --help | --version
 
@@ -136,6 +143,10 @@ Options:
                       would; start one that makes it when none runs (what a desktop
                       shortcut calls): area, window (the window picker), active (the
                       window active when the request arrives) or clipboard
+  --edit              open each picture in the editor of the running instance (start
+                      one when none runs); what the editor gives is stored, queued
+                      or previewed as a capture is, and the picture itself is left
+                      as it was
   --                  end of options: every later argument is a file
   -h, --help          show this help and exit
   --version           show the version and exit

@@ -6,7 +6,17 @@
 namespace quill {
 
 // What the command line asks the program to do.
-enum class RunMode { Window, HandOver, Upload, Capture, ImportUploader, Help, Version, UsageError };
+enum class RunMode {
+    Window,
+    HandOver,
+    Upload,
+    Capture,
+    Edit,
+    ImportUploader,
+    Help,
+    Version,
+    UsageError
+};
 
 struct Invocation {
     RunMode mode = RunMode::Window;
@@ -15,15 +25,16 @@ struct Invocation {
     // after "--") comes as "./-..." so that nothing later takes it for an option.
     // Capture: the capture's word (CommandForWord): "area", "window", "active" or
     // "clipboard".
+    // Edit: the pictures to open in the editor.
     // ImportUploader: the files.
     std::vector<std::string> arguments;
     std::string error;  // UsageError: what was wrong
 };
 
 // Reads the arguments after the program name. "--help" or "--version" anywhere before "--"
-// wins; "--hand-over", "--upload", "--capture" and "--import-uploader" only as the first
-// argument; any other word
-// that starts with "-" before "--" is a usage error, never a file name.
+// wins; "--hand-over", "--upload", "--capture", "--edit" and "--import-uploader" only as the
+// first argument; any other word that starts with "-" before "--" is a usage error, never a
+// file name.
 // `importedServices` are the service names of the imported uploaders, which "--service"
 // takes besides "imgur", "imageshack" and "imgur-v3".
 Invocation ParseInvocation(const std::vector<std::string>& args,

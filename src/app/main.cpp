@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         case quill::RunMode::Window:
         case quill::RunMode::HandOver:
         case quill::RunMode::Capture:
+        case quill::RunMode::Edit:
             quill::ExecCompanionProgram(quill::kWindowProgram, argv);
             return quill::kExitFailure;
     }

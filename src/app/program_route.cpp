@@ -29,6 +29,7 @@ const char* ProgramFor(RunMode mode) {
         case RunMode::Window:
         case RunMode::HandOver:
         case RunMode::Capture:
+        case RunMode::Edit:
             return kWindowProgram;
         case RunMode::Upload:
         case RunMode::ImportUploader:

@@ -9,8 +9,9 @@ namespace quill {
 // The `quill-uploader` command does every job that shows no window itself, and replaces
 // itself with the window program for the rest, so that a command that shows no window never
 // loads the window libraries and the window never loads what only the command needs.
-inline constexpr const char* kWindowProgram = "quill-uploader-gui";  // window, hand-over, capture
-inline constexpr const char* kCommand = "quill-uploader";            // everything else
+// The window program: the window, --hand-over, --capture and --edit.
+inline constexpr const char* kWindowProgram = "quill-uploader-gui";
+inline constexpr const char* kCommand = "quill-uploader";  // everything else
 
 // The program that carries out `mode`.
 const char* ProgramFor(RunMode mode);

@@ -1,9 +1,42 @@
 #include "capture/capture_tail.h"
 
+#include <filesystem>
+
 namespace quill {
+
+namespace {
+void RemoveQuietly(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+}  // namespace
+
+std::optional<std::string> CaptureTail::Edited(const std::string& raw) {
+    if (d_.editor == nullptr || !d_.editor->EditsCaptures()) {
+        return raw;
+    }
+    std::optional<std::string> edited = d_.editor->EditCapture(raw);
+    if (!edited || *edited != raw) {
+        RemoveQuietly(raw);
+    }
+    return edited;
+}
 
 std::string CaptureTail::Run(const std::string& raw, const std::function<void()>& bringWindowBack,
                              const std::optional<CaptureMode>& then) {
+    const std::optional<std::string> picture = Edited(raw);
+    if (!picture) {
+        if (bringWindowBack) {
+            bringWindowBack();
+        }
+        return {};
+    }
+    return RunEdited(*picture, bringWindowBack, then);
+}
+
+std::string CaptureTail::RunEdited(const std::string& raw,
+                                   const std::function<void()>& bringWindowBack,
+                                   const std::optional<CaptureMode>& then) {
     const ResizeOutcome resized = d_.processor.ProcessResize(raw, true, true);
     if (!resized.ok()) {
         const bool endsCapture = resized.shown == ResizeOutcome::Shown::Error;

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -124,7 +125,8 @@ HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
     const uint32_t length = GetU32(rest, 8);
     if ((kind != static_cast<uint32_t>(HandOverKind::CopyData) &&
          kind != static_cast<uint32_t>(HandOverKind::BringForward) &&
-         kind != static_cast<uint32_t>(HandOverKind::Capture)) ||
+         kind != static_cast<uint32_t>(HandOverKind::Capture) &&
+         kind != static_cast<uint32_t>(HandOverKind::Edit)) ||
         length > kMaxHandOverPayload) {
         failed_ = true;
         buffer_.clear();
@@ -141,8 +143,31 @@ HandOverDecoder::Status HandOverDecoder::Next(HandOverMessage& message) {
     return Status::Message;
 }
 
+HandOverMessage EditMessage(const std::vector<std::string>& paths) {
+    HandOverMessage message{HandOverKind::Edit, kHandOverTag, {}};
+    for (const std::string& path : paths) {
+        message.payload += path;
+        message.payload += '\0';
+    }
+    return message;
+}
+
+std::vector<std::string> EditPathsOf(const HandOverMessage& message) {
+    std::vector<std::string> paths;
+    std::string_view rest = message.payload;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\0'), rest.size());
+        if (end > 0) {
+            paths.emplace_back(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return paths;
+}
+
 uint32_t HandOverAnswer(const HandOverMessage& message) {
-    return (message.kind == HandOverKind::CopyData || message.kind == HandOverKind::Capture) &&
+    return (message.kind == HandOverKind::CopyData || message.kind == HandOverKind::Capture ||
+            message.kind == HandOverKind::Edit) &&
                    message.tag == kHandOverTag
                ? 1
                : 0;

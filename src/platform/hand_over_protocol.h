@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
@@ -15,11 +16,12 @@ namespace quill {
 // payload, when there is one, is the sender's activation token (the XDG_ACTIVATION_TOKEN
 // its launcher gave it), without which a Wayland compositor need not raise the window. A
 // capture request (kind 3) with tag 71421 carries the capture's word in ASCII ("area") and
-// is answered 1.
+// is answered 1. An edit request (kind 4) with tag 71421 carries the paths of the pictures
+// to open in the editor, in UTF-8, each ended by a NUL byte, and is answered 1.
 inline constexpr uint32_t kHandOverTag = 71421;
 inline constexpr uint32_t kMaxHandOverPayload = 1024 * 1024;
 
-enum class HandOverKind : uint32_t { CopyData = 1, BringForward = 2, Capture = 3 };
+enum class HandOverKind : uint32_t { CopyData = 1, BringForward = 2, Capture = 3, Edit = 4 };
 
 struct HandOverMessage {
     HandOverKind kind = HandOverKind::CopyData;
@@ -38,6 +40,11 @@ HandOverMessage BringForwardMessage(const std::string& activationToken);
 // without spaces and at most kMaxActivationToken long; otherwise empty.
 std::string ActivationTokenOf(const HandOverMessage& message);
 std::string EncodeHandOverAnswer(uint32_t answer);
+
+// An edit request for `paths`, and the paths of one (its payload's NUL-ended pieces; a last
+// piece without its NUL counts too, empty pieces do not).
+HandOverMessage EditMessage(const std::vector<std::string>& paths);
+std::vector<std::string> EditPathsOf(const HandOverMessage& message);
 
 // The payload's UTF-16 text, ending at the first NUL or at its last whole code unit.
 std::u16string PayloadText(const std::string& payload);
@@ -59,7 +66,8 @@ private:
     bool failed_ = false;
 };
 
-// The answer a message gets: 1 for a hand-over or a capture request with the tag, else 0.
+// The answer a message gets: 1 for a hand-over, a capture or an edit request with the tag,
+// else 0.
 uint32_t HandOverAnswer(const HandOverMessage& message);
 
 // The sending side, for `--hand-over`: connects to the socket at `path`, sends `message`

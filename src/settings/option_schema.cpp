@@ -117,6 +117,7 @@ const std::vector<OptionField<SettingsOptions>>& SettingsFields() {
         QUILL_CHECK(OptCheckNewVersion),
         QUILL_CHECK(OptEnableLogging),
         QUILL_CHECK(OptNotify),
+        QUILL_CHECK(OptEditCaptures),
         QUILL_VALUE(UploadTimeout, kMinUploadTimeout, kMaxUploadTimeout),
         QUILL_CHECK(DateNaming),
         QUILL_CHECK(MPCFix),

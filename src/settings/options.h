@@ -30,7 +30,8 @@ struct SettingsOptions {
     bool OptUsePrimaryMonitor = false;
     bool OptCheckNewVersion = true;
     bool OptEnableLogging = false;
-    bool OptNotify = true;  // desktop notices for uploads that end while the window is away
+    bool OptNotify = true;         // desktop notices for uploads that end while the window is away
+    bool OptEditCaptures = false;  // each capture goes through the editor before it goes on
     // The longest one upload may take, from connecting to the server's answer, in seconds
     // (kMinUploadTimeout to kMaxUploadTimeout): a server that trickles its answer cannot hold
     // the queue for ever.

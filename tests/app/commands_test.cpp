@@ -76,6 +76,7 @@ struct RecordingTarget : HandOverTarget {
     void StartPump() override {}
     void BringForward(const std::string&) override {}
     void RunCommand(CommandId id) override { ran.push_back(id); }
+    void EditFile(const std::string&) override {}
 };
 
 bool NoFile(const std::string&) {

@@ -27,6 +27,7 @@ struct RecordingTarget : HandOverTarget {
     void RunCommand(CommandId id) override {
         events.push_back("capture " + std::to_string(static_cast<int>(CommandFor(id).capture)));
     }
+    void EditFile(const std::string& path) override { events.push_back("edit " + path); }
 };
 
 bool AnyFile(const std::string& path) {
@@ -164,6 +165,30 @@ TEST(HandOverProtocolTest, CaptureRequestsByWord) {
     ASSERT_EQ(decoder.Next(m), HandOverDecoder::Status::Message);
     EXPECT_EQ(m.kind, HandOverKind::Capture);
     EXPECT_EQ(m.payload, "clipboard");
+}
+
+// `quill-uploader --edit FILE...` hands the paths over as they are (spaces, quotes and all);
+// the running instance opens each in the editor, in order, whether or not it exists (the
+// editor's flow tells about a missing file). Nothing is queued and the pump stays.
+TEST(HandOverProtocolTest, EditRequestsOpenEachFileInOrder) {
+    const std::vector<std::string> paths = {"/a b/\"x\".png", "/missing.jpg", "/c.bmp"};
+    HandOverDecoder decoder;
+    decoder.Feed(EncodeHandOverMessage(EditMessage(paths)));
+    HandOverMessage received;
+    ASSERT_EQ(decoder.Next(received), HandOverDecoder::Status::Message);
+    EXPECT_EQ(HandOverAnswer(received), 1u);
+    EXPECT_EQ(EditPathsOf(received), paths);
+
+    RecordingTarget target;
+    HandleHandOverMessage(received, target, AnyFile);
+    HandleHandOverMessage({HandOverKind::Edit, 5, "/d.png"}, target, AnyFile);
+    HandleHandOverMessage({HandOverKind::Edit, kHandOverTag, std::string("\0/e.png", 7)}, target,
+                          AnyFile);
+    HandleEditFiles({"/f.png"}, target);
+    EXPECT_EQ(target.events,
+              (std::vector<std::string>{"edit /a b/\"x\".png", "edit /missing.jpg", "edit /c.bmp",
+                                        "edit /e.png", "edit /f.png"}));
+    EXPECT_EQ(HandOverAnswer({HandOverKind::Edit, 5, "/d.png"}), 0u);
 }
 
 TEST(HandOverProtocolTest, CommandLineStartsPumpOnlyWithArguments) {

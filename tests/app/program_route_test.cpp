@@ -11,12 +11,13 @@
 namespace quill {
 namespace {
 
-TEST(ProgramForTest, OnlyWindowHandOverAndCaptureNeedTheWindowProgram) {
+TEST(ProgramForTest, OnlyWindowHandOverCaptureAndEditNeedTheWindowProgram) {
     const std::pair<RunMode, const char*> cases[] = {
-        {RunMode::Window, kWindowProgram},   {RunMode::HandOver, kWindowProgram},
-        {RunMode::Capture, kWindowProgram},  {RunMode::Upload, kCommand},
-        {RunMode::ImportUploader, kCommand}, {RunMode::Help, kCommand},
-        {RunMode::Version, kCommand},        {RunMode::UsageError, kCommand}};
+        {RunMode::Window, kWindowProgram},  {RunMode::HandOver, kWindowProgram},
+        {RunMode::Capture, kWindowProgram}, {RunMode::Edit, kWindowProgram},
+        {RunMode::Upload, kCommand},        {RunMode::ImportUploader, kCommand},
+        {RunMode::Help, kCommand},          {RunMode::Version, kCommand},
+        {RunMode::UsageError, kCommand}};
     for (const auto& [mode, program] : cases) {
         EXPECT_STREQ(ProgramFor(mode), program) << static_cast<int>(mode);
     }

@@ -7,6 +7,7 @@
 #include "fakes/capture_fakes.h"
 #include "fixtures/user_dirs.h"
 #include "platform/fake/fake_ports.h"
+#include "support/file_io.h"
 
 namespace quill {
 namespace {
@@ -23,9 +24,10 @@ protected:
     fake::FakePrompts prompts_;
     CaptureStore store_{[] { return 7; }};
     std::string captures_ = dirs_.root() + "/Captures/";
+    testing::FakeCaptureEditor editor_{log_};
     CaptureTail tail_{{window_, uploads_, preview_, processor_, store_,
                        [this] { return captures_; }, prompts_,
-                       [this](const std::string& text) { log_.Add("status:" + text); }}};
+                       [this](const std::string& text) { log_.Add("status:" + text); }, &editor_}};
 
     std::string Raw() { return WriteTempFile("shot.bmp", "raw"); }
     std::string Png() const { return dirs_.tempDir() + "/shot.png"; }
@@ -132,6 +134,56 @@ TEST_F(CaptureTailTest, FailedStoreIsShownAndTheCaptureGoesOn) {
     EXPECT_EQ(prompts_.errors.size(), 1u);
     EXPECT_EQ(uploads_.queued, std::vector<std::string>{Png()});
     EXPECT_EQ(uploads_.pumpStarts, 1);
+}
+
+// With the editor on, the edited picture takes the capture's way and the raw file goes; with
+// it off the editor is never asked.
+TEST_F(CaptureTailTest, EditedPictureGoesOnInPlaceOfTheRawOne) {
+    Bitmap drawn = MakeBitmap(2, 1, 3);
+    drawn.pixels = {255, 0, 0, 0, 0, 255};
+    editor_.result = drawn;
+    window_.mode = {true, true};
+    const std::string raw = dirs_.tempDir() + "/shot.bmp";
+    const std::string edited = dirs_.tempDir() + "/shot-edited.png";
+    struct Case {
+        bool edits;
+        std::vector<std::string> calls;
+        std::string stored;
+    };
+    for (const Case& c :
+         {Case{false, {"process:" + raw + " delete force", "queue:" + Png(), "pump"}, "shot.png"},
+          Case{true,
+               {"edit:" + raw, "process:" + dirs_.tempDir() + "/shot-edited.bmp delete force",
+                "queue:" + edited, "pump"},
+               "shot-edited.png"}}) {
+        SCOPED_TRACE(c.edits);
+        log_.calls.clear();
+        editor_.edits = c.edits;
+        EXPECT_EQ(tail_.Run(Raw()), dirs_.tempDir() + "/" + c.stored);
+        EXPECT_EQ(log_.calls, c.calls);
+        EXPECT_FALSE(fs::exists(raw));
+        ASSERT_TRUE(fs::exists(captures_ + c.stored));
+    }
+    // The stand-in processing only renames: the stored file holds the editor's bitmap.
+    const Bitmap stored = DecodeBmp(ReadFileBytes(captures_ + "shot-edited.png"));
+    EXPECT_EQ(std::vector<uint8_t>(stored.pixels.begin(), stored.pixels.end()),
+              std::vector<uint8_t>(drawn.pixels.begin(), drawn.pixels.end()));
+}
+
+// A cancelled edit ends the capture as a cancelled crop does: silently, with the raw file
+// gone and the window back, and nothing stored, previewed, queued or started.
+TEST_F(CaptureTailTest, CancelledEditEndsTheCapture) {
+    editor_.edits = true;
+    for (const CaptureMode mode : {CaptureMode{true, true}, CaptureMode{true, false}}) {
+        log_.calls.clear();
+        window_.mode = mode;
+        EXPECT_EQ(tail_.Run(Raw(), [this] { log_.Add("window back"); }), "");
+        EXPECT_EQ(log_.calls, (std::vector<std::string>{"edit:" + dirs_.tempDir() + "/shot.bmp",
+                                                        "window back"}));
+        EXPECT_FALSE(fs::exists(dirs_.tempDir() + "/shot.bmp"));
+    }
+    EXPECT_FALSE(fs::exists(captures_));
+    EXPECT_TRUE(prompts_.messages.empty() && prompts_.errors.empty());
 }
 
 }  // namespace

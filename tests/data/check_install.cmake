@@ -16,6 +16,7 @@ set(expected
     ${LIBEXECDIR}/quill-uploader/quill-uploader-http.so
     ${LIBEXECDIR}/quill-uploader/quill-uploader-locale.so
     ${DATADIR}/applications/${APP_ID}.desktop
+    ${DATADIR}/applications/${APP_ID}-edit.desktop
     ${DATADIR}/mime/packages/${APP_ID}.xml
     ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
     ${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg

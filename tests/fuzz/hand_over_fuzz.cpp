@@ -21,6 +21,7 @@ public:
         bytes_ += activationToken.size();
     }
     void RunCommand(quill::CommandId id) override { bytes_ += static_cast<size_t>(id); }
+    void EditFile(const std::string& path) override { bytes_ += path.size(); }
 
 private:
     size_t bytes_ = 0;

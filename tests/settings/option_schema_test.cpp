@@ -14,7 +14,7 @@ TEST(OptionSchema, EachOptionIsNamedOnceWithItsFieldsDefault) {
     for (const OptionSpec& spec : SettingsSchema()) {
         EXPECT_TRUE(names.insert(spec.control).second) << spec.control;
     }
-    EXPECT_EQ(names.size(), 37u);
+    EXPECT_EQ(names.size(), 38u);
     EXPECT_EQ(SettingsOptionsFrom(OptionValues(SettingsSchema())), SettingsOptions{});
     EXPECT_EQ(MainWindowOptionsFrom(OptionValues(MainWindowSchema())), MainWindowOptions{});
     EXPECT_EQ(OptionName(&SettingsOptions::OptUsePrimaryMonitor), "OptUsePrimaryMonitor");
@@ -33,7 +33,9 @@ TEST(OptionSchema, TypedOptionsRoundTripThroughStoredValues) {
     options.OptCloseApp = true;
     options.OptNotify = false;  // on by default: switching it off must be stored
     options.UploadTimeout = 45;
+    options.OptEditCaptures = true;
     const OptionValues values = ValuesOf(options);
+    EXPECT_TRUE(values.Flag("OptEditCaptures"));
     EXPECT_FALSE(values.Flag("OptNotify"));
     EXPECT_TRUE(values.Flag("Size1200"));
     EXPECT_FALSE(values.Flag("SizeOriginal"));

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "app/app_info.h"
+#include "app/file_edit.h"
 #include "app/gui/main_window.h"
+#include "app/gui/picture_editing.h"
 #include "app/gui/window_adapters.h"
 #include "app/gui/window_behaviour.h"
 #include "app/program_options.h"
@@ -40,7 +42,7 @@ AppFolders StartUpFolders(const IniFileStore& store, Prompts& prompts) {
 }  // namespace
 
 GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
-                       std::optional<CommandId> startupCommand)
+                       std::optional<CommandId> startupCommand, std::vector<std::string> editFiles)
     : prompts_(kApplicationTitle),
       store_(IniFileStore::DefaultPath(), &waiter_),
       uploaders_(UploadersFolderFor(UserConfigPath())),
@@ -72,6 +74,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         removalPages_.Load();
     });
     auto* logPanel = new LogPanel(log_, logCommands_, prompts_);
+    logPanel->AddEditEntry([this](const std::string& path) { EditFile(path); });
+    previewPane_->AddEditEntry([this](const std::string& path) { EditFile(path); });
     form_ = std::make_unique<MainWindow>(MainWindowDeps{
         .prompts = prompts_,
         .store = store_,
@@ -90,6 +94,8 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
         .logList = logPanel,
         .preview = previewPane_,
         .startupCommand = startupCommand,
+        .editFiles = std::move(editFiles),
+        .editFile = [this](const std::string& path) { EditFile(path); },
         .importedServices = {},
         .uploaders = uploaders_,
         .importUploaders =
@@ -116,6 +122,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
                                                        *view_, [] { QApplication::quit(); });
     BuildFollowUps(extraInstance);
     BuildCapture();
+    BuildEditing();
     BuildUploaders();
     SetCommands();
     WireWindowCommands();
@@ -156,6 +163,8 @@ void GuiProgram::BuildFollowUps(bool extraInstance) {
 
 void GuiProgram::BuildCapture() {
     captureWindow_ = std::make_unique<MainWindowCaptureWindow>(*form_);
+    captureEditor_ = std::make_unique<WindowCaptureEditor>(
+        [this] { return settings_.Current().OptEditCaptures; }, store_, waiter_);
     capture_ = std::make_unique<CaptureStack>(
         CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, capturePorts_.Ports()},
         CaptureStack::Collaborators{
@@ -173,7 +182,29 @@ void GuiProgram::BuildCapture() {
             .enableHotkeyButton =
                 [this](bool enabled) { commandStates_.SetHotkeyArming(!enabled); },
             .setStatus = [this](const std::string& text) { form_->SetStatusText(text); },
+            .editor = captureEditor_.get(),
         });
+}
+
+void GuiProgram::BuildEditing() {
+    pictureEditor_ = std::make_unique<WindowPictureEditor>(store_, waiter_);
+    fileEdit_ = std::make_unique<FileEdit>(FileEdit::Deps{
+        .editor = *pictureEditor_,
+        .prompts = prompts_,
+        .waiter = waiter_,
+        .namer = capture_->Namer(),
+        .tail = capture_->Tail(),
+        .uploads = *this,
+        .settings =
+            [this] {
+                return CaptureSettingsFrom(settings_.Current(), settings_.CaptureDatePattern(),
+                                           settings_.CapturesFolder());
+            },
+    });
+}
+
+void GuiProgram::EditFile(const std::string& path) {
+    Guarded(prompts_, [&] { fileEdit_->Edit(path); });
 }
 
 HttpLimits GuiProgram::UploadLimits() {

@@ -37,11 +37,14 @@ namespace quill {
 
 class CaptureStack;
 class DesktopNotifier;
+class FileEdit;
 class LauncherEntryProgress;
 class MainWindowCaptureWindow;
 class MainWindowUploadView;
 class PreviewPane;
 class MainWindow;
+class WindowCaptureEditor;
+class WindowPictureEditor;
 
 // The windowed program wired together: the desktop's ports, the options file and settings
 // window, the upload log and its panel, the preview, the pending queue and its pump, the
@@ -50,9 +53,10 @@ class MainWindow;
 // capture's way to the queue, the pump and the upload state.
 class GuiProgram : private UploadStarter, private CaptureUploads {
 public:
-    // `startupCommand`: `--capture WORD` when no instance ran.
+    // `startupCommand`: `--capture WORD` when no instance ran; `editFiles`: `--edit FILE...`.
     GuiProgram(bool extraInstance, std::vector<std::string> arguments,
-               std::optional<CommandId> startupCommand = std::nullopt);
+               std::optional<CommandId> startupCommand = std::nullopt,
+               std::vector<std::string> editFiles = {});
     ~GuiProgram() override;
     GuiProgram(const GuiProgram&) = delete;
     GuiProgram& operator=(const GuiProgram&) = delete;
@@ -80,6 +84,10 @@ private:
     void StartPump() override;
 
     void BuildCapture();
+    // The editor: on captures (when the option says so) and on files (EditFile).
+    void BuildEditing();
+    // Opens a picture file in the editor; its result goes the capture's way.
+    void EditFile(const std::string& path);
     void BuildFollowUps(bool extraInstance);
     // The upload client's limits, its deadline from the settings window's UploadTimeout.
     HttpLimits UploadLimits();
@@ -132,7 +140,10 @@ private:
     HttpClient versionHttp_;
     std::unique_ptr<VersionChecker> versionChecker_;
     std::unique_ptr<MainWindowCaptureWindow> captureWindow_;
+    std::unique_ptr<WindowCaptureEditor> captureEditor_;
     std::unique_ptr<CaptureStack> capture_;
+    std::unique_ptr<WindowPictureEditor> pictureEditor_;
+    std::unique_ptr<FileEdit> fileEdit_;
     std::unique_ptr<UploaderCommands> uploaderCommands_;
     UploadersPanel* uploadersPanel_ = nullptr;  // owned by the settings window
 };

@@ -56,7 +56,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     queuePanel_ = new QueuePanel(
         *this, deps_.queue,
         [this] { ApplyWideningRule(*this, deps_.queue.size(), deps_.pump.Uploading()); },
-        [this] { ApplyNarrowingRule(*this, deps_.queue.size()); });
+        [this] { ApplyNarrowingRule(*this, deps_.queue.size()); },
+        [this](const std::string& path) { Guard([&] { EditFile(path); }); });
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
@@ -205,6 +206,12 @@ void MainWindow::RunCommand(CommandId id) {
     deps_.commands.Run(id);
 }
 
+void MainWindow::EditFile(const std::string& path) {
+    if (deps_.editFile) {
+        deps_.editFile(path);
+    }
+}
+
 void MainWindow::SetImportedServices(const std::vector<std::string>& names) {
     QComboBox* combo = controls_.command.serviceChoice;
     const QString selected = combo->currentText();
@@ -338,6 +345,7 @@ void MainWindow::StartupTick() {
     if (deps_.startupCommand) {
         RunCommand(*std::exchange(deps_.startupCommand, std::nullopt));
     }
+    HandleEditFiles(std::exchange(deps_.editFiles, {}), *this);
 }
 
 MainWindowOptions MainWindow::StoredValues() const {

@@ -54,6 +54,10 @@ struct MainWindowDeps {
     QWidget* preview = nullptr;   // Image1; an empty picture when null
     // `--capture WORD` when no instance ran: run once the window is up.
     std::optional<CommandId> startupCommand;
+    // `--edit FILE...` when no instance ran: opened in the editor once the window is up.
+    std::vector<std::string> editFiles;
+    // Opens a picture file in the editor (the file flow); nothing happens when empty.
+    std::function<void(const std::string&)> editFile;
     // The imported uploaders' service names: ComboBox1's entries after the built-in ones.
     std::vector<std::string> importedServices;
     // The imported uploaders' folder: says why a stored selection of one cannot be used.
@@ -79,6 +83,7 @@ public:
     void StartPump() override;
     void BringForward(const std::string& activationToken) override;
     void RunCommand(CommandId id) override;
+    void EditFile(const std::string& path) override;
     // The activation token the last bring-forward request carried (for the test state dump).
     const std::string& LastActivationToken() const { return lastActivationToken_; }
 

@@ -13,10 +13,11 @@
 namespace quill {
 
 QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()> added,
-                       std::function<void()> taken)
+                       std::function<void()> taken, std::function<void(const std::string&)> edit)
     : QObject(&form),
       queue_(queue),
       list_(new QTreeWidget(&form)),
+      menu_(new QMenu(list_)),
       added_(std::move(added)),
       taken_(std::move(taken)) {
     auto* label = new QLabel(QStringLiteral("Files pending upload"), &form);
@@ -43,14 +44,25 @@ QueuePanel::QueuePanel(QWidget& form, PendingQueue& queue, std::function<void()>
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setStyleSheet(QStringLiteral("QTreeWidget::item { border: 1px solid #d0d0d0; }"));
 
-    auto* menu = new QMenu(list_);
-    menu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* clear = menu->addAction(QStringLiteral("Clear list"));
+    menu_->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* editEntry = menu_->addAction(QStringLiteral("Edit"));
+    editEntry->setObjectName(QStringLiteral("EditPending"));
+    connect(editEntry, &QAction::triggered, this, [this, edit = std::move(edit)] {
+        if (!editPath_.empty() && edit) {
+            edit(editPath_);
+        }
+    });
+    QAction* clear = menu_->addAction(QStringLiteral("Clear list"));
     clear->setObjectName(QStringLiteral("Clearlist1"));
     connect(clear, &QAction::triggered, this, [this] { queue_.Clear(); });
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint& at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &QWidget::customContextMenuRequested, menu_,
+            [this, editEntry](const QPoint& at) {
+                const QTreeWidgetItem* item = list_->itemAt(at);
+                editPath_ = item != nullptr ? item->text(0).toStdString() : std::string();
+                editEntry->setEnabled(!editPath_.empty());
+                menu_->popup(list_->viewport()->mapToGlobal(at));
+            });
 
     queue_.SetObserver(this);
 }

@@ -30,7 +30,7 @@ CaptureStack::CaptureStack(const Ports& ports, const Collaborators& with)
       store_(SeededCaptureRandom()),
       tail_({with.window, with.uploads, with.preview, with.processor, store_,
              [settings = with.settings] { return settings().capturesFolder; }, ports.prompts,
-             with.setStatus}),
+             with.setStatus, with.editor}),
       area_({ports.session.grabber, wizard_, with.window, ports.prompts, ports.waiter, namer_,
              tail_, with.settings}),
       clipboard_({ports.clipboard, ports.prompts, ports.waiter, namer_, tail_, with.settings}),

@@ -58,11 +58,16 @@ public:
         std::function<void()> bringMainWindowForward;
         std::function<void(bool)> enableHotkeyButton;       // ButtonSelectWindowHotKey
         std::function<void(const std::string&)> setStatus;  // Label1
+        CaptureEditor* editor = nullptr;  // edits each capture when its option is on
     };
 
     CaptureStack(const Ports& ports, const Collaborators& with);
 
     CaptureFlow& Flow() { return flow_; }
+    // The common tail and the naming of capture files, for pictures that take a capture's
+    // way from elsewhere (a file opened in the editor).
+    CaptureTail& Tail() { return tail_; }
+    CaptureNamer& Namer() { return namer_; }
     // ButtonSelectWindowHotKeyClick and its tray entry: the mode check, then the arming.
     void ArmHotkey() { flow_.RequestHotkeyArming(); }
 

@@ -1,6 +1,7 @@
 #include "imaging/gui/preview_pane.h"
 
 #include <QImageReader>
+#include <QMenu>
 #include <QPixmap>
 
 #include "support/errors.h"
@@ -21,9 +22,11 @@ void PreviewPane::LoadPic(const std::string& path) {
     switch (shown.kind) {
         case PreviewPicture::Kind::Scaled:
             setPixmap(QPixmap::fromImage(ToQImage(shown.scaled)));
+            shownPath_ = path;
             break;
         case PreviewPicture::Kind::Gif:
             ShowGif(path);
+            shownPath_ = path;
             break;
         case PreviewPicture::Kind::None:
             break;
@@ -31,6 +34,24 @@ void PreviewPane::LoadPic(const std::string& path) {
     if (!wasEnabled && model_.CopyImageEnabled()) {
         emit CopyImageEnabledChanged(true);
     }
+}
+
+void PreviewPane::AddEditEntry(std::function<void(const std::string&)> edit) {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PreviewMenu"));
+    QAction* entry = menu_->addAction(QStringLiteral("Edit"));
+    entry->setObjectName(QStringLiteral("EditPreview"));
+    connect(menu_, &QMenu::aboutToShow, entry,
+            [this, entry] { entry->setEnabled(!shownPath_.empty()); });
+    // The file shown when the entry is chosen, which is the one the user sees.
+    connect(entry, &QAction::triggered, this, [this, edit = std::move(edit)] {
+        if (!shownPath_.empty()) {
+            edit(shownPath_);
+        }
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, menu_,
+            [this](const QPoint& at) { menu_->popup(mapToGlobal(at)); });
 }
 
 void PreviewPane::ShowGif(const std::string& path) {

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QLabel>
+#include <functional>
 #include <string>
+
+class QMenu;
 
 #include "imaging/preview.h"
 
@@ -28,6 +31,11 @@ public:
     std::shared_ptr<const Bitmap> LastImageClip() const { return model_.LastImageClip(); }
     bool CopyImageEnabled() const { return model_.CopyImageEnabled(); }
 
+    // Gives the picture a context menu (PreviewMenu) with "Edit" (EditPreview): opens the
+    // file of the picture shown in the editor; disabled while none is shown.
+    void AddEditEntry(std::function<void(const std::string&)> edit);
+    QMenu* ContextMenu() const { return menu_; }  // null without entries
+
 signals:
     // Sent when the first JPEG, PNG or bitmap load enables the copy-image command.
     void CopyImageEnabledChanged(bool enabled);
@@ -36,6 +44,8 @@ private:
     void ShowGif(const std::string& path);
 
     PreviewModel model_;
+    std::string shownPath_;  // the file of the picture shown; empty before the first
+    QMenu* menu_ = nullptr;
 };
 
 // A QImage sharing nothing with the bitmap.

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <filesystem>
 
 #include "log/gui/image_button.h"
 #include "log/gui/upload_log_model.h"
@@ -107,13 +108,38 @@ void LogPanel::BuildMenu() {
         AddEntry("OpenRemovalPage1", "Open removal page", &LogPanel::OpenRemovalPage);
     connect(popupMenu_, &QMenu::aboutToShow, this,
             [this] { openRemovalPage_->setEnabled(commands_.HasRemovalPage(SelectedRow())); });
-    AddEntry("EditComment1", "Edit Comment", &LogPanel::EditComment);
+    editComment_ = AddEntry("EditComment1", "Edit Comment", &LogPanel::EditComment);
     AddEntry("Deleteselected1", "Delete selected", &LogPanel::DeleteSelected);
     AddEntry("DeleteAll1", "Delete All", &LogPanel::DeleteAll);
     popupMenu_->addSeparator()->setObjectName(QStringLiteral("N3"));
     AddEntry("CopyallURLstoclipboard1", "Copy all URLs to clipboard", &LogPanel::CopyAllUrls);
     AddEntry("OpenallURLsinbrowser1", "Open all URLs in browser", &LogPanel::OpenAllUrls);
     AddEntry("BuildhtmlwithURLlinks1", "Build html with URL links", &LogPanel::BuildHtml);
+}
+
+void LogPanel::AddEditEntry(std::function<void(const std::string&)> edit) {
+    auto* entry = new QAction(QStringLiteral("Edit"), popupMenu_);
+    entry->setObjectName(QStringLiteral("EditLogged"));
+    popupMenu_->insertAction(editComment_, entry);
+    // The picture the selected row names, when it is still there.
+    auto picture = [this]() -> std::string {
+        const std::optional<size_t> row = SelectedRow();
+        if (!row || *row >= log_.RowCount() || log_.RowAt(*row).size() <= UploadLog::kFilename) {
+            return {};
+        }
+        const std::string& path = log_.RowAt(*row)[UploadLog::kFilename];
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+    };
+    connect(popupMenu_, &QMenu::aboutToShow, entry,
+            [entry, picture] { entry->setEnabled(!picture().empty()); });
+    connect(entry, &QAction::triggered, this, [this, picture, edit = std::move(edit)] {
+        Guarded(prompts_, [&] {
+            if (const std::string path = picture(); !path.empty()) {
+                edit(path);
+            }
+        });
+    });
 }
 
 std::optional<size_t> LogPanel::SelectedRow() const {

@@ -2,7 +2,9 @@
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -37,6 +39,9 @@ public:
     // "Open removal page": enabled, each time the menu opens, only for a selected row whose
     // upload left a removal page.
     QAction* OpenRemovalPage1() const { return openRemovalPage_; }
+    // Adds "Edit" (EditLogged) before "Edit Comment": opens the selected row's picture in the
+    // editor; enabled, each time the menu opens, only while that file is still on disk.
+    void AddEditEntry(std::function<void(const std::string&)> edit);
     // The selected row, if any.
     std::optional<size_t> SelectedRow() const;
     // Selects `row` (for tests and for the window's start-up).
@@ -70,6 +75,7 @@ private:
     QTableView* listView_;
     QMenu* popupMenu_;
     QAction* openRemovalPage_ = nullptr;
+    QAction* editComment_ = nullptr;
 };
 
 }  // namespace quill

@@ -190,6 +190,14 @@ void BuildUploadTimeLimit(SettingsControls& c, QWidget& form) {
     spin->setToolTip(QString::fromUtf8(hint));
     spin->setGeometry(552, 274, 90, 20);
 }
+// Below the designed area, across the whole width: the caption is longer than any column.
+void BuildEditingRow(SettingsControls& c, QWidget& form) {
+    Add<QCheckBox>(c, &form, &SettingsOptions::OptEditCaptures,
+                   "Edit each capture before it is stored or sent", 14, kDesignedSettingsHeight,
+                   kSettingsWidth - 28, false,
+                   "Open every capture in the editor first: mark it up or crop it, then Done "
+                   "stores or sends it as the Capture and Upload buttons say; Cancel drops it");
+}
 }  // namespace
 
 SettingsControls BuildSettingsControls(QWidget& form) {
@@ -198,6 +206,7 @@ SettingsControls BuildSettingsControls(QWidget& form) {
     BuildMiddleColumn(c, form);
     BuildNamingColumn(c, form);
     BuildUploadTimeLimit(c, form);
+    BuildEditingRow(c, form);
     return c;
 }
 

@@ -28,6 +28,12 @@ struct SettingsControls {
 inline constexpr const char* kNoTrayNote =
     "This desktop shows no system tray: the window stays on the taskbar when minimised.";
 
+// The window's client area: the designed one, and below it one row across the whole width
+// for the editor's option.
+inline constexpr int kSettingsWidth = 701;
+inline constexpr int kDesignedSettingsHeight = 296;
+inline constexpr int kSettingsHeight = kDesignedSettingsHeight + 22;
+
 // Creates the settings window's controls at their places, with their captions, defaults
 // and hints, and returns them.
 SettingsControls BuildSettingsControls(QWidget& form);

@@ -38,7 +38,7 @@ SettingsWindow::SettingsWindow(KeyValueStore& store, Prompts& prompts, std::stri
       appDataFolder_(std::move(appDataFolder)) {
     setObjectName(QStringLiteral("TSettings"));
     setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(701, 296);
+    setFixedSize(kSettingsWidth, kSettingsHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(247, 247, 247));

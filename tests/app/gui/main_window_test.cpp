@@ -194,6 +194,43 @@ TEST_F(MainWindowTest, CommandLineUploaderFilesAreOfferedForImport) {
     EXPECT_EQ(form->Queue().entries().at(0).path, picture);
 }
 
+// "Edit" in the pending list's menu opens the entry under the pointer in the editor; on the
+// list's empty part it is disabled. `--edit` files open once the window is up, after the
+// command line's files are queued.
+TEST_F(MainWindowTest, PendingEntryAndCommandLineOpenTheirFilesInTheEditor) {
+    const std::vector<std::string> files = {WriteTempFile("a.png", "1"),
+                                            WriteTempFile("b.png", "2")};
+    deps_.editFiles = {"/pictures/x.png", "/pictures/y b.jpg"};
+    starter_.uploading = true;
+    auto form = Make(false, {files[0], files[1]});
+    form->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return deps_.edited.size() == 2; }));
+    EXPECT_EQ(deps_.edited, deps_.editFiles);
+    EXPECT_EQ(form->Queue().size(), 2u);
+    deps_.edited.clear();
+
+    auto* list = Find<QTreeWidget>(form.get(), "FilesList");
+    QMenu* menu = Find<QMenu>(form.get(), "PopupMenu1");
+    QAction* edit = Find<QAction>(menu, "EditPending");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "Edit");
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    const QPoint below = list->viewport()->rect().bottomLeft() + QPoint(5, -5);
+    struct Case {
+        QPoint at;
+        bool enabled;
+        std::vector<std::string> edited;
+    };
+    for (const Case& c : {Case{second, true, {files[1]}}, Case{below, false, {}}}) {
+        emit list->customContextMenuRequested(c.at);
+        EXPECT_EQ(edit->isEnabled(), c.enabled);
+        edit->trigger();
+        menu->hide();
+        EXPECT_EQ(deps_.edited, c.edited);
+        deps_.edited.clear();
+    }
+}
+
 // Status texts carry server answers: shown as written, never as markup with links.
 TEST_F(MainWindowTest, LabelsShowOutsideTextLiterally) {
     auto form = Make();

@@ -1,5 +1,8 @@
 #include "imaging/gui/preview_pane.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include "../test_pictures.h"
 #include "fixtures/gui_test.h"
 #include "imaging/jpeg_codec.h"
@@ -54,6 +57,30 @@ TEST_F(PreviewPaneTest, ErrorsLeaveThePaneAsItWas) {
     EXPECT_THROW(pane_->LoadPic(WriteTempFile("bad.gif", "text")), QuillError);
     pane_->LoadPic(WriteTempFile("x.tif", "whatever"));
     EXPECT_EQ(pane_->pixmap().toImage(), before);
+}
+
+// The picture's menu offers "Edit" on the file shown: disabled before any, then the last
+// picture shown (a file the pane does not show leaves it as it was).
+TEST_F(PreviewPaneTest, EditEntryOpensTheFileShown) {
+    EXPECT_EQ(pane_->ContextMenu(), nullptr);
+    std::vector<std::string> edited;
+    pane_->AddEditEntry([&](const std::string& path) { edited.push_back(path); });
+    QMenu* menu = Find<QMenu>(&window_, "PreviewMenu");
+    ASSERT_EQ(menu, pane_->ContextMenu());
+    QAction* entry = Find<QAction>(menu, "EditPreview");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "Edit");
+    emit menu->aboutToShow();
+    EXPECT_FALSE(entry->isEnabled());
+
+    const std::string shown = WriteTempFile("p.png", EncodePng(testing::GradientPicture(30, 30)));
+    pane_->LoadPic(shown);
+    pane_->LoadPic(WriteTempFile("x.tif", "whatever"));
+    emit pane_->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    menu->hide();
+    EXPECT_EQ(edited, std::vector<std::string>{shown});
 }
 
 }  // namespace

@@ -135,6 +135,40 @@ TEST_F(LogPanelTest, RemovalPageEntryIsEnabledOnlyForRowsThatHaveOne) {
     EXPECT_EQ(shell_.openedUrls, std::vector<std::string>{"http://a/delete/2"});
 }
 
+// "Edit" comes before "Edit Comment" and opens the selected row's picture in the editor, only
+// while that file is on disk.
+TEST_F(LogPanelTest, EditEntryOpensTheRowsPictureWhileItIsThere) {
+    std::vector<std::string> edited;
+    panel_->AddEditEntry([&](const std::string& path) { edited.push_back(path); });
+    QAction* entry = Entry("EditLogged");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "Edit");
+    const QList<QAction*> actions = panel_->ContextMenu()->actions();
+    EXPECT_EQ(actions.indexOf(entry) + 1, actions.indexOf(Entry("EditComment1")));
+
+    const std::string picture = WriteTempFile("three.png", "p");
+    log_.AddLog("http://a/3", picture);
+    struct Case {
+        std::optional<size_t> row;
+        bool enabled;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{0, false}, Case{2, true}}) {
+        if (c.row) {
+            panel_->SelectRow(*c.row);
+        }
+        emit panel_->ContextMenu()->aboutToShow();
+        EXPECT_EQ(entry->isEnabled(), c.enabled) << (c.row ? *c.row : 99);
+    }
+    entry->trigger();
+    EXPECT_EQ(edited, std::vector<std::string>{picture});
+
+    fs::remove(picture);
+    emit panel_->ContextMenu()->aboutToShow();
+    EXPECT_FALSE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(edited.size(), 1u);
+}
+
 TEST_F(LogPanelTest, DoubleClickOpensAndDeleteKeyRemovesTheRow) {
     QTableView* list = List();
     const QRect cell = list->visualRect(list->model()->index(0, 1));

@@ -27,11 +27,16 @@ protected:
 TEST_F(SettingsFormTest, ShowsEveryOptionWithDefaults) {
     SettingsWindow form(store_, prompts_, "/data/Quillet Uploader/");
     EXPECT_EQ(form.windowTitle(), "Settings");
-    EXPECT_EQ(form.size(), QSize(701, 296));
+    // The designed 701 x 296 and the editor's row below.
+    EXPECT_EQ(form.size(), QSize(701, 296 + 22));
     EXPECT_EQ(form.Current(), SettingsOptions{});
     EXPECT_FALSE(Find<QCheckBox>(&form, "OptUseAlphaShort")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>(&form, "OptUseAlphaShort")->isChecked());
     EXPECT_EQ(Find<QCheckBox>(&form, "OptCloseApp")->text(), "Close app after upload");
+    auto* editing = Find<QCheckBox>(&form, "OptEditCaptures");
+    EXPECT_EQ(editing->text(), "Edit each capture before it is stored or sent");
+    EXPECT_FALSE(editing->isChecked());
+    EXPECT_GE(editing->geometry().top(), 296) << "below the designed area";
     EXPECT_EQ(Find<QRadioButton>(&form, "European")->toolTip(),
               "Use European Format\nExample 14-08-2006 - 16.20.05");
     auto* folder = Find<QLineEdit>(&form, "FolderEdit");
@@ -64,8 +69,11 @@ TEST_F(SettingsFormTest, RestoresStoredValuesAndDerivedOnes) {
     store_.Write("QuilletUploader", "OptUseMs_Checked", "TRUE");
     store_.Write("QuilletUploader", "UseCustomFolder_Checked", "TRUE");
     store_.Write("QuilletUploader", "QPNG_Checked", "FALSE");
+    store_.Write("QuilletUploader", "OptEditCaptures_Checked", "TRUE");
     SettingsWindow form(store_, prompts_, "/d/");
     EXPECT_TRUE(Find<QCheckBox>(&form, "OptCloseApp")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(&form, "OptEditCaptures")->isChecked());
+    EXPECT_TRUE(form.Current().OptEditCaptures);
     EXPECT_TRUE(Find<QRadioButton>(&form, "Size1600")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>(&form, "Size800")->isChecked());
     // Every quality radio stored "FALSE" or missing: none selected, as stored.

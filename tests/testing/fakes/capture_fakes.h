@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_editor.h"
 #include "capture/capture_ports.h"
 #include "capture/crop_wizard.h"
+#include "imaging/bmp_codec.h"
 #include "imaging/picture_preview.h"
 #include "imaging/size_optimizer.h"
 #include "support/file_io.h"
@@ -75,6 +77,28 @@ public:
     void LoadPic(const std::string& path) override {
         shown.push_back(path);
         log_.Add("preview:" + path);
+    }
+
+private:
+    CallLog& log_;
+};
+
+// The editor, answering as the test set it: the user's picture written into a new bitmap
+// file beside the raw one (NAME-edited.bmp), or a cancel.
+class FakeCaptureEditor : public CaptureEditor {
+public:
+    explicit FakeCaptureEditor(CallLog& log) : log_(log) {}
+    bool edits = false;
+    std::optional<Bitmap> result;  // nothing: the user cancels
+    bool EditsCaptures() const override { return edits; }
+    std::optional<std::string> EditCapture(const std::string& raw) override {
+        log_.Add("edit:" + raw);
+        if (!result) {
+            return std::nullopt;
+        }
+        std::string edited = raw.substr(0, raw.size() - 4) + "-edited.bmp";
+        WriteFileAtomic(edited, EncodeBmp(*result));
+        return edited;
     }
 
 private:

@@ -52,6 +52,8 @@ struct MainWindowHarness {
     int hotkeyArmings = 0;                     // runs of ArmHotkey
     std::optional<CommandId> startupCommand;
     std::vector<std::string> offeredUploaders;  // uploader files offered for import
+    std::vector<std::string> editFiles;         // `--edit` at start-up
+    std::vector<std::string> edited;            // files the window opened in the editor
 
     std::unique_ptr<MainWindow> Make(bool extraInstance = false,
                                      std::vector<std::string> arguments = {}) {
@@ -81,11 +83,14 @@ struct MainWindowHarness {
             .logList = nullptr,
             .preview = nullptr,
             .startupCommand = startupCommand,
+            .editFiles = editFiles,
+            .editFile = [this](const std::string& path) { edited.push_back(path); },
             .importedServices = {},
             .uploaders = uploaders,
-            .importUploaders = [this](const std::vector<std::string>& files) {
-                offeredUploaders.insert(offeredUploaders.end(), files.begin(), files.end());
-            }});
+            .importUploaders =
+                [this](const std::vector<std::string>& files) {
+                    offeredUploaders.insert(offeredUploaders.end(), files.begin(), files.end());
+                }});
     }
 };
 

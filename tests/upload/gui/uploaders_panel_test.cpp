@@ -35,7 +35,7 @@ TEST_F(UploadersPanelTest, ImportTestAndRemoveFromTheSettingsWindow) {
     SettingsWindow form(settingsStore_, prompts_, "/d/");
     auto* panel = new UploadersPanel(commands_, prompts_, {}, {});
     form.AddBottomPanel(panel, UploadersPanel::kHeight);
-    EXPECT_EQ(form.size(), QSize(701, 296 + UploadersPanel::kHeight + 6));
+    EXPECT_EQ(form.size(), QSize(701, 296 + 22 + UploadersPanel::kHeight + 6));
 
     auto* list = Find<QListWidget>(&form, "UploadersList");
     auto* remove = Find<QPushButton>(&form, "ButtonRemoveUploader");

@@ -1,0 +1,193 @@
+#include "app/file_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../capture/processing_fixture.h"
+#include "imaging/bmp_codec.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/png_codec.h"
+#include "support/file_io.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Holds what the editor was opened on; the test finishes or cancels it.
+struct FakeEditorPort : PictureEditorPort {
+    std::shared_ptr<const Bitmap> picture;
+    std::string name;
+    std::function<void(std::optional<Bitmap>)> done;
+    int opened = 0;
+    void Open(std::shared_ptr<const Bitmap> shown, const std::string& title,
+              std::function<void(std::optional<Bitmap>)> finish) override {
+        ++opened;
+        picture = std::move(shown);
+        name = title;
+        done = std::move(finish);
+    }
+};
+
+std::vector<uint8_t> PixelsOf(const Bitmap& b) {
+    return {b.pixels.begin(), b.pixels.end()};
+}
+
+// A 3 x 2 picture whose every byte differs, with or without alpha.
+Bitmap Picture(int channels, uint8_t seed) {
+    Bitmap b = MakeBitmap(3, 2, channels);
+    for (size_t i = 0; i < b.pixels.size(); ++i) {
+        b.pixels[i] = static_cast<uint8_t>(seed + i * 9);
+    }
+    return b;
+}
+
+class FileEditTest : public testing::ProcessingFixture {
+protected:
+    void SetUp() override {
+        settings_.capturesFolder = dirs_.root() + "/Captures/";
+        settings_.naming.dateNaming = false;  // names are the label and a counter
+    }
+
+    std::string Source(const std::string& name, const std::string& bytes) {
+        const std::string path = dirs_.root() + "/" + name;
+        WriteFileAtomic(path, bytes);
+        return path;
+    }
+    std::vector<std::string> Stored() const {
+        std::vector<std::string> names;
+        if (fs::exists(settings_.capturesFolder)) {
+            for (const auto& entry : fs::directory_iterator(settings_.capturesFolder)) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
+
+    FakeEditorPort editor_;
+    FileEdit edit_{
+        {editor_, prompts_, waiter_, namer_, tail_, uploads_, [this] { return settings_; }}};
+};
+
+// A file is taken by what it holds, whatever its name says.
+TEST_F(FileEditTest, OpensEachKindOfPictureByItsContent) {
+    const Bitmap rgb = Picture(3, 1);
+    const Bitmap rgba = Picture(4, 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const Bitmap& expected;
+    };
+    for (const Case& c :
+         {Case{"a.png", EncodePng(rgba), rgba}, Case{"b.jpg.bmp", EncodeBmp(rgb), rgb},
+          Case{"c.picture", EncodePng(rgb), rgb}}) {
+        SCOPED_TRACE(c.name);
+        edit_.Edit(Source(c.name, c.bytes));
+        ASSERT_NE(editor_.picture, nullptr);
+        EXPECT_EQ(editor_.name, c.name);
+        EXPECT_EQ(editor_.picture->channels, c.expected.channels);
+        EXPECT_EQ(PixelsOf(*editor_.picture), PixelsOf(c.expected));
+    }
+    edit_.Edit(Source("d.jpeg", EncodeJpeg(rgb, 90)));
+    EXPECT_EQ(editor_.name, "d.jpeg");
+    EXPECT_EQ(editor_.picture->width, 3);
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+// What is no picture, or one past the limits, is told and opens nothing.
+TEST_F(FileEditTest, AFileThatIsNoPictureIsToldAndOpensNothing) {
+    std::string tooWide = EncodeBmp(Picture(3, 0));
+    tooWide[18] = '\x50';  // width 0x9c50 = 40016 pixels, past the largest side
+    tooWide[19] = '\x9c';
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string says;
+    };
+    for (const Case& c :
+         {Case{"Missing", dirs_.root() + "/gone.png", "Cannot edit gone.png: "},
+          Case{"Text", Source("notes.png", "just some words"),
+               "Cannot edit notes.png: not a PNG, JPEG or BMP picture"},
+          Case{"Truncated", Source("cut.png", EncodePng(Picture(3, 0)).substr(0, 40)),
+               "Cannot edit cut.png: PNG error"},
+          Case{"TooWide", Source("wide.bmp", tooWide), "Cannot edit wide.bmp: "},
+          Case{"Gif", Source("anim.gif", "GIF89a\x01\x00\x01\x00"),
+               "Cannot edit anim.gif: not a PNG, JPEG or BMP picture"}}) {
+        SCOPED_TRACE(c.name);
+        prompts_.messages.clear();
+        edit_.Edit(c.path);
+        ASSERT_EQ(prompts_.messages.size(), 1u);
+        EXPECT_EQ(prompts_.messages[0].rfind(c.says, 0), 0u) << prompts_.messages[0];
+    }
+    EXPECT_EQ(editor_.opened, 0);
+    EXPECT_TRUE(prompts_.errors.empty());
+}
+
+// Done: the edited picture goes the capture's way under the file's name, as the mode
+// buttons say; the source, even gone or changed meanwhile, is never written.
+TEST_F(FileEditTest, EditedPictureIsStoredQueuedOrPreviewedLikeACapture) {
+    struct Case {
+        const char* name;
+        CaptureMode mode;
+        bool stored;
+        bool queued;
+        bool previewed;
+    };
+    const Bitmap edited = Picture(3, 50);
+    for (const Case& c : {Case{"CaptureAndUpload", {true, true}, true, true, false},
+                          Case{"OnlyCapture", {true, false}, true, false, true},
+                          Case{"OnlyUpload", {false, true}, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(settings_.capturesFolder);
+        uploads_.queued.clear();
+        preview_.shown.clear();
+        window_.mode = c.mode;
+        const std::string original = EncodePng(Picture(3, 7));
+        const std::string source = Source("holiday.png", original);
+        edit_.Edit(source);
+        WriteFileAtomic(source, "changed meanwhile");
+        editor_.done(edited);
+
+        EXPECT_EQ(uploads_.lastFileName, "holiday");
+        const std::vector<std::string> stored = Stored();
+        ASSERT_EQ(stored.size(), c.stored ? 1u : 0u);
+        if (c.stored) {
+            EXPECT_EQ(stored[0].rfind("holiday", 0), 0u) << stored[0];
+            EXPECT_EQ(PixelsOf(DecodePng(ReadFileBytes(settings_.capturesFolder + stored[0]))),
+                      PixelsOf(edited));
+        }
+        EXPECT_EQ(uploads_.queued.size(), c.queued ? 1u : 0u);
+        EXPECT_EQ(preview_.shown.size(), c.previewed ? 1u : 0u);
+        EXPECT_EQ(ReadFileBytes(source), "changed meanwhile");
+    }
+    EXPECT_TRUE(prompts_.messages.empty() && prompts_.errors.empty());
+}
+
+TEST_F(FileEditTest, TransparencySurvivesTheWayToTheStoredFile) {
+    window_.mode = {true, false};
+    edit_.Edit(Source("logo.png", EncodePng(Picture(4, 3))));
+    const Bitmap edited = Picture(4, 90);
+    editor_.done(edited);
+    const std::vector<std::string> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    const Bitmap kept = DecodePng(ReadFileBytes(settings_.capturesFolder + stored[0]));
+    EXPECT_EQ(kept.channels, 4);
+    EXPECT_EQ(PixelsOf(kept), PixelsOf(edited));
+}
+
+TEST_F(FileEditTest, CancelLeavesEverythingAsItWas) {
+    window_.mode = {true, true};
+    const std::string source = Source("holiday.png", EncodePng(Picture(3, 7)));
+    edit_.Edit(source);
+    log_.calls.clear();
+    editor_.done(std::nullopt);
+    EXPECT_TRUE(log_.calls.empty());
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(uploads_.lastFileName, "");
+    EXPECT_EQ(PixelsOf(DecodePng(ReadFileBytes(source))), PixelsOf(Picture(3, 7)));
+}
+
+}  // namespace
+}  // namespace quill
