@@ -84,6 +84,9 @@ EditorToolBar::EditorToolBar(QWidget* parent) : QToolBar(parent) {
     AddTools();
     addSeparator();
     AddSettings();
+    // As tall as with every setting shown: the picture below does not jump as tools
+    // show and hide theirs.
+    setMinimumHeight(sizeHint().height());
 }
 
 void EditorToolBar::AddTools() {
