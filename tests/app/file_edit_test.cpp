@@ -108,12 +108,12 @@ TEST_F(FileEditTest, AFileThatIsNoPictureIsToldAndOpensNothing) {
     for (const Case& c :
          {Case{"Missing", dirs_.root() + "/gone.png", "Cannot edit gone.png: "},
           Case{"Text", Source("notes.png", "just some words"),
-               "Cannot edit notes.png: not a PNG, JPEG or BMP picture"},
+               "Cannot edit notes.png: not a PNG, JPEG, BMP or WebP picture"},
           Case{"Truncated", Source("cut.png", EncodePng(Picture(3, 0)).substr(0, 40)),
                "Cannot edit cut.png: PNG error"},
           Case{"TooWide", Source("wide.bmp", tooWide), "Cannot edit wide.bmp: "},
           Case{"Gif", Source("anim.gif", "GIF89a\x01\x00\x01\x00"),
-               "Cannot edit anim.gif: not a PNG, JPEG or BMP picture"}}) {
+               "Cannot edit anim.gif: not a PNG, JPEG, BMP or WebP picture"}}) {
         SCOPED_TRACE(c.name);
         prompts_.messages.clear();
         edit_.Edit(c.path);
