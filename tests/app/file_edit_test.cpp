@@ -103,22 +103,23 @@ TEST_F(FileEditTest, AFileThatIsNoPictureIsToldAndOpensNothing) {
     struct Case {
         const char* name;
         std::string path;
-        std::string says;
+        std::string why;  // after "Cannot edit NAME: "
     };
     for (const Case& c :
-         {Case{"Missing", dirs_.root() + "/gone.png", "Cannot edit gone.png: "},
-          Case{"Text", Source("notes.png", "just some words"),
-               "Cannot edit notes.png: not a PNG, JPEG, BMP or WebP picture"},
-          Case{"Truncated", Source("cut.png", EncodePng(Picture(3, 0)).substr(0, 40)),
-               "Cannot edit cut.png: PNG error"},
-          Case{"TooWide", Source("wide.bmp", tooWide), "Cannot edit wide.bmp: "},
-          Case{"Gif", Source("anim.gif", "GIF89a\x01\x00\x01\x00"),
-               "Cannot edit anim.gif: not a PNG, JPEG, BMP or WebP picture"}}) {
+         {Case{"gone.png", dirs_.root() + "/gone.png", "gone.png"},
+          Case{"notes.png", Source("notes.png", "just some words"),
+               "not a PNG, JPEG, BMP or WebP picture"},
+          Case{"cut.png", Source("cut.png", EncodePng(Picture(3, 0)).substr(0, 40)), "PNG error"},
+          Case{"wide.bmp", Source("wide.bmp", tooWide), "40016 x 2"},
+          Case{"anim.gif", Source("anim.gif", "GIF89a"), "not a PNG, JPEG, BMP or WebP picture"}}) {
         SCOPED_TRACE(c.name);
         prompts_.messages.clear();
         edit_.Edit(c.path);
         ASSERT_EQ(prompts_.messages.size(), 1u);
-        EXPECT_EQ(prompts_.messages[0].rfind(c.says, 0), 0u) << prompts_.messages[0];
+        const std::string& told = prompts_.messages[0];
+        const std::string opening = std::string("Cannot edit ") + c.name + ": ";
+        EXPECT_EQ(told.rfind(opening, 0), 0u) << told;
+        EXPECT_NE(told.find(c.why, opening.size()), std::string::npos) << told;
     }
     EXPECT_EQ(editor_.opened, 0);
     EXPECT_TRUE(prompts_.errors.empty());

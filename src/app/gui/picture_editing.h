@@ -36,7 +36,7 @@ public:
               std::function<void(std::optional<Bitmap>)> done) override;
 
 private:
-    KeyValueStore& store_;
+    KeyValueStore& store_;  // the tools' styles
     Waiter& waiter_;
 };
 
