@@ -300,7 +300,9 @@ void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    StallProbe probe(session.SocketPath());
+    // Requests without the program's tag: a bring-forward would raise the main window over
+    // the editor the user draws in.
+    StallProbe probe(session.SocketPath(), std::chrono::milliseconds(10), true);
     std::vector<double> idle;
     std::vector<double> editing;
     int unanswered = 0;

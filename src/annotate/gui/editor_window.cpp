@@ -53,7 +53,7 @@ EditorWindow::EditorWindow(std::shared_ptr<const Bitmap> picture, const QString&
     session_ = std::make_unique<EditorSession>(std::move(picture), LoadStyles(store), metrics_);
 
     toolBar_ = new EditorToolBar(this);
-    view_ = new EditorView(*session_, picture_, this);
+    view_ = new EditorView(*session_, picture_, waiter_, this);
     zoomLabel_ = new QLabel(this);
     zoomLabel_->setObjectName(QStringLiteral("zoomLabel"));
     auto* layout = new QVBoxLayout(this);
