@@ -30,6 +30,7 @@
 #include "capture/gui/cropping_wizard.h"
 #include "capture/lighten.h"
 #include "capture/raw_capture_file.h"
+#include "display_bench.h"
 #include "imaging/capture_naming.h"
 #include "imaging/png_codec.h"
 #include "imaging/process_resize.h"
@@ -38,22 +39,6 @@
 
 namespace quill::bench {
 namespace {
-
-template <typename Run>
-double Seconds(Run run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool HaveDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs an X server ($DISPLAY)");
-        return false;
-    }
-    return true;
-}
 
 void GrabVsQt(benchmark::State& state) {
     if (!HaveDisplay(state)) {

@@ -33,6 +33,7 @@
 #include "capture/grab_area.h"
 #include "capture/gui/cropping_wizard.h"
 #include "capture/raw_capture_file.h"
+#include "display_bench.h"
 #include "imaging/bmp_codec.h"
 #include "platform/fake/fake_ports.h"
 #include "platform/qt/qt_desktop.h"
@@ -44,22 +45,6 @@ namespace {
 
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
-
-template <typename Run>
-double Seconds(Run run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool HaveDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs an X server ($DISPLAY)");
-        return false;
-    }
-    return true;
-}
 
 // Counts the paints a widget receives; a paint counted has ended once processEvents returns.
 class PaintCounter : public QObject {

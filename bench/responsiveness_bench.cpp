@@ -198,31 +198,60 @@ void TraceSlowAnswers(const char* phase, const std::vector<double>& sentAt,
     }
 }
 
-void WindowStallsWhileSending4kPictures(benchmark::State& state) {
+// Skips the benchmark unless there is an X server and the session comes up.
+bool Started(benchmark::State& state, Session& session) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs an X server ($DISPLAY) with a window manager");
-        return;
+        return false;
     }
-    Session session;
     if (const std::string failure = session.Start(); !failure.empty()) {
         state.SkipWithError(failure.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The round trips of one phase, kept with the requests left unanswered.
+struct Phase {
+    explicit Phase(const char* phaseName) : name(phaseName) {}
+
+    const char* name;
+    std::vector<double> trips;
+    int unanswered = 0;
+
+    void Take(StallProbe& probe) {
+        unanswered += probe.Unanswered();
+        const std::vector<double> now = probe.Stop();
+        TraceSlowAnswers(name, probe.SentAt(), now);
+        trips.insert(trips.end(), now.begin(), now.end());
+    }
+};
+
+void Report(benchmark::State& state, const Phase& phase) {
+    Report(state, phase.name, phase.trips);
+}
+
+// Two seconds of the probe while the program has nothing to do: the baseline.
+void ProbeIdle(StallProbe& probe, Phase& idle) {
+    probe.Start();
+    std::this_thread::sleep_for(2s);
+    idle.Take(probe);
+}
+
+void WindowStallsWhileSending4kPictures(benchmark::State& state) {
+    Session session;
+    if (!Started(state, session)) {
         return;
     }
     StallProbe probe(session.SocketPath());
     if (const char* path = std::getenv("QUILL_STALL_TRACE"); path != nullptr && *path != '\0') {
         std::ofstream(path, std::ios::app) << "pid " << session.ProgramPid() << '\n';
     }
-    std::vector<double> idle;
-    std::vector<double> busy;
-    int unanswered = 0;
+    Phase idle{"idle"};
+    Phase busy{"busy"};
     size_t sent = 0;
     for (auto _ : state) {
-        probe.Start();
-        std::this_thread::sleep_for(2s);
-        unanswered += probe.Unanswered();
-        const std::vector<double> idleTrips = probe.Stop();
-        TraceSlowAnswers("idle", probe.SentAt(), idleTrips);
-        idle.insert(idle.end(), idleTrips.begin(), idleTrips.end());
+        ProbeIdle(probe, idle);
 
         const auto start = Clock::now();
         probe.Start();
@@ -234,19 +263,16 @@ void WindowStallsWhileSending4kPictures(benchmark::State& state) {
         const bool arrived =
             WaitUntil([&] { return StoredPictures(session.PicturesFolder()) >= sent; }, 120s);
         std::this_thread::sleep_for(500ms);  // the program's follow-up after the last answer
-        unanswered += probe.Unanswered();
-        const std::vector<double> busyTrips = probe.Stop();
-        TraceSlowAnswers("busy", probe.SentAt(), busyTrips);
-        busy.insert(busy.end(), busyTrips.begin(), busyTrips.end());
+        busy.Take(probe);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (!arrived) {
             state.SkipWithError("the pictures did not all arrive");
             break;
         }
     }
-    Report(state, "idle", idle);
-    Report(state, "busy", busy);
-    state.counters["unanswered"] = unanswered;
+    Report(state, idle);
+    Report(state, busy);
+    state.counters["unanswered"] = idle.unanswered + busy.unanswered;
 }
 BENCHMARK(WindowStallsWhileSending4kPictures)
     ->Iterations(3)
@@ -291,26 +317,18 @@ void DrawAndFinish(const std::string& geometry) {
 // mouse, and flattened with Enter, until its upload has arrived. Baseline: the probe while
 // the program is idle. Goal: no answer over one frame.
 void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X server ($DISPLAY) with a window manager");
-        return;
-    }
     Session session;
-    if (const std::string failure = session.Start(); !failure.empty()) {
-        state.SkipWithError(failure.c_str());
+    if (!Started(state, session)) {
         return;
     }
-    StallProbe probe(session.SocketPath());
-    std::vector<double> idle;
-    std::vector<double> editing;
-    int unanswered = 0;
+    // Requests without the program's tag: a bring-forward would raise the main window over
+    // the editor the user draws in.
+    StallProbe probe(session.SocketPath(), std::chrono::milliseconds(10), true);
+    Phase idle{"idle"};
+    Phase editing{"editing"};
     size_t stored = 0;
     for (auto _ : state) {
-        probe.Start();
-        std::this_thread::sleep_for(2s);
-        unanswered += probe.Unanswered();
-        const std::vector<double> idleTrips = probe.Stop();
-        idle.insert(idle.end(), idleTrips.begin(), idleTrips.end());
+        ProbeIdle(probe, idle);
 
         const auto start = Clock::now();
         probe.Start();
@@ -330,10 +348,7 @@ void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
             opened &&
             WaitUntil([&] { return StoredPictures(session.PicturesFolder()) >= stored; }, 60s);
         std::this_thread::sleep_for(500ms);
-        unanswered += probe.Unanswered();
-        const std::vector<double> trips = probe.Stop();
-        TraceSlowAnswers("editing", probe.SentAt(), trips);
-        editing.insert(editing.end(), trips.begin(), trips.end());
+        editing.Take(probe);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (!arrived) {
             state.SkipWithError(opened ? "the edited picture did not arrive"
@@ -341,9 +356,9 @@ void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
             break;
         }
     }
-    Report(state, "idle", idle);
-    Report(state, "editing", editing);
-    state.counters["unanswered"] = unanswered;
+    Report(state, idle);
+    Report(state, editing);
+    state.counters["unanswered"] = idle.unanswered + editing.unanswered;
 }
 BENCHMARK(WindowStallsWhileEditing4kPicture)
     ->Iterations(3)

@@ -12,8 +12,8 @@ namespace quill::bench {
 
 using Clock = std::chrono::steady_clock;
 
-StallProbe::StallProbe(std::string socketPath, std::chrono::milliseconds period)
-    : socketPath_(std::move(socketPath)), period_(period) {}
+StallProbe::StallProbe(std::string socketPath, std::chrono::milliseconds period, bool untagged)
+    : socketPath_(std::move(socketPath)), period_(period), untagged_(untagged) {}
 
 StallProbe::~StallProbe() {
     Stop();
@@ -44,7 +44,10 @@ void StallProbe::Run() {
     // The probe's own wake-ups must not be what it measures: like the window's thread, it
     // asks for a short slice (kernels without slices ignore it).
     SetSliceOfThisThread(500'000);
-    const HandOverMessage request = BringForwardMessage("");
+    HandOverMessage request = BringForwardMessage("");
+    if (untagged_) {
+        request.tag = 0;
+    }
     auto next = Clock::now();
     while (!stop_) {
         const auto sent = Clock::now();

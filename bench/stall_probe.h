@@ -9,13 +9,16 @@
 
 namespace quill::bench {
 
-// How long a running program's GUI thread takes to answer: a bring-forward request on the
-// hand-over socket every `period`, each answer's round trip recorded. The program answers
-// on its GUI thread, so a round trip is at least as long as any stall it falls into.
+// How long a running program's GUI thread takes to answer: a request on the hand-over socket
+// every `period`, each answer's round trip recorded. The program answers on its GUI thread,
+// so a round trip is at least as long as any stall it falls into. The request is a
+// bring-forward, or with `untagged` one without the program's tag: answered, then ignored,
+// so that no window is raised over one the user works in.
 class StallProbe {
 public:
     explicit StallProbe(std::string socketPath,
-                        std::chrono::milliseconds period = std::chrono::milliseconds(10));
+                        std::chrono::milliseconds period = std::chrono::milliseconds(10),
+                        bool untagged = false);
     ~StallProbe();
     StallProbe(const StallProbe&) = delete;
     StallProbe& operator=(const StallProbe&) = delete;
@@ -37,6 +40,7 @@ private:
 
     std::string socketPath_;
     std::chrono::milliseconds period_;
+    bool untagged_;
     std::jthread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> unanswered_{0};

@@ -6,6 +6,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "imaging/temp_folder.h"
+#include "imaging/webp_codec.h"
 #include "platform/guarded.h"
 #include "support/errors.h"
 #include "support/file_io.h"
@@ -43,7 +44,10 @@ Bitmap DecodePictureForEditing(const std::string& path) {
     if (StartsWith(bytes, "BM")) {
         return DecodeBmp(bytes);
     }
-    throw QuillError("not a PNG, JPEG or BMP picture", ErrorKind::Unsupported);
+    if (LooksLikeWebp(bytes)) {
+        return DecodeWebp(bytes);
+    }
+    throw QuillError("not a PNG, JPEG, BMP or WebP picture", ErrorKind::Unsupported);
 }
 
 void FileEdit::Edit(const std::string& path) {

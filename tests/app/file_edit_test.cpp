@@ -108,10 +108,10 @@ TEST_F(FileEditTest, AFileThatIsNoPictureIsToldAndOpensNothing) {
     for (const Case& c :
          {Case{"gone.png", dirs_.root() + "/gone.png", "gone.png"},
           Case{"notes.png", Source("notes.png", "just some words"),
-               "not a PNG, JPEG or BMP picture"},
+               "not a PNG, JPEG, BMP or WebP picture"},
           Case{"cut.png", Source("cut.png", EncodePng(Picture(3, 0)).substr(0, 40)), "PNG error"},
           Case{"wide.bmp", Source("wide.bmp", tooWide), "40016 x 2"},
-          Case{"anim.gif", Source("anim.gif", "GIF89a"), "not a PNG, JPEG or BMP picture"}}) {
+          Case{"anim.gif", Source("anim.gif", "GIF89a"), "not a PNG, JPEG, BMP or WebP picture"}}) {
         SCOPED_TRACE(c.name);
         prompts_.messages.clear();
         edit_.Edit(c.path);

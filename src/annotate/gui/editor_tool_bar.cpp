@@ -18,20 +18,19 @@ struct ToolRow {
     ToolKind kind;
     const char* caption;
     const char* key;
-    const char* icon;  // from the desktop's icon theme, when it has one
     const char* objectName;
 };
 
 constexpr std::array<ToolRow, 9> kTools = {{
-    {ToolKind::Select, "Select", "V", "edit-select", "selectTool"},
-    {ToolKind::Rectangle, "Rectangle", "R", "draw-rectangle", "rectangleTool"},
-    {ToolKind::Ellipse, "Ellipse", "E", "draw-ellipse", "ellipseTool"},
-    {ToolKind::Line, "Line", "L", "draw-line", "lineTool"},
-    {ToolKind::Arrow, "Arrow", "A", "draw-arrow", "arrowTool"},
-    {ToolKind::Pen, "Pen", "P", "draw-freehand", "penTool"},
-    {ToolKind::Highlighter, "Highlighter", "M", "draw-highlight", "highlighterTool"},
-    {ToolKind::Text, "Text", "T", "draw-text", "textTool"},
-    {ToolKind::Crop, "Crop", "C", "transform-crop", "cropTool"},
+    {ToolKind::Select, "Select", "V", "selectTool"},
+    {ToolKind::Rectangle, "Rectangle", "R", "rectangleTool"},
+    {ToolKind::Ellipse, "Ellipse", "E", "ellipseTool"},
+    {ToolKind::Line, "Line", "L", "lineTool"},
+    {ToolKind::Arrow, "Arrow", "A", "arrowTool"},
+    {ToolKind::Pen, "Pen", "P", "penTool"},
+    {ToolKind::Highlighter, "Highlighter", "M", "highlighterTool"},
+    {ToolKind::Text, "Text", "T", "textTool"},
+    {ToolKind::Crop, "Crop", "C", "cropTool"},
 }};
 
 struct PaletteColour {
@@ -80,10 +79,13 @@ bool HasFontSize(ToolKind tool) {
 EditorToolBar::EditorToolBar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("editorToolBar"));
     setMovable(false);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
     AddTools();
     addSeparator();
     AddSettings();
+    // As tall as with every setting shown: the picture below does not jump as tools
+    // show and hide theirs.
+    setMinimumHeight(sizeHint().height());
 }
 
 void EditorToolBar::AddTools() {
@@ -91,7 +93,9 @@ void EditorToolBar::AddTools() {
     toolGroup_->setExclusive(true);
     for (const ToolRow& row : kTools) {
         const QString caption = QString::fromLatin1(row.caption);
-        QAction* action = addAction(QIcon::fromTheme(QString::fromLatin1(row.icon)), caption);
+        // Named, not drawn: looking names up in the desktop's icon theme costs the window's
+        // thread tens of milliseconds each time an editor opens.
+        QAction* action = addAction(caption);
         action->setObjectName(QString::fromLatin1(row.objectName));
         action->setCheckable(true);
         action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));

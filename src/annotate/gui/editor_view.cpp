@@ -94,8 +94,9 @@ std::optional<EditorKey> TextKey(int key) {
 
 }  // namespace
 
-EditorView::EditorView(EditorSession& session, const QImage& picture, QWidget* parent)
-    : QAbstractScrollArea(parent), session_(session), picture_(picture) {
+EditorView::EditorView(EditorSession& session, const QImage& picture, Waiter& waiter,
+                       QWidget* parent)
+    : QAbstractScrollArea(parent), session_(session), picture_(picture), waiter_(waiter) {
     setObjectName(QStringLiteral("editorView"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -155,6 +156,7 @@ void EditorView::RebuildScaled() {
         scaler_.join();
     }
     scaler_ = std::jthread([this, zoom] {
+        waiter_.OnWorkerThread();  // the window's thread first: it paints meanwhile
         const Bitmap& picture = session_.Picture();
         const int width = std::max(1, static_cast<int>(std::lround(picture.width * zoom)));
         const int height = std::max(1, static_cast<int>(std::lround(picture.height * zoom)));

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "annotate/editor_session.h"
+#include "platform/waiter.h"
 
 namespace quill {
 
@@ -16,8 +17,10 @@ namespace quill {
 class EditorView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // `picture` shows the session's picture (PictureImage).
-    EditorView(EditorSession& session, const QImage& picture, QWidget* parent = nullptr);
+    // `picture` shows the session's picture (PictureImage); the smoothed copies for zooming
+    // out are made on a worker thread that `waiter` sets up (below the window's priority).
+    EditorView(EditorSession& session, const QImage& picture, Waiter& waiter,
+               QWidget* parent = nullptr);
     ~EditorView() override;
 
     double Zoom() const { return zoom_; }  // device pixels per picture pixel
@@ -69,6 +72,7 @@ private:
 
     EditorSession& session_;
     const QImage& picture_;
+    Waiter& waiter_;
     Bitmap scaledPixels_;  // the picture at scaledZoom_ (below 100%), smoothed
     QImage scaled_;        // over scaledPixels_: drawn 1:1 when scaledZoom_ is zoom_
     double scaledZoom_ = 0.0;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -52,7 +53,7 @@ EditorWindow::EditorWindow(std::shared_ptr<const Bitmap> picture, const QString&
     session_ = std::make_unique<EditorSession>(std::move(picture), LoadStyles(store), metrics_);
 
     toolBar_ = new EditorToolBar(this);
-    view_ = new EditorView(*session_, picture_, this);
+    view_ = new EditorView(*session_, picture_, waiter_, this);
     zoomLabel_ = new QLabel(this);
     zoomLabel_->setObjectName(QStringLiteral("zoomLabel"));
     auto* layout = new QVBoxLayout(this);
@@ -60,7 +61,10 @@ EditorWindow::EditorWindow(std::shared_ptr<const Bitmap> picture, const QString&
     layout->setSpacing(0);
     layout->addWidget(toolBar_);
     layout->addWidget(view_, 1);
-    layout->addWidget(zoomLabel_);
+    bottomRow_ = new QHBoxLayout;
+    bottomRow_->setContentsMargins(6, 4, 6, 4);
+    bottomRow_->addWidget(zoomLabel_);
+    layout->addLayout(bottomRow_);
     AddActions();
 
     connect(toolBar_, &EditorToolBar::toolChosen, this, &EditorWindow::ChooseTool);
@@ -123,14 +127,25 @@ void EditorWindow::AddActions() {
 
     toolBar_->addSeparator();
     toolBar_->addActions({undo_, redo_});
-    toolBar_->addSeparator();
-    toolBar_->addActions({fit, actual});
-    auto* spacer = new QWidget(toolBar_);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolBar_->addWidget(spacer);
-    toolBar_->addActions({cancel, done});
+    // Below the picture, always in sight: the zoom, and the buttons that end the editor.
+    for (QAction* action : {fit, actual}) {
+        bottomRow_->addWidget(Button(action));
+    }
+    bottomRow_->addStretch(1);
+    bottomRow_->addWidget(Button(cancel));
+    QToolButton* doneButton = Button(done);
+    doneButton->setObjectName(QStringLiteral("doneButton"));
+    bottomRow_->addWidget(doneButton);
+    addActions({undo_, redo_, fit, actual, cancel, done});
     // Shortcuts without a button of their own.
     addActions({zoomIn, zoomOut, save, copy});
+}
+
+QToolButton* EditorWindow::Button(QAction* action) {
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
 }
 
 void EditorWindow::ChooseTool(ToolKind tool) {
@@ -278,8 +293,10 @@ QSize EditorWindow::sizeHint() const {
     const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
     const QSize picture(static_cast<int>(std::ceil(picture_.width() / ratio)),
                         static_cast<int>(std::ceil(picture_.height() / ratio)));
-    const QSize chrome(0, toolBar_->sizeHint().height() + zoomLabel_->sizeHint().height());
-    QSize wanted = (picture + chrome + QSize(4, 4)).expandedTo(QSize(720, 480));
+    const QSize chrome(0, toolBar_->sizeHint().height() + bottomRow_->sizeHint().height());
+    // Wide enough for the whole tool bar where the screen allows.
+    QSize wanted =
+        (picture + chrome + QSize(4, 4)).expandedTo(QSize(toolBar_->sizeHint().width(), 480));
     if (screen != nullptr) {
         wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
     }

@@ -12,7 +12,9 @@
 #include "platform/waiter.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
+class QToolButton;
 
 namespace quill {
 
@@ -53,6 +55,7 @@ protected:
 
 private:
     void AddActions();
+    QToolButton* Button(QAction* action);
     QAction* AddAction(const QString& caption, const QList<QKeySequence>& keys,
                        const std::function<void()>& run);
     void ChooseTool(ToolKind tool);
@@ -76,6 +79,7 @@ private:
     EditorToolBar* toolBar_ = nullptr;
     EditorView* view_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    QHBoxLayout* bottomRow_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     std::optional<Bitmap> result_;

@@ -83,14 +83,15 @@ std::string TestStateDump::Describe() const {
             box != nullptr && box->isVisible()) {
             out += "MessageBox=" + box->text().toStdString() + "\n";
         }
-        // An editor: its picture's corner on the screen and the screen pixels per picture
-        // pixel, in the X server's own pixels.
+        // An editor: its picture's corner within the window and the screen pixels per
+        // picture pixel, in the X server's own pixels (the window's place on the screen is
+        // the X server's to tell: Qt's is rounded to its own pixels at a scale factor).
         if (auto* editor = qobject_cast<EditorWindow*>(window);
             editor != nullptr && editor->isVisible()) {
             EditorView& view = editor->View();
             const double ratio = view.devicePixelRatioF();
             const QPointF corner =
-                QPointF(view.viewport()->mapToGlobal(QPoint(0, 0))) + view.ToViewport({0, 0});
+                QPointF(view.viewport()->mapTo(editor, QPoint(0, 0))) + view.ToViewport({0, 0});
             out += "EditorPicture=" + std::to_string(corner.x() * ratio) + "," +
                    std::to_string(corner.y() * ratio) + "," + std::to_string(view.Zoom()) + "\n";
         }

@@ -106,24 +106,69 @@ protected:
             << app_->Errors();
     }
 
-    // Waits for the editor on screen; where the picture's corner is, in screen pixels, and
-    // how many screen pixels a picture pixel takes.
+    // Where the editor's picture is: its corner in screen pixels, and how many screen pixels a
+    // picture pixel takes. Read again before each gesture: the picture moves while the
+    // window settles (its tool bar's size, the window manager's placement).
+    bool ReadEditorPlace() {
+        const std::string at = State("EditorPicture");
+        const std::vector<std::string> editors = FindWindows("^Edit - ");
+        if (at.empty() || editors.empty() ||
+            std::sscanf(at.c_str(), "%lf,%lf,%lf", &originX_, &originY_, &zoom_) != 3) {
+            return false;
+        }
+        // The window's own corner on the screen, as the X server has it.
+        const std::string info = RunAndCapture("xwininfo", {"-id", editors.front()});
+        const size_t x = info.find("Absolute upper-left X:");
+        const size_t y = info.find("Absolute upper-left Y:");
+        if (x == std::string::npos || y == std::string::npos) {
+            return false;
+        }
+        windowX_ = std::atoi(info.c_str() + x + 22);
+        windowY_ = std::atoi(info.c_str() + y + 22);
+        originX_ += windowX_;
+        originY_ += windowY_;
+        return true;
+    }
+
+    // Waits for the editor on screen, settled: the same place for half a second.
     bool WaitForEditor() {
-        const bool shown = WaitUntil([&] {
-            const std::string at = State("EditorPicture");
-            return !at.empty() &&
-                   std::sscanf(at.c_str(), "%lf,%lf,%lf", &originX_, &originY_, &zoom_) == 3;
+        std::string last;
+        auto since = std::chrono::steady_clock::now();
+        return WaitUntil([&] {
+            const std::string now = State("EditorPicture");
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return !now.empty() && ReadEditorPlace() &&
+                   std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500);
         });
-        return shown && !FindWindows("^Edit - ").empty();
     }
 
     std::string Screen(double picture, double origin) const {
         return std::to_string(static_cast<int>(origin + (picture + 0.5) * zoom_));
     }
 
-    // A drag from picture pixel `from` to `to` with the tool of `key`.
-    void Drag(const std::string& key, int fromX, int fromY, int toX, int toY) const {
+    // The picture pixel at or after `p` the pointer can reach: at a scale factor Qt takes the
+    // pointer's place in the window in its own pixels, so only every scale-th screen pixel.
+    int Reachable(int p, double origin, int window) const {
+        const int scale = std::atoi(ScaleFactor());
+        while ((static_cast<int>(origin + (p + 0.5) * zoom_) - window) % scale != 0) {
+            ++p;
+        }
+        return p;
+    }
+
+    // A drag from picture pixel `from` to `to` (or the nearest the pointer reaches) with the
+    // tool of `key`; the box between the pixels reached.
+    Box Drag(const std::string& key, int fromX, int fromY, int toX, int toY) {
         RunAndCapture("xdotool", {"key", key});
+        EXPECT_TRUE(ReadEditorPlace());
+        fromX = Reachable(fromX, originX_, windowX_);
+        fromY = Reachable(fromY, originY_, windowY_);
+        toX = Reachable(toX, originX_, windowX_);
+        toY = Reachable(toY, originY_, windowY_);
         RunAndCapture("xdotool", {"mousemove", Screen(fromX, originX_), Screen(fromY, originY_),
                                   "mousedown", "1"});
         for (int step = 1; step <= 4; ++step) {
@@ -132,6 +177,8 @@ protected:
                                       Screen(fromY + (toY - fromY) * part, originY_)});
         }
         RunAndCapture("xdotool", {"mouseup", "1"});
+        return {std::min(fromX, toX), std::min(fromY, toY), std::max(fromX, toX),
+                std::max(fromY, toY)};
     }
 
     std::string CapturesFolder() const { return dirs_.dataHome() + "/Quillet Uploader/Captures/"; }
@@ -169,6 +216,10 @@ protected:
                 const bool nearItem = std::any_of(items.begin(), items.end(),
                                                   [&](const Box& b) { return b.Near(px, py, 14); });
                 if (!nearItem && RgbAt(saved, x, y) != RgbAt(picture_, px, py)) {
+                    if (differing == 0) {
+                        ADD_FAILURE() << "first at " << px << "," << py << ": " << std::hex
+                                      << RgbAt(saved, x, y) << " for " << RgbAt(picture_, px, py);
+                    }
                     ++differing;
                 }
             }
@@ -182,6 +233,8 @@ protected:
     std::string state_;
     std::string source_;
     Bitmap picture_;
+    int windowX_ = 0;
+    int windowY_ = 0;
     double originX_ = 0;
     double originY_ = 0;
     double zoom_ = 1;
@@ -197,12 +250,12 @@ TEST_F(EditorE2eTest, EditedFileIsStoredWithTheDrawingAndTheCrop) {
     ASSERT_TRUE(WaitForEditor()) << ReadText(state_);
     EXPECT_DOUBLE_EQ(zoom_, 1.0) << "a small picture opens at 100%: one pixel per pixel";
 
-    Drag("r", 60, 50, 150, 120);
-    Drag("a", 200, 160, 250, 70);
-    Drag("c", 20, 10, 280, 190);
+    const Box rectangle = Drag("r", 60, 50, 150, 120);
+    const Box arrow = Drag("a", 200, 160, 250, 70);
+    const Box crop = Drag("c", 20, 10, 280, 190);
     RunAndCapture("xdotool", {"key", "Return"});
     const std::string stored = WaitForStored();
-    ExpectEdited(stored, {20, 10, 280, 190}, {{60, 50, 150, 120}, {200, 70, 250, 160}}, {60, 85});
+    ExpectEdited(stored, crop, {rectangle, arrow}, {rectangle.left, 85});
     EXPECT_NE(stored.find("board"), std::string::npos) << stored;
     EXPECT_EQ(ReadFileBytes(source_), before);
 }
@@ -223,9 +276,9 @@ TEST_F(EditorE2eTest, CaptureGoesThroughTheEditorWhenTheOptionIsOn) {
     ASSERT_TRUE(WaitForEditor()) << ReadText(state_);
     EXPECT_TRUE(fs::is_empty(CapturesFolder()) || !fs::exists(CapturesFolder()))
         << "nothing is stored while the editor is open";
-    Drag("r", 30, 30, 120, 90);
+    const Box rectangle = Drag("r", 30, 30, 120, 90);
     RunAndCapture("xdotool", {"key", "Return"});
-    ExpectEdited(WaitForStored(), {0, 0, kWidth, kHeight}, {{30, 30, 120, 90}}, {30, 60});
+    ExpectEdited(WaitForStored(), {0, 0, kWidth, kHeight}, {rectangle}, {rectangle.left, 60});
 }
 
 class EditorAtScale2E2eTest : public EditorE2eTest {
@@ -234,17 +287,17 @@ protected:
 };
 
 // At scale factor 2 the picture still opens at one picture pixel per screen pixel, and the
-// same drawing gives the same picture.
+// same drawing gives the same picture (the pointer reaches every second screen pixel there).
 TEST_F(EditorAtScale2E2eTest, EditedFileIsStoredWithTheDrawingAndTheCrop) {
     StartProgram(kCaptureOnly);
     auto edit = StartApp({"--edit", source_});
     ASSERT_EQ(edit->WaitForExit(), 0) << edit->Errors();
     ASSERT_TRUE(WaitForEditor()) << ReadText(state_);
     EXPECT_DOUBLE_EQ(zoom_, 1.0);
-    Drag("r", 60, 50, 150, 120);
-    Drag("c", 20, 10, 280, 190);
+    const Box rectangle = Drag("r", 60, 50, 150, 120);
+    const Box crop = Drag("c", 20, 10, 280, 190);
     RunAndCapture("xdotool", {"key", "Return"});
-    ExpectEdited(WaitForStored(), {20, 10, 280, 190}, {{60, 50, 150, 120}}, {60, 85});
+    ExpectEdited(WaitForStored(), crop, {rectangle}, {rectangle.left, 85});
 }
 
 }  // namespace
