@@ -252,15 +252,24 @@ TEST_F(WindowE2eTest, PickerShowsEachTaskbarWindowInItsCell) {
         SCOPED_TRACE(index);
         const Cell& cell = cells[static_cast<size_t>(index)];
         const uint32_t lit = colour;
-        RunAndCapture("xdotool", {"mousemove", std::to_string(cell.CentreX()),
-                                  std::to_string(cell.PictureY())});
+        // The pointer moves a pixel back and forth while waiting: a move made while the
+        // window manager still maps the picker reaches no cell.
+        int nudge = 0;
         EXPECT_TRUE(WaitUntil([&] {
+            nudge ^= 1;
+            RunAndCapture("xdotool", {"mousemove", std::to_string(cell.CentreX() + nudge),
+                                      std::to_string(cell.PictureY())});
             return testing::RootPixel(cell.CentreX() + 40, cell.PictureY()) == lit;
         })) << std::hex
             << testing::RootPixel(cell.CentreX() + 40, cell.PictureY()).value_or(0);
     }
-    RunAndCapture("xdotool", {"key", "Escape"});
-    EXPECT_TRUE(WaitUntil([&] { return FindWindows("^Select a window$").empty(); }));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        RunAndCapture("xdotool", {"key", "Escape"});
+        closed = WaitUntil([&] { return FindWindows("^Select a window$").empty(); },
+                           std::chrono::seconds(3));
+    }
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(WaitUntil([&] { return PickerCells().empty(); }));
     EXPECT_FALSE(WaitUntil([&] { return !StoredCaptures().empty(); }, std::chrono::seconds(1)));
     EXPECT_EQ(State("Visible"), "1");
