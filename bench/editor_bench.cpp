@@ -30,6 +30,7 @@
 #include "annotate/gui/editor_view.h"
 #include "annotate/gui/editor_window.h"
 #include "annotate/gui/flatten.h"
+#include "annotate/gui/window_buffer.h"
 #include "capture/grab_area.h"
 #include "capture/gui/cropping_wizard.h"
 #include "capture/raw_capture_file.h"
@@ -104,6 +105,7 @@ std::unique_ptr<OpenEditor> Open(std::shared_ptr<const Bitmap> picture, Waiter& 
     auto open = std::make_unique<OpenEditor>();
     open->window = std::make_unique<EditorWindow>(std::move(picture), QStringLiteral("bench"),
                                                   open->store, waiter);
+    PrepareWindowBuffer(*open->window, waiter);
     return open;
 }
 

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "annotate/gui/editor_window.h"
+#include "annotate/gui/window_buffer.h"
 
 namespace quill {
 
@@ -13,6 +14,7 @@ EditorWindow* NewEditor(std::shared_ptr<const Bitmap> picture, const std::string
     auto* window =
         new EditorWindow(std::move(picture), QString::fromStdString(name), store, waiter);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    PrepareWindowBuffer(*window, waiter);
     return window;
 }
 
