@@ -1,12 +1,9 @@
 #include "app/file_edit.h"
 
-#include <filesystem>
-
 #include "imaging/bmp_codec.h"
-#include "imaging/jpeg_codec.h"
+#include "imaging/picture_by_content.h"
 #include "imaging/png_codec.h"
 #include "imaging/temp_folder.h"
-#include "imaging/webp_codec.h"
 #include "platform/guarded.h"
 #include "support/errors.h"
 #include "support/file_io.h"
@@ -16,10 +13,6 @@ namespace quill {
 
 namespace {
 
-bool StartsWith(std::string_view bytes, std::string_view signature) {
-    return bytes.substr(0, signature.size()) == signature;
-}
-
 std::string WithoutExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -27,35 +20,12 @@ std::string WithoutExtension(const std::string& name) {
 
 }  // namespace
 
-Bitmap DecodePictureForEditing(const std::string& path) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxPictureBytes) {
-        throw QuillError("the file is larger than the largest picture taken", ErrorKind::TooLarge);
-    }
-    const FileContents file(path);
-    const std::string_view bytes = file.bytes();
-    if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) {
-        return DecodePng(bytes);
-    }
-    if (StartsWith(bytes, "\xff\xd8\xff")) {
-        return DecodeJpeg(bytes);
-    }
-    if (StartsWith(bytes, "BM")) {
-        return DecodeBmp(bytes);
-    }
-    if (LooksLikeWebp(bytes)) {
-        return DecodeWebp(bytes);
-    }
-    throw QuillError("not a PNG, JPEG, BMP or WebP picture", ErrorKind::Unsupported);
-}
-
 void FileEdit::Edit(const std::string& path) {
     const std::string name = FileNameOf(path);
     std::shared_ptr<const Bitmap> picture;
     try {
         picture = d_.waiter.RunOffThread(
-            [&] { return std::make_shared<const Bitmap>(DecodePictureForEditing(path)); });
+            [&] { return std::make_shared<const Bitmap>(DecodePictureByContent(path)); });
     } catch (const QuillError& e) {
         d_.prompts.ShowMessage("Cannot edit " + name + ": " + e.what());
         return;

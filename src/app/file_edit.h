@@ -24,11 +24,6 @@ public:
                       std::function<void(std::optional<Bitmap>)> done) = 0;
 };
 
-// Decodes a picture file by what it holds, not by its name: PNG, JPEG, BMP or WebP, within the
-// picture limits (a file larger than the decoded limit is not read at all). Throws
-// QuillError (FileError when it cannot be read) saying why.
-Bitmap DecodePictureForEditing(const std::string& path);
-
 // Opening a picture file in the editor: the "Edit" entries of the preview, the pending list
 // and the upload log, and `--edit`.
 class FileEdit {
