@@ -30,7 +30,6 @@
 #include "annotate/gui/editor_view.h"
 #include "annotate/gui/editor_window.h"
 #include "annotate/gui/flatten.h"
-#include "annotate/gui/window_buffer.h"
 #include "capture/grab_area.h"
 #include "capture/gui/cropping_wizard.h"
 #include "capture/raw_capture_file.h"
@@ -105,7 +104,7 @@ std::unique_ptr<OpenEditor> Open(std::shared_ptr<const Bitmap> picture, Waiter& 
     auto open = std::make_unique<OpenEditor>();
     open->window = std::make_unique<EditorWindow>(std::move(picture), QStringLiteral("bench"),
                                                   open->store, waiter);
-    PrepareWindowBuffer(*open->window, waiter);
+    open->window->PrepareToShow();
     return open;
 }
 
@@ -190,6 +189,9 @@ void DragRepaint(benchmark::State& state, bool fit) {
         view.ZoomToActualSize();
     }
     paints.UntilPaintedAfter(paints.count);
+    // A user's first drag comes after the window has been on the screen a moment: the X
+    // server has taken the window's first full picture by then.
+    waiter.Pump(std::chrono::milliseconds(300));
     window.Session().SetTool(ToolKind::Rectangle);
     QWidget* viewport = view.viewport();
     const QPointF from = view.ToViewport({200, 200});

@@ -134,13 +134,28 @@ QPointF EditorView::ToPicture(QPointF viewport) const {
 
 void EditorView::UpdateScrollBars() {
     const double ratio = Ratio();
+    const double contentWidth = picture_.width() * zoom_;
+    const double contentHeight = picture_.height() * zoom_;
+    // The room without scroll bars, less each bar the content needs (one bar can bring the
+    // other), rather than the viewport as the bars shown now leave it.
+    const QSize room = maximumViewportSize();
+    double viewWidth = room.width() * ratio;
+    double viewHeight = room.height() * ratio;
+    const double barWidth = verticalScrollBar()->sizeHint().width() * ratio;
+    const double barHeight = horizontalScrollBar()->sizeHint().height() * ratio;
+    bool across = contentWidth > viewWidth;
+    bool down = contentHeight > viewHeight;
+    down = down || (across && contentHeight > viewHeight - barHeight);
+    across = across || (down && contentWidth > viewWidth - barWidth);
+    viewWidth -= down ? barWidth : 0;
+    viewHeight -= across ? barHeight : 0;
     const auto bar = [ratio](QScrollBar* scroll, double content, double view) {
         scroll->setRange(0, std::max(0, static_cast<int>(std::ceil(content - view))));
         scroll->setPageStep(static_cast<int>(view));
         scroll->setSingleStep(static_cast<int>(40 * ratio));
     };
-    bar(horizontalScrollBar(), picture_.width() * zoom_, viewport()->width() * ratio);
-    bar(verticalScrollBar(), picture_.height() * zoom_, viewport()->height() * ratio);
+    bar(horizontalScrollBar(), contentWidth, viewWidth);
+    bar(verticalScrollBar(), contentHeight, viewHeight);
 }
 
 EditorView::~EditorView() = default;
@@ -157,10 +172,7 @@ void EditorView::RebuildScaled() {
     }
     scaler_ = std::jthread([this, zoom] {
         waiter_.OnWorkerThread();  // the window's thread first: it paints meanwhile
-        const Bitmap& picture = session_.Picture();
-        const int width = std::max(1, static_cast<int>(std::lround(picture.width * zoom)));
-        const int height = std::max(1, static_cast<int>(std::lround(picture.height * zoom)));
-        Bitmap scaled = ResampleBitmap(picture, width, height);
+        QImage scaled = ScaledCopy(session_.Picture(), zoom);
         QMetaObject::invokeMethod(
             this,
             [this, scaled = std::move(scaled), zoom]() mutable {
@@ -170,35 +182,82 @@ void EditorView::RebuildScaled() {
     });
 }
 
-void EditorView::ScaledArrived(Bitmap scaled, double zoom) {
+QImage EditorView::ScaledCopy(const Bitmap& picture, double zoom) {
+    if (zoom >= 1.0 - kZoomEpsilon) {
+        return {};
+    }
+    const int width = std::max(1, static_cast<int>(std::lround(picture.width * zoom)));
+    const int height = std::max(1, static_cast<int>(std::lround(picture.height * zoom)));
+    Bitmap scaled = ResampleBitmap(picture, width, height);
+    if (!SmallCopy(zoom)) {
+        return OwningPictureImage(std::move(scaled));
+    }
+    return PictureImage(scaled).convertToFormat(
+        scaled.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+bool EditorView::SmallCopy(double zoom) {
+    return zoom <= 0.5;
+}
+
+EditorView::Opening EditorView::OpeningFor() const {
+    const QSize room = maximumViewportSize();
+    const double ratio = Ratio();
+    if (picture_.width() <= room.width() * ratio && picture_.height() <= room.height() * ratio) {
+        return {1.0, false};
+    }
+    return {std::max(FitZoom(), kZoomSteps.front()), true};
+}
+
+void EditorView::Open(Opening opening, QImage scaled) {
+    if (!scaled.isNull()) {
+        scaled_ = std::move(scaled);
+        scaledZoom_ = opening.zoom;
+    }
+    fitting_ = opening.fitting;
+    // The place follows from the resize the first show brings.
+    TakeZoom(opening.zoom);
+    UpdateScrollBars();
+    emit zoomChanged(zoom_);
+}
+
+void EditorView::ScaledArrived(QImage scaled, double zoom) {
     scaling_ = false;
-    scaledPixels_ = std::move(scaled);
-    scaled_ = PictureImage(scaledPixels_);
+    scaled_ = std::move(scaled);
     scaledZoom_ = zoom;
     viewport()->update();
     RebuildScaled();  // the zoom changed meanwhile
 }
 
 double EditorView::FitZoom() const {
+    // At fit there are no scroll bars: the room they would leave does not count.
+    const QSize room = maximumViewportSize();
     const double ratio = Ratio();
-    const double byWidth = viewport()->width() * ratio / std::max(1, picture_.width());
-    const double byHeight = viewport()->height() * ratio / std::max(1, picture_.height());
+    const double byWidth = room.width() * ratio / std::max(1, picture_.width());
+    const double byHeight = room.height() * ratio / std::max(1, picture_.height());
     return std::min({byWidth, byHeight, 1.0});
 }
 
 void EditorView::SetZoom(double zoom, QPointF anchor) {
     const QPointF held = ToPicture(anchor);
-    zoom_ = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
-    // Grips of one size on the screen at any zoom.
-    session_.SetGripSize(std::max(1, static_cast<int>(std::ceil(kGripPixels * Ratio() / zoom_))));
+    const double before = zoom_;
+    TakeZoom(zoom);
     RebuildScaled();
     UpdateScrollBars();
     // The picture pixel under the anchor stays under it.
     const QPointF origin = anchor * Ratio() - held * zoom_;
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(-origin.x())));
     verticalScrollBar()->setValue(static_cast<int>(std::lround(-origin.y())));
-    viewport()->update();
+    if (std::abs(zoom_ - before) > kZoomEpsilon) {  // a scroll repaints by itself
+        viewport()->update();
+    }
     emit zoomChanged(zoom_);
+}
+
+void EditorView::TakeZoom(double zoom) {
+    zoom_ = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
+    // Grips of one size on the screen at any zoom.
+    session_.SetGripSize(std::max(1, static_cast<int>(std::ceil(kGripPixels * Ratio() / zoom_))));
 }
 
 void EditorView::ZoomIn() {

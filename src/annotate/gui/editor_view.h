@@ -30,6 +30,22 @@ public:
     void ZoomToActualSize();
     void ZoomToFit();
 
+    // How the view opens: at 100% when the whole picture fits, else at fit.
+    struct Opening {
+        double zoom = 1.0;
+        bool fitting = false;
+    };
+    // For the view's size now; the window laid out, before its first show.
+    Opening OpeningFor() const;
+    // The smoothed copy of `picture` drawn at `zoom` below 100% (null at 100% and above). A
+    // small copy (SmallCopy) is in the format of window buffers, so that drawing it is a plain
+    // copy; a larger one keeps the picture's compact format. Any thread.
+    static QImage ScaledCopy(const Bitmap& picture, double zoom);
+    // Whether the copy for `zoom` has at most a quarter of the picture's pixels.
+    static bool SmallCopy(double zoom);
+    // Before the first show: opens at `opening`, with its copy if one was made beforehand.
+    void Open(Opening opening, QImage scaled);
+
     // Repaints what the session changed since the last call (after calls made from outside:
     // undo, a style change).
     void RepaintChanges();
@@ -59,12 +75,13 @@ private:
     double Ratio() const;                       // device pixels per logical pixel
     QPointF Origin() const;                     // the picture's top-left corner in device pixels
     void SetZoom(double zoom, QPointF anchor);  // anchor: viewport pixels kept in place
+    void TakeZoom(double zoom);                 // the zoom and what depends on it, no repaint
     double FitZoom() const;
     void UpdateScrollBars();
     // Starts making the copy for the current zoom below 100% on a worker thread; until it
     // arrives the view draws from the copy it has, or from the picture without smoothing.
     void RebuildScaled();
-    void ScaledArrived(Bitmap scaled, double zoom);
+    void ScaledArrived(QImage scaled, double zoom);
     void DrawPicture(QPainter& painter, const Rect& source) const;
     PointerInput InputAt(const QMouseEvent& event) const;
     void UpdateCursor(QPointF viewport);
@@ -73,8 +90,7 @@ private:
     EditorSession& session_;
     const QImage& picture_;
     Waiter& waiter_;
-    Bitmap scaledPixels_;  // the picture at scaledZoom_ (below 100%), smoothed
-    QImage scaled_;        // over scaledPixels_: drawn 1:1 when scaledZoom_ is zoom_
+    QImage scaled_;  // the picture at scaledZoom_ (below 100%), smoothed; 1:1 at that zoom
     double scaledZoom_ = 0.0;
     std::jthread scaler_;  // makes one copy at a time; joined before the picture goes
     bool scaling_ = false;

@@ -17,6 +17,7 @@
 #include "annotate/gui/editor_view.h"
 #include "annotate/gui/flatten.h"
 #include "annotate/gui/picture_image.h"
+#include "annotate/gui/window_buffer.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "support/errors.h"
@@ -269,6 +270,22 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void EditorWindow::PrepareToShow() {
+    resize(sizeHint());
+    layout()->activate();
+    const EditorView::Opening opening = view_->OpeningFor();
+    // A small copy is quick to make and saves the first paint scaling the whole picture; a
+    // large one would hold the window back longer than it saves.
+    QImage scaled;
+    PrepareWindowBuffer(*this, waiter_, [&] {
+        if (EditorView::SmallCopy(opening.zoom)) {
+            scaled = EditorView::ScaledCopy(session_->Picture(), opening.zoom);
+        }
+    });
+    view_->Open(opening, std::move(scaled));
+    placed_ = true;
 }
 
 void EditorWindow::showEvent(QShowEvent* event) {

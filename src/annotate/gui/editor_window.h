@@ -38,6 +38,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Before the first show: makes the window's buffer at the size it shows with, and the
+    // picture's smoothed copy for the zoom it opens at, both off the window's thread, so that
+    // the first paint only draws.
+    void PrepareToShow();
+
     void Done();
     // Asks first when something was drawn; returns whether the editor ended.
     bool Cancel();

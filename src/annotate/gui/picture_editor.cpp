@@ -3,7 +3,6 @@
 #include <QEventLoop>
 
 #include "annotate/gui/editor_window.h"
-#include "annotate/gui/window_buffer.h"
 
 namespace quill {
 
@@ -14,7 +13,7 @@ EditorWindow* NewEditor(std::shared_ptr<const Bitmap> picture, const std::string
     auto* window =
         new EditorWindow(std::move(picture), QString::fromStdString(name), store, waiter);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    PrepareWindowBuffer(*window, waiter);
+    window->PrepareToShow();
     return window;
 }
 

@@ -15,6 +15,17 @@ QImage PictureImage(const Bitmap& picture) {
             static_cast<qsizetype>(picture.Stride()), FormatOf(picture)};
 }
 
+QImage OwningPictureImage(Bitmap picture) {
+    auto* owned = new Bitmap(std::move(picture));
+    return {owned->pixels.data(),
+            owned->width,
+            owned->height,
+            static_cast<qsizetype>(owned->Stride()),
+            FormatOf(*owned),
+            [](void* bitmap) { delete static_cast<Bitmap*>(bitmap); },
+            owned};
+}
+
 QImage WritablePictureImage(Bitmap& picture) {
     return {picture.pixels.data(), picture.width, picture.height,
             static_cast<qsizetype>(picture.Stride()), FormatOf(picture)};

@@ -13,4 +13,7 @@ QImage PictureImage(const Bitmap& picture);
 // The same over pixels QPainter may draw on.
 QImage WritablePictureImage(Bitmap& picture);
 
+// A QImage that owns the bitmap's pixels from now on, without a copy.
+QImage OwningPictureImage(Bitmap picture);
+
 }  // namespace quill

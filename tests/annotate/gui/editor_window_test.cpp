@@ -204,6 +204,29 @@ TEST_F(EditorWindowTest, LargePictureOpensFittedAndZoomSteps) {
     EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
 }
 
+// Prepared before it shows, a large picture opens fitted with its smoothed copy already made:
+// the first paint draws that copy, one of its pixels per device pixel, across a row where the
+// gradient wraps (an unsmoothed draw would jump from 255 to 0 there).
+TEST_F(EditorWindowTest, PreparedWindowDrawsTheSmoothedCopyFromTheFirstPaint) {
+    picture_ = std::make_shared<const Bitmap>(Gradient(4000, 3000));
+    EditorWindow w(picture_, QStringLiteral("big.png"), store_, waiter_);
+    w.PrepareToShow();
+    EditorView& view = w.View();
+    ASSERT_TRUE(view.Fitting());
+    QApplication::processEvents();  // what comes before the first paint
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected =
+        EditorView::ScaledCopy(*picture_, view.Zoom()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull());
+    const QPoint corner = (view.ToViewport({0, 0}) * view.devicePixelRatioF()).toPoint();
+    const int y = expected.height() / 2;
+    int differing = 0;
+    for (int x = 0; x < expected.width(); ++x) {
+        differing += shown.pixel(corner + QPoint(x, y)) != expected.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // A width chosen in the tool bar is the tool's from then on, also in the next editor.
 TEST_F(EditorWindowTest, ToolStylesAreKeptForTheNextEditor) {
     {
