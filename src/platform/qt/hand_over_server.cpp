@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QLocalSocket>
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -69,9 +70,12 @@ void HandOverServer::Accept() {
             } else {
                 idle->start(kIdleMs);
             }
-            // The handler may run nested events (message boxes); the socket may go away.
-            for (const HandOverMessage& m : messages) {
-                handle_(m);
+            // The handler may run nested events (a message box, the cropping wizard) in which
+            // the peer hangs up and its socket is deleted: it runs from the event loop, after
+            // this signal of the socket has returned.
+            for (HandOverMessage& m : messages) {
+                QMetaObject::invokeMethod(
+                    this, [this, m = std::move(m)] { handle_(m); }, Qt::QueuedConnection);
             }
         });
     }

@@ -28,7 +28,7 @@ public:
 private:
     void Accept();
 
-    QLocalServer server_;
+    QLocalServer server_{this};  // owns the connections, children of the server
     Handler handle_;
 };
 
