@@ -156,6 +156,9 @@ public:
     // Opens the first picture in the program's editor, as "Edit with" in a file manager does.
     bool Edit() { return Run({Uploader(), "--edit", pictures_.front()}); }
 
+    // Opens the cropping wizard over the whole screen, as the capture command does.
+    bool CaptureArea() { return Run({Uploader(), "--capture", "area"}); }
+
     // Runs `args` to its end; whether it succeeded.
     static bool Run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
         const pid_t child = Spawn(args, out);
@@ -313,9 +316,51 @@ void DrawAndFinish(const std::string& geometry) {
     Session::Run({"xdotool", "key", "Return"});
 }
 
+// Whether a visible window named by `pattern` (xdotool's regular expression) is on the screen.
+bool WindowShown(const char* pattern) {
+    return Session::Run({"xdotool", "search", "--onlyvisible", "--name", pattern});
+}
+
+constexpr const char* kWizardName = "^Crop";
+
+// Opens the cropping wizard and leaves it with Escape; whether it showed.
+bool OpenAndLeaveWizard(Session& session) {
+    if (!session.CaptureArea() || !WaitUntil([] { return WindowShown(kWizardName); }, 20s)) {
+        return false;
+    }
+    std::this_thread::sleep_for(300ms);
+    Session::Run({"xdotool", "key", "Escape"});
+    return WaitUntil([] { return !WindowShown(kWizardName); }, 20s);
+}
+
+// The first area capture shows its usage hint first: shown and dismissed once, before any
+// measurement.
+void DismissFirstCaptureHint(Session& session) {
+    if (session.CaptureArea()) {
+        std::this_thread::sleep_for(1s);
+        Session::Run({"xdotool", "key", "Escape"});
+        if (WaitUntil([] { return WindowShown(kWizardName); }, 20s)) {
+            Session::Run({"xdotool", "key", "Escape"});
+            WaitUntil([] { return !WindowShown(kWizardName); }, 20s);
+        }
+    }
+}
+
+// The probe while the program's own cropping wizard opens over the screen and is left with
+// Escape: a large window with a fresh buffer shown by the same program, the floor that the
+// X server's first copy of such a buffer sets for any window.
+bool ProbeWizard(Session& session, StallProbe& probe, Phase& wizard) {
+    probe.Start();
+    const bool shown = OpenAndLeaveWizard(session);
+    std::this_thread::sleep_for(500ms);
+    wizard.Take(probe);
+    return shown;
+}
+
 // The same probe while a 4K picture is opened in the editor with --edit, drawn on with the
-// mouse, and flattened with Enter, until its upload has arrived. Baseline: the probe while
-// the program is idle. Goal: no answer over one frame.
+// mouse, and flattened with Enter, until its upload has arrived. Baselines: the probe while
+// the program is idle, and while it opens its cropping wizard over the screen (ProbeWizard).
+// Goal: no answer over one frame.
 void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
     Session session;
     if (!Started(state, session)) {
@@ -325,10 +370,16 @@ void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
     // the editor the user draws in.
     StallProbe probe(session.SocketPath(), std::chrono::milliseconds(10), true);
     Phase idle{"idle"};
+    Phase wizard{"wizard"};
     Phase editing{"editing"};
     size_t stored = 0;
+    DismissFirstCaptureHint(session);
     for (auto _ : state) {
         ProbeIdle(probe, idle);
+        if (!ProbeWizard(session, probe, wizard)) {
+            state.SkipWithError("the cropping wizard did not open");
+            break;
+        }
 
         const auto start = Clock::now();
         probe.Start();
@@ -357,8 +408,9 @@ void WindowStallsWhileEditing4kPicture(benchmark::State& state) {
         }
     }
     Report(state, idle);
+    Report(state, wizard);
     Report(state, editing);
-    state.counters["unanswered"] = idle.unanswered + editing.unanswered;
+    state.counters["unanswered"] = idle.unanswered + wizard.unanswered + editing.unanswered;
 }
 BENCHMARK(WindowStallsWhileEditing4kPicture)
     ->Iterations(3)
