@@ -347,8 +347,9 @@ void DismissFirstCaptureHint(Session& session) {
 }
 
 // The probe while the program's own cropping wizard opens over the screen and is left with
-// Escape: a large window with a fresh buffer shown by the same program, the floor that the
-// X server's first copy of such a buffer sets for any window.
+// Escape: a large window of the same program shown again (the wizard's window is made at the
+// first capture, before the measurement, and kept), so its buffer is one the X server has
+// read before.
 bool ProbeWizard(Session& session, StallProbe& probe, Phase& wizard) {
     probe.Start();
     const bool shown = OpenAndLeaveWizard(session);
