@@ -10,6 +10,9 @@
 //    whole view once per move, as a view that does not track what changed would.
 //  - Flatten50: 50 items flattened onto a 4K picture (the copy that is the result, the items
 //    drawn on it) against a plain copy of the picture. Goal: at most 40 ms.
+//  - FlattenCovered/pixelate and /redact: a 4K picture flattened with one pixelation (or
+//    one redaction) over all of it, against a plain copy of the picture. Goal: at most
+//    20 ms.
 //  - PeakMemory: the process's peak resident memory while an editor opens on a decoded 4K
 //    picture, draws and flattens, in copies of the decoded picture (goal: at most 2 extra).
 #include <benchmark/benchmark.h>
@@ -250,22 +253,38 @@ void Draw50(EditorSession& session) {
     }
 }
 
-void Flatten50(benchmark::State& state) {
-    auto picture = std::make_shared<const Bitmap>(Picture4k());
-    QtTextMetrics metrics;
-    EditorSession session(picture, ToolSettings(), metrics);
-    Draw50(session);
+// Flattening `session` each iteration, against a plain copy of `picture`.
+void TimeFlatten(benchmark::State& state, const EditorSession& session, const Bitmap& picture) {
     double ours = 0.0;
     double copy = 0.0;
     for (auto _ : state) {
         const double t = Seconds([&] { benchmark::DoNotOptimize(Flatten(session).pixels.data()); });
-        copy += Seconds([&] { benchmark::DoNotOptimize(Bitmap(*picture).pixels.data()); });
+        copy += Seconds([&] { benchmark::DoNotOptimize(Bitmap(picture).pixels.data()); });
         ours += t;
         state.SetIterationTime(t);
     }
     state.counters["items"] = static_cast<double>(session.Items().size());
     state.counters["copy_ms"] = 1000.0 * copy / static_cast<double>(state.iterations());
     state.counters["ratio_to_copy"] = ours / copy;
+}
+
+void Flatten50(benchmark::State& state) {
+    auto picture = std::make_shared<const Bitmap>(Picture4k());
+    QtTextMetrics metrics;
+    EditorSession session(picture, ToolSettings(), metrics);
+    Draw50(session);
+    TimeFlatten(state, session, *picture);
+}
+
+void FlattenCovered(benchmark::State& state, ToolKind tool) {
+    auto picture = std::make_shared<const Bitmap>(Picture4k());
+    QtTextMetrics metrics;
+    EditorSession session(picture, ToolSettings(), metrics);
+    session.SetTool(tool);
+    session.Press({{0, 0}});
+    session.Move({{kWidth / 2, kHeight / 2}});
+    session.Release({{kWidth, kHeight}});
+    TimeFlatten(state, session, *picture);
 }
 
 // The process's resident memory and its peak since the last reset, in bytes.
@@ -324,6 +343,14 @@ BENCHMARK_CAPTURE(DragRepaint, fit, true)
     ->UseManualTime()
     ->Iterations(200);
 BENCHMARK(Flatten50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(FlattenCovered, pixelate, ToolKind::Pixelate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK_CAPTURE(FlattenCovered, redact, ToolKind::Redact)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 BENCHMARK(PeakMemory)->UseManualTime()->Iterations(1);
 
 }  // namespace

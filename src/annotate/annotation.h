@@ -19,14 +19,28 @@ struct Rgba {
 
 // One drawn item, in picture pixels. Items are values: editing one makes a changed copy.
 struct Annotation {
-    enum class Shape { Rectangle, Ellipse, Line, Arrow, Pen, Highlighter, Text };
+    enum class Shape {
+        Rectangle,
+        Ellipse,
+        Line,
+        Arrow,
+        Pen,
+        Highlighter,
+        Text,
+        // Covers (redaction.h): they change the picture's own pixels.
+        Redact,
+        RedactBrush,
+        Pixelate,
+        Blur
+    };
 
     Shape shape = Shape::Rectangle;
     // Rectangle, ellipse: two opposite corners. Line, arrow: start and end (the arrow's
     // head at the end). Pen, highlighter: the path as drawn. Text: its top-left corner.
+    // Redact, pixelate, blur: two opposite corners. Redact brush: the path as drawn.
     std::vector<Point> points;
     Rgba colour;
-    int width = 1;        // stroke width; for text unused
+    int width = 1;        // stroke width; pixelate: block side; blur: radius; text: unused
     bool filled = false;  // rectangle and ellipse: filled with the colour
     int fontSize = 0;     // text: pixel size of the font
     std::string text;     // text: UTF-8, lines split by '\n'

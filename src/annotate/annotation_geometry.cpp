@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "annotate/redaction.h"
+
 namespace quill {
 
 namespace {
@@ -109,7 +111,8 @@ Annotation Resized(const Annotation& item, Handle handle, Point to) {
         }
         return resized;
     }
-    if (item.shape != Annotation::Shape::Rectangle && item.shape != Annotation::Shape::Ellipse) {
+    if (item.shape != Annotation::Shape::Rectangle && item.shape != Annotation::Shape::Ellipse &&
+        !IsCoverRectangle(item.shape)) {
         return resized;
     }
     const Rect r = RectBetween(item.points[0], item.points[1]);

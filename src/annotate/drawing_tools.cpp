@@ -5,6 +5,7 @@
 
 #include "annotate/annotation_geometry.h"
 #include "annotate/constraints.h"
+#include "annotate/redaction.h"
 
 namespace quill {
 
@@ -22,6 +23,14 @@ Annotation::Shape ShapeOf(ToolKind tool) {
             return Annotation::Shape::Pen;
         case ToolKind::Highlighter:
             return Annotation::Shape::Highlighter;
+        case ToolKind::Redact:
+            return Annotation::Shape::Redact;
+        case ToolKind::RedactBrush:
+            return Annotation::Shape::RedactBrush;
+        case ToolKind::Pixelate:
+            return Annotation::Shape::Pixelate;
+        case ToolKind::Blur:
+            return Annotation::Shape::Blur;
         default:
             return Annotation::Shape::Rectangle;
     }
@@ -48,7 +57,8 @@ public:
         end_ = input.at;
         if (input.shift) {
             const bool corners = item_.shape == Annotation::Shape::Rectangle ||
-                                 item_.shape == Annotation::Shape::Ellipse;
+                                 item_.shape == Annotation::Shape::Ellipse ||
+                                 IsCoverRectangle(item_.shape);
             end_ = corners ? SquareCorner(start_, input.at) : AngleStepEnd(start_, input.at);
         }
         change_ = UnionOf(Inflated(before, 1), Inflated(RectBetween(start_, end_), 1));
@@ -114,6 +124,10 @@ bool DragsItems(ToolKind tool) {
         case ToolKind::Arrow:
         case ToolKind::Pen:
         case ToolKind::Highlighter:
+        case ToolKind::Redact:
+        case ToolKind::RedactBrush:
+        case ToolKind::Pixelate:
+        case ToolKind::Blur:
             return true;
         default:
             return false;
@@ -122,7 +136,7 @@ bool DragsItems(ToolKind tool) {
 
 std::unique_ptr<DrawingTool> StartDrawing(ToolKind tool, const ToolStyle& style, Point start) {
     const Annotation::Shape shape = ShapeOf(tool);
-    if (tool == ToolKind::Pen || tool == ToolKind::Highlighter) {
+    if (tool == ToolKind::Pen || tool == ToolKind::Highlighter || tool == ToolKind::RedactBrush) {
         return std::make_unique<PathTool>(shape, style, start);
     }
     return std::make_unique<TwoPointTool>(shape, style, start);

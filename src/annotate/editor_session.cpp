@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "annotate/annotation_geometry.h"
+#include "annotate/covered_picture.h"
 #include "annotate/drawing_tools.h"
 #include "annotate/editor_document.h"
 #include "annotate/hit_test.h"
@@ -50,6 +51,7 @@ struct EditorSession::State {
     std::optional<ItemDrag> itemDrag;
     std::optional<CropDrag> cropDrag;
     std::optional<TextEdit> textEdit;
+    mutable CoveredPicture covered;  // what the view shows of the covers
 
     Size PictureSize() const { return {picture->width, picture->height}; }
     const Annotation& ItemAt(size_t index) const { return doc.Items()[index]; }
@@ -451,11 +453,15 @@ void EditorSession::Render(Canvas& canvas, const Rect& area, bool decorations) c
         scene.caretColour = s.ItemAt(s.textEdit->index).colour;
     }
     scene.crop = s.ShownCrop();
+    if (decorations) {  // a flattened copy applies the covers on its own pixels
+        scene.covered = s.covered.For(*s.picture, s.doc.Items(), s.doc.Crop());
+    }
     RenderScene(canvas, scene, area, decorations, s.doc.Metrics());
 }
 
 Rect EditorSession::TakeDirty() {
-    return s_->doc.TakeDirty();
+    const Rect covers = s_->covered.Stale(s_->doc.Items(), s_->doc.Crop());
+    return UnionOf(s_->doc.TakeDirty(), covers);
 }
 
 }  // namespace quill

@@ -78,8 +78,9 @@ public:
 
     // Paints the part of the picture within `area` (picture pixels) with every item,
     // the one being drawn, and, with `decorations`, the selection's handles, the text
-    // caret and the crop's outline. Without decorations the result is the flattened
-    // picture's pixels before cropping.
+    // caret and the crop's outline; the covers (redaction.h) from a covered copy of the
+    // picture. Without decorations the result is the flattened picture's pixels before
+    // cropping, less the covers: the caller applies those to its own copy (ApplyCovers).
     void Render(Canvas& canvas, const Rect& area, bool decorations) const;
 
     // The picture-pixel area that changed since the last call (items, selection, crop):

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "annotate/annotation_geometry.h"
+#include "annotate/redaction.h"
 
 namespace quill {
 
@@ -108,6 +109,12 @@ bool ItemContains(const Annotation& item, Point at, int tolerance, const TextMet
             const Rect r = ItemBounds(item, metrics);
             return RectangleContains(r, at, true, tolerance);
         }
+        case Annotation::Shape::Redact:
+        case Annotation::Shape::Pixelate:
+        case Annotation::Shape::Blur:
+            return RectangleContains(CoverRegion(item), at, true, tolerance);
+        case Annotation::Shape::RedactBrush:
+            return PathDistance(at, item.points) <= reach;
     }
     return false;
 }
@@ -126,7 +133,10 @@ std::vector<Grip> GripsOf(const Annotation& item, const TextMetrics& metrics) {
     const bool twoPoints = item.points.size() == 2;
     switch (item.shape) {
         case Annotation::Shape::Rectangle:
-        case Annotation::Shape::Ellipse: {
+        case Annotation::Shape::Ellipse:
+        case Annotation::Shape::Redact:
+        case Annotation::Shape::Pixelate:
+        case Annotation::Shape::Blur: {
             if (!twoPoints) {
                 break;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "annotate/annotation_geometry.h"
+#include "annotate/redaction.h"
 
 namespace quill {
 
@@ -12,6 +13,7 @@ constexpr Rgba kShade{0, 0, 0, 128};
 constexpr Rgba kGripFill{255, 255, 255, 255};
 constexpr Rgba kGripOutline{40, 40, 40, 255};
 constexpr Rgba kCropOutline{255, 255, 255, 255};
+constexpr Rgba kCoverOutline{128, 128, 128, 255};
 
 void DrawCropShade(Canvas& canvas, const Rect& picture, const Rect& crop, const Rect& area,
                    int lineWidth) {
@@ -71,6 +73,17 @@ void DrawItem(Canvas& canvas, const Annotation& item) {
                 canvas.DrawText(p[0], item.text, item.colour, item.fontSize);
             }
             return;
+        case Annotation::Shape::Redact:
+            canvas.FillRect(CoverRegion(item), {item.colour.r, item.colour.g, item.colour.b, 255});
+            return;
+        case Annotation::Shape::RedactBrush:
+            canvas.StrokePath(p, {item.colour.r, item.colour.g, item.colour.b, 255}, item.width,
+                              Canvas::Blend::Normal);
+            return;
+        case Annotation::Shape::Pixelate:
+        case Annotation::Shape::Blur:
+            canvas.StrokeRect(CoverRegion(item), kCoverOutline, 1);
+            return;
     }
 }
 
@@ -86,8 +99,15 @@ void RenderScene(Canvas& canvas, const Scene& scene, const Rect& area, bool deco
         return;
     }
     canvas.DrawPicture(*scene.picture, shown);
+    // Covers are part of the picture: every other item lies above them.
     for (const Annotation& item : *scene.items) {
-        if (!Intersection(ItemBounds(item, metrics), shown).Empty()) {
+        const Rect covered = Intersection(CoverRegion(item), shown);
+        if (scene.covered != nullptr && !covered.Empty()) {
+            canvas.DrawPicture(*scene.covered, covered);
+        }
+    }
+    for (const Annotation& item : *scene.items) {
+        if (!IsCover(item.shape) && !Intersection(ItemBounds(item, metrics), shown).Empty()) {
             DrawItem(canvas, item);
         }
     }

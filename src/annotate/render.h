@@ -22,12 +22,17 @@ struct Scene {
     std::optional<Rect> caret;  // while a text is being typed
     Rgba caretColour;
     std::optional<Rect> crop;  // shown (dimmed outside) when set
+    // The picture with the covers among the items applied (redaction.h); null when the
+    // canvas holds them already (the flattened copy) or there are none.
+    const Bitmap* covered = nullptr;
 };
 
-// One item as it looks.
+// One item as it looks. A cover (redaction.h) is drawn as it is being dragged out: a
+// redaction in its colour, a pixelated or blurred area as its outline.
 void DrawItem(Canvas& canvas, const Annotation& item);
 
-// The picture within `area`, the items meeting `area` in order and the draft; with
+// The picture within `area`, the covers' pixels from `covered`, the other items meeting
+// `area` in order and the draft; with
 // `decorations` then the dimmed outside of the crop and its outline, the grips and the
 // caret.
 void RenderScene(Canvas& canvas, const Scene& scene, const Rect& area, bool decorations,

@@ -2,7 +2,21 @@
 
 namespace quill {
 
-// The editor's tools, in tool bar order.
-enum class ToolKind { Select, Rectangle, Ellipse, Line, Arrow, Pen, Highlighter, Text, Crop };
+// The editor's tools (the tool bar keeps its own order).
+enum class ToolKind {
+    Select,
+    Rectangle,
+    Ellipse,
+    Line,
+    Arrow,
+    Pen,
+    Highlighter,
+    Text,
+    Crop,
+    Redact,
+    RedactBrush,
+    Pixelate,
+    Blur
+};
 
 }  // namespace quill

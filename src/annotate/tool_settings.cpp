@@ -10,7 +10,7 @@ namespace quill {
 
 namespace {
 
-constexpr std::array<std::pair<ToolKind, const char*>, 9> kToolNames{{
+constexpr std::array<std::pair<ToolKind, const char*>, 13> kToolNames{{
     {ToolKind::Select, "select"},
     {ToolKind::Rectangle, "rectangle"},
     {ToolKind::Ellipse, "ellipse"},
@@ -20,6 +20,10 @@ constexpr std::array<std::pair<ToolKind, const char*>, 9> kToolNames{{
     {ToolKind::Highlighter, "highlighter"},
     {ToolKind::Text, "text"},
     {ToolKind::Crop, "crop"},
+    {ToolKind::Redact, "redact"},
+    {ToolKind::RedactBrush, "redactBrush"},
+    {ToolKind::Pixelate, "pixelate"},
+    {ToolKind::Blur, "blur"},
 }};
 
 // Widths and font sizes past these are not something a user chose.
@@ -32,7 +36,27 @@ constexpr Rgba kHighlighterYellow{255, 235, 0, 140};
 ToolStyle DefaultStyle(ToolKind tool) {
     ToolStyle style;
     style.colour = tool == ToolKind::Highlighter ? kHighlighterYellow : kMarkerRed;
+    if (tool == ToolKind::Redact || tool == ToolKind::RedactBrush) {
+        style.colour = Rgba{0, 0, 0, 255};
+    }
     return style;
+}
+
+// A width not chosen: grows with the picture's shorter side. Pixelate's width is its block
+// side, large so that a block spans several characters of text; blur's is its radius.
+int DefaultWidth(ToolKind tool, int shorter) {
+    switch (tool) {
+        case ToolKind::Highlighter:
+            return std::max(12, shorter / 70);
+        case ToolKind::RedactBrush:
+            return std::max(16, shorter / 50);
+        case ToolKind::Pixelate:
+            return std::max(24, shorter / 40);
+        case ToolKind::Blur:
+            return std::max(6, shorter / 200);
+        default:
+            return std::max(2, shorter / 400);
+    }
 }
 
 std::string ColourText(Rgba c) {
@@ -111,8 +135,7 @@ ToolStyle ToolSettings::Resolved(ToolKind tool, Size picture) const {
     ToolStyle style = StyleOf(tool);
     const int shorter = std::max(std::min(picture.width, picture.height), 0);
     if (style.width == 0) {
-        style.width =
-            tool == ToolKind::Highlighter ? std::max(12, shorter / 70) : std::max(2, shorter / 400);
+        style.width = DefaultWidth(tool, shorter);
     }
     if (style.fontSize == 0) {
         style.fontSize = std::max(14, shorter / 45);

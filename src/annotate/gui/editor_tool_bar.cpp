@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <array>
+#include <utility>
 
 namespace quill {
 
@@ -21,7 +22,7 @@ struct ToolRow {
     const char* objectName;
 };
 
-constexpr std::array<ToolRow, 9> kTools = {{
+constexpr std::array<ToolRow, 13> kTools = {{
     {ToolKind::Select, "Select", "V", "selectTool"},
     {ToolKind::Rectangle, "Rectangle", "R", "rectangleTool"},
     {ToolKind::Ellipse, "Ellipse", "E", "ellipseTool"},
@@ -31,7 +32,43 @@ constexpr std::array<ToolRow, 9> kTools = {{
     {ToolKind::Highlighter, "Highlighter", "M", "highlighterTool"},
     {ToolKind::Text, "Text", "T", "textTool"},
     {ToolKind::Crop, "Crop", "C", "cropTool"},
+    {ToolKind::Redact, "Redact", "X", "redactTool"},
+    {ToolKind::RedactBrush, "Redact brush", "Shift+X", "redactBrushTool"},
+    {ToolKind::Pixelate, "Pixelate", "B", "pixelateTool"},
+    {ToolKind::Blur, "Blur", "", "blurTool"},  // no key: never at hand by accident
 }};
+
+// What a tool's tooltip adds to its caption and key: how far the covers hide.
+QString ToolNote(ToolKind tool) {
+    switch (tool) {
+        case ToolKind::Redact:
+        case ToolKind::RedactBrush:
+            return QStringLiteral("Covers with a solid colour; the covered pixels are gone");
+        case ToolKind::Pixelate:
+            return QStringLiteral(
+                "Blocks made only from the one-pixel border just outside the area, never "
+                "from what it covers");
+        case ToolKind::Blur:
+            return QStringLiteral(
+                "Blurring does not hide text: it can be read back. For spoilers and looks; "
+                "use Redact or Pixelate to hide");
+        default:
+            return {};
+    }
+}
+
+// The width box's prefix and tooltip for `tool`.
+std::pair<QString, QString> WidthText(ToolKind tool) {
+    switch (tool) {
+        case ToolKind::Pixelate:
+            return {QStringLiteral("Block "), QStringLiteral("Block side in picture pixels")};
+        case ToolKind::Blur:
+            return {QStringLiteral("Radius "),
+                    QStringLiteral("Blur radius in picture pixels; blurring does not hide text")};
+        default:
+            return {QStringLiteral("Width "), QStringLiteral("Line width in picture pixels")};
+    }
+}
 
 struct PaletteColour {
     const char* name;
@@ -65,7 +102,10 @@ QColor ToQColor(Rgba c) {
 }
 
 bool HasWidth(ToolKind tool) {
-    return tool != ToolKind::Text && tool != ToolKind::Crop;
+    return tool != ToolKind::Text && tool != ToolKind::Crop && tool != ToolKind::Redact;
+}
+bool HasColour(ToolKind tool) {
+    return tool != ToolKind::Crop && tool != ToolKind::Pixelate && tool != ToolKind::Blur;
 }
 bool HasFill(ToolKind tool) {
     return tool == ToolKind::Rectangle || tool == ToolKind::Ellipse || tool == ToolKind::Select;
@@ -98,8 +138,13 @@ void EditorToolBar::AddTools() {
         QAction* action = addAction(caption);
         action->setObjectName(QString::fromLatin1(row.objectName));
         action->setCheckable(true);
-        action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
-        action->setToolTip(QStringLiteral("%1 (%2)").arg(caption, QString::fromLatin1(row.key)));
+        const QString key = QString::fromLatin1(row.key);
+        action->setShortcut(QKeySequence(key));
+        QString tip = key.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, key);
+        if (const QString note = ToolNote(row.kind); !note.isEmpty()) {
+            tip += QStringLiteral(": ") + note;
+        }
+        action->setToolTip(tip);
         toolGroup_->addAction(action);
         tools_[row.kind] = action;
         const ToolKind kind = row.kind;
@@ -192,8 +237,11 @@ void EditorToolBar::Show(ToolKind tool, const ToolStyle& style) {
     width_->setValue(std::max(style.width, 1));
     fill_->setChecked(style.filled);
     fontSize_->setValue(std::max(style.fontSize, fontSize_->minimum()));
-    colourAction_->setVisible(tool != ToolKind::Crop);
+    colourAction_->setVisible(HasColour(tool));
     widthAction_->setVisible(HasWidth(tool));
+    const auto [prefix, tip] = WidthText(tool);
+    width_->setPrefix(prefix);
+    width_->setToolTip(tip);
     fillAction_->setVisible(HasFill(tool));
     fontSizeAction_->setVisible(HasFontSize(tool));
     showing_ = false;

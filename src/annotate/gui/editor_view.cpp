@@ -290,8 +290,14 @@ void EditorView::RepaintChanges() {
     viewport()->update(QRectF(topLeft, bottomRight).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void EditorView::DrawPicture(QPainter& painter, const Rect& source) const {
+void EditorView::DrawPicture(QPainter& painter, const Bitmap& picture, const Rect& source) const {
     const QRectF part(source.x, source.y, source.width, source.height);
+    if (&picture != &session_.Picture()) {
+        // The covered copy, only where a cover lies: drawn as it is, smoothed when zoomed out.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0 - kZoomEpsilon);
+        painter.drawImage(part, PictureImage(picture), part);
+        return;
+    }
     if (zoom_ < 1.0 - kZoomEpsilon && !scaled_.isNull()) {
         // The smoothed copy; one of its pixels per device pixel when made for this zoom.
         const double ratio = scaledZoom_;
@@ -330,8 +336,9 @@ void EditorView::paintEvent(QPaintEvent* event) {
     }
     painter.translate(origin);
     painter.scale(zoom_, zoom_);
-    PainterCanvas canvas(painter,
-                         [this](QPainter& p, const Rect& source) { DrawPicture(p, source); });
+    PainterCanvas canvas(painter, [this](QPainter& p, const Bitmap& picture, const Rect& source) {
+        DrawPicture(p, picture, source);
+    });
     session_.Render(canvas, area, true);
 }
 

@@ -82,7 +82,7 @@ private:
     // arrives the view draws from the copy it has, or from the picture without smoothing.
     void RebuildScaled();
     void ScaledArrived(QImage scaled, double zoom);
-    void DrawPicture(QPainter& painter, const Rect& source) const;
+    void DrawPicture(QPainter& painter, const Bitmap& picture, const Rect& source) const;
     PointerInput InputAt(const QMouseEvent& event) const;
     void UpdateCursor(QPointF viewport);
     void AfterInput();

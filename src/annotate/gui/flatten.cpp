@@ -5,6 +5,7 @@
 
 #include "annotate/gui/painter_canvas.h"
 #include "annotate/gui/picture_image.h"
+#include "annotate/redaction.h"
 
 namespace quill {
 
@@ -16,10 +17,13 @@ Bitmap Flatten(const EditorSession& session) {
     for (int y = 0; y < crop.height; ++y) {
         std::memcpy(out.Row(y), picture.Row(crop.y + y) + offset, out.Stride());
     }
+    // Redactions and pixelations on the copy's own pixels, before anything is drawn.
+    ApplyCovers(out, {crop.x, crop.y}, crop, session.Items());
     QImage target = WritablePictureImage(out);
     QPainter painter(&target);
     painter.translate(-crop.x, -crop.y);
-    // The picture's pixels are in the target already: the canvas only adds the items.
+    // The picture's (covered) pixels are in the target already: the canvas only adds the
+    // other items.
     PainterCanvas canvas(painter, {});
     session.Render(canvas, crop, false);
     return out;

@@ -5,8 +5,8 @@
 namespace quill {
 
 // The session's document as one picture at the picture's own resolution: the crop's pixels
-// of the picture with the items drawn on them. The result is the only copy made; the
-// session and its picture stay as they are.
+// of the picture, the covers applied to them (redaction.h), with the other items drawn on
+// them. The result is the only copy made; the session and its picture stay as they are.
 Bitmap Flatten(const EditorSession& session);
 
 }  // namespace quill

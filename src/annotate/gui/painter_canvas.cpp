@@ -43,9 +43,9 @@ PainterCanvas::PainterCanvas(QPainter& painter, PictureDrawer drawPicture)
     painter_.setRenderHint(QPainter::Antialiasing);
 }
 
-void PainterCanvas::DrawPicture(const Bitmap& /*picture*/, const Rect& source) {
+void PainterCanvas::DrawPicture(const Bitmap& picture, const Rect& source) {
     if (drawPicture_) {
-        drawPicture_(painter_, source);
+        drawPicture_(painter_, picture, source);
     }
 }
 

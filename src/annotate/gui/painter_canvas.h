@@ -15,7 +15,7 @@ QFont AnnotationFont(int pixelSize);
 // ahead of time when zoomed out); flattening paints the items over the picture itself.
 class PainterCanvas : public Canvas {
 public:
-    using PictureDrawer = std::function<void(QPainter&, const Rect& source)>;
+    using PictureDrawer = std::function<void(QPainter&, const Bitmap& picture, const Rect& source)>;
 
     PainterCanvas(QPainter& painter, PictureDrawer drawPicture);
 

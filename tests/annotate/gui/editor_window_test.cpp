@@ -16,6 +16,7 @@
 
 #include "annotate/gui/editor_tool_bar.h"
 #include "annotate/gui/editor_view.h"
+#include "annotate/gui/flatten.h"
 #include "fixtures/gui_test.h"
 #include "platform/fake/fake_ports.h"
 
@@ -243,6 +244,49 @@ TEST_F(EditorWindowTest, ToolStylesAreKeptForTheNextEditor) {
     auto w = Open();
     Key(*w, Qt::Key_L);
     EXPECT_EQ(w->Session().Style().width, 17);
+}
+
+// X and B choose redact and pixelate; blur has no key, and its tooltip and width box say it
+// does not hide text. A pixelation shows in the view as it is flattened (away from its
+// grips), and undo and redo take it back and bring it again.
+TEST_F(EditorWindowTest, CoversByTheirKeysShownAsFlattenedAndUndone) {
+    auto w = Open();
+    auto* toolBar = w->findChild<EditorToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    Key(*w, Qt::Key_X);
+    EXPECT_EQ(w->Session().Tool(), ToolKind::Redact);
+    EXPECT_TRUE(toolBar->ToolAction(ToolKind::Redact)->toolTip().startsWith("Redact (X)"));
+    EXPECT_TRUE(toolBar->ToolAction(ToolKind::Pixelate)->toolTip().contains("border"));
+    const QString blurTip = toolBar->ToolAction(ToolKind::Blur)->toolTip();
+    EXPECT_TRUE(blurTip.contains("does not hide text")) << blurTip.toStdString();
+    EXPECT_TRUE(toolBar->ToolAction(ToolKind::Blur)->shortcut().isEmpty());
+    toolBar->ToolAction(ToolKind::Blur)->trigger();
+    EXPECT_EQ(w->Session().Tool(), ToolKind::Blur);
+    auto* width = w->findChild<QSpinBox*>(QStringLiteral("widthBox"));
+    ASSERT_NE(width, nullptr);
+    EXPECT_TRUE(width->toolTip().contains("does not hide text"));
+
+    Key(*w, Qt::Key_B);
+    ASSERT_EQ(w->Session().Tool(), ToolKind::Pixelate);
+    Drag(*w, {40, 30}, {120, 90});
+    ASSERT_EQ(w->Session().Items().size(), 1u);
+    Key(*w, Qt::Key_0, Qt::ControlModifier);
+    const Bitmap flat = Flatten(w->Session());
+    EditorView& view = w->View();
+    const QImage shown = view.viewport()->grab().toImage();
+    const QPointF corner = view.ToViewport({0, 0}) * view.devicePixelRatioF();
+    for (const QPoint p : {QPoint(50, 40), QPoint(80, 60), QPoint(110, 80), QPoint(10, 10)}) {
+        const QPoint device = (corner + QPointF(p)).toPoint();
+        EXPECT_EQ(shown.pixel(device) & 0xffffff, RgbAt(flat, p.x(), p.y()))
+            << p.x() << "," << p.y();
+    }
+    EXPECT_NE(RgbAt(flat, 80, 60), RgbAt(*picture_, 80, 60));
+
+    Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(w->Session().Items().empty());
+    EXPECT_EQ(Flatten(w->Session()).pixels, picture_->pixels);
+    Key(*w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Flatten(w->Session()).pixels, flat.pixels);
 }
 
 }  // namespace
