@@ -11,8 +11,8 @@
 //  - Flatten50: 50 items flattened onto a 4K picture (the copy that is the result, the items
 //    drawn on it) against a plain copy of the picture. Goal: at most 40 ms.
 //  - FlattenCovered/pixelate and /redact: a 4K picture flattened with one pixelation (or
-//    one redaction) over all of it, against a plain copy of the picture. Goal: at most
-//    20 ms.
+//    one redaction) over all of it but its outermost pixels, against a plain copy of the picture.
+//    Goal: at most 20 ms.
 //  - PeakMemory: the process's peak resident memory while an editor opens on a decoded 4K
 //    picture, draws and flattens, in copies of the decoded picture (goal: at most 2 extra).
 #include <benchmark/benchmark.h>
@@ -281,9 +281,10 @@ void FlattenCovered(benchmark::State& state, ToolKind tool) {
     QtTextMetrics metrics;
     EditorSession session(picture, ToolSettings(), metrics);
     session.SetTool(tool);
-    session.Press({{0, 0}});
+    // All but the picture's outermost pixels: a pixelation reads its blocks from those.
+    session.Press({{1, 1}});
     session.Move({{kWidth / 2, kHeight / 2}});
-    session.Release({{kWidth, kHeight}});
+    session.Release({{kWidth - 1, kHeight - 1}});
     TimeFlatten(state, session, *picture);
 }
 

@@ -203,6 +203,7 @@ void Pixelate(const Target& target, const Rect& within, const Rect& r, int block
 // repeated: reads and writes only inside `r`.
 void BoxPass(const Target& target, const Rect& r, int radius, Point step) {
     const int channels = target.Channels();
+    const auto pixelBytes = static_cast<size_t>(channels);
     const int length = step.x != 0 ? r.width : r.height;
     const int lines = step.x != 0 ? r.height : r.width;
     std::vector<uint8_t> line(static_cast<size_t>(length) * static_cast<size_t>(channels));
@@ -218,14 +219,13 @@ void BoxPass(const Target& target, const Rect& r, int radius, Point step) {
                 sum += at(i)[c];
             }
             for (int i = 0; i < length; ++i) {
-                line[static_cast<size_t>(i * channels + c)] =
+                line[static_cast<size_t>(i) * pixelBytes + static_cast<size_t>(c)] =
                     static_cast<uint8_t>(sum / (2 * radius + 1));
                 sum += at(i + radius + 1)[c] - at(i - radius)[c];
             }
         }
         for (int i = 0; i < length; ++i) {
-            std::memcpy(at(i), line.data() + static_cast<size_t>(i * channels),
-                        static_cast<size_t>(channels));
+            std::memcpy(at(i), line.data() + static_cast<size_t>(i) * pixelBytes, pixelBytes);
         }
     }
 }
