@@ -21,15 +21,17 @@ struct Scene {
     int gripSize = 8;           // a grip's side, also the scale of the other marks
     std::optional<Rect> caret;  // while a text is being typed
     Rgba caretColour;
-    std::optional<Rect> crop;  // shown (dimmed outside) when set
+    std::optional<Rect> crop;         // shown (dimmed outside) when set
+    std::vector<Rect> textSelection;  // the selected part of the text being typed
+    std::vector<Rect> composing;      // an input method's composition, underlined
 };
 
 // One item as it looks.
 void DrawItem(Canvas& canvas, const Annotation& item);
 
 // The picture within `area`, the items meeting `area` in order and the draft; with
-// `decorations` then the dimmed outside of the crop and its outline, the grips and the
-// caret.
+// `decorations` then the dimmed outside of the crop and its outline, the grips, the
+// caret, the text's selection and the composition's underline.
 void RenderScene(Canvas& canvas, const Scene& scene, const Rect& area, bool decorations,
                  const TextMetrics& metrics);
 
