@@ -400,13 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "good n\xc3\xa4"
                     "cht|"},
         SessionCase{"CutTakesTheSelectionOnly",
-                    {"gr\xc3\xbc\xc3\x9f"
-                     "e",
-                     Shift(K::Left), Shift(K::Left), Cut{}, Cut{}},
+                    {"gr\xc3\xbc\xc3\x9f", Shift(K::Left), Shift(K::Left), Cut{}, Cut{}},
                     "",
-                    "gr\xc3\xbc|",
-                    "\xc3\x9f"
-                    "e"}),
+                    "gr|",
+                    "\xc3\xbc\xc3\x9f"}),
     testing::CaseName{});
 
 TEST(TextTool, KeysOutsideTypingAreLeftToTheWindow) {

@@ -492,19 +492,11 @@ bool EditorView::event(QEvent* event) {
 
 void EditorView::keyPressEvent(QKeyEvent* event) {
     if (session_.EditingText()) {
-        const Qt::KeyboardModifiers held = event->modifiers();
-        if (ClipboardKey(*event)) {
-            // done
-        } else if (const std::optional<EditorKey> key = TextKey(event->key())) {
-            session_.Key(*key, {.shift = held.testFlag(Qt::ShiftModifier),
-                                .ctrl = held.testFlag(Qt::ControlModifier)});
-        } else if (!event->text().isEmpty() && event->text().front().isPrint()) {
-            session_.Type(event->text().toStdString());
+        if (ClipboardKey(*event) || TypeKey(*event)) {
+            AfterInput();
         } else {
             QAbstractScrollArea::keyPressEvent(event);
-            return;
         }
-        AfterInput();
         return;
     }
     if (event->key() == Qt::Key_Escape && drawing_ && session_.Key(EditorKey::Escape)) {
@@ -523,6 +515,20 @@ void EditorView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->ignore();
+}
+
+bool EditorView::TypeKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if (const std::optional<EditorKey> key = TextKey(event.key())) {
+        session_.Key(*key, {.shift = held.testFlag(Qt::ShiftModifier),
+                            .ctrl = held.testFlag(Qt::ControlModifier)});
+        return true;
+    }
+    if (!event.text().isEmpty() && event.text().front().isPrint()) {
+        session_.Type(event.text().toStdString());
+        return true;
+    }
+    return false;
 }
 
 bool EditorView::ClipboardKey(const QKeyEvent& event) {

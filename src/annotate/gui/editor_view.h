@@ -94,6 +94,8 @@ private:
     void AfterInput();
     // Ctrl+C, Ctrl+X and Ctrl+V on the text being typed; false for other keys.
     bool ClipboardKey(const QKeyEvent& event);
+    // The editing keys and typed characters; false for other keys.
+    bool TypeKey(const QKeyEvent& event);
     // The input method on while a text is typed, told where its caret is.
     void SyncInputMethod();
 
