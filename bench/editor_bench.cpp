@@ -8,6 +8,9 @@
 //  - DragRepaint/100 and /fit: a rectangle dragged over the picture, each pointer move to
 //    the end of its repaint (max_ms: the slowest move; goal 8 ms). Baseline: repainting the
 //    whole view once per move, as a view that does not track what changed would.
+//  - TypingRepaint/100 and /fit: a key typed into a text item on the 4K picture (a new line
+//    now and then), from the key press to the end of its repaint (max_ms: the slowest key;
+//    goal 8 ms on the window's thread). Baseline: repainting the whole view once per key.
 //  - Flatten50: 50 items flattened onto a 4K picture (the copy that is the result, the items
 //    drawn on it) against a plain copy of the picture. Goal: at most 40 ms.
 //  - FlattenCovered/pixelate and /redact: a 4K picture flattened with one pixelation (or
@@ -19,8 +22,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -175,15 +180,18 @@ void Mouse(QWidget* viewport, QEvent::Type type, QPointF at) {
     QApplication::sendEvent(viewport, &event);
 }
 
-void DragRepaint(benchmark::State& state, bool fit) {
-    if (!HaveDisplay(state)) {
-        return;
-    }
-    QtWaiter waiter;
-    auto open = Open(std::make_shared<const Bitmap>(Picture4k()), waiter);
-    EditorWindow& window = *open->window;
+// An editor on the 4K picture, maximized, at 100% or fit, with its paints counted.
+struct ShownEditor {
+    std::unique_ptr<OpenEditor> open;
+    std::unique_ptr<PaintCounter> paints;
+};
+
+ShownEditor ShowEditor(QtWaiter& waiter, bool fit) {
+    ShownEditor shown{Open(std::make_shared<const Bitmap>(Picture4k()), waiter), nullptr};
+    EditorWindow& window = *shown.open->window;
     window.showMaximized();
-    PaintCounter paints(window.View().viewport());
+    shown.paints = std::make_unique<PaintCounter>(window.View().viewport());
+    PaintCounter& paints = *shown.paints;
     paints.UntilPaintedAfter(0);
     EditorView& view = window.View();
     if (fit) {
@@ -195,6 +203,18 @@ void DragRepaint(benchmark::State& state, bool fit) {
     // A user's first drag comes after the window has been on the screen a moment: the X
     // server has taken the window's first full picture by then.
     waiter.Pump(std::chrono::milliseconds(300));
+    return shown;
+}
+
+void DragRepaint(benchmark::State& state, bool fit) {
+    if (!HaveDisplay(state)) {
+        return;
+    }
+    QtWaiter waiter;
+    const ShownEditor shown = ShowEditor(waiter, fit);
+    EditorWindow& window = *shown.open->window;
+    PaintCounter& paints = *shown.paints;
+    EditorView& view = window.View();
     window.Session().SetTool(ToolKind::Rectangle);
     QWidget* viewport = view.viewport();
     const QPointF from = view.ToViewport({200, 200});
@@ -226,6 +246,55 @@ void DragRepaint(benchmark::State& state, bool fit) {
     state.counters["max_at"] = slowestStep;
     state.counters["whole_view_ms"] = 1000.0 * whole / n;
     state.counters["speedup"] = whole / ours;
+    state.SetLabel("zoom " + std::to_string(qRound(view.Zoom() * 100)) + "%");
+}
+
+void TypeKey(QWidget* target, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void TypingRepaint(benchmark::State& state, bool fit) {
+    if (!HaveDisplay(state)) {
+        return;
+    }
+    QtWaiter waiter;
+    const ShownEditor shown = ShowEditor(waiter, fit);
+    EditorWindow& window = *shown.open->window;
+    PaintCounter& paints = *shown.paints;
+    EditorView& view = window.View();
+    window.Session().SetTool(ToolKind::Text);
+    QWidget* viewport = view.viewport();
+    const QPointF at = view.ToViewport({300, 300});
+    Mouse(viewport, QEvent::MouseButtonPress, at);
+    Mouse(viewport, QEvent::MouseButtonRelease, at);
+    paints.UntilPaintedAfter(paints.count);
+    double ours = 0.0;
+    double slowest = 0.0;
+    double whole = 0.0;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const bool newLine = step % 40 == 0;
+        const QString text = newLine ? QStringLiteral("\r") : QString(QChar(u'a' + step % 26));
+        const int before = paints.count;
+        const double t = Seconds([&] {
+            TypeKey(&view, newLine ? Qt::Key_Return : Qt::Key_A + step % 26, text);
+            paints.UntilPaintedAfter(before);
+        });
+        whole += Seconds([&] { viewport->repaint(); });
+        ours += t;
+        slowest = std::max(slowest, t);
+        state.SetIterationTime(t);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["max_ms"] = 1000.0 * slowest;
+    state.counters["whole_view_ms"] = 1000.0 * whole / n;
+    state.counters["speedup"] = whole / ours;
+    state.counters["characters"] = static_cast<double>(
+        window.Session().Items().empty() ? 0 : window.Session().Items().back().text.size());
     state.SetLabel("zoom " + std::to_string(qRound(view.Zoom() * 100)) + "%");
 }
 
@@ -340,6 +409,14 @@ BENCHMARK_CAPTURE(DragRepaint, 100, false)
     ->UseManualTime()
     ->Iterations(200);
 BENCHMARK_CAPTURE(DragRepaint, fit, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
+BENCHMARK_CAPTURE(TypingRepaint, 100, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
+BENCHMARK_CAPTURE(TypingRepaint, fit, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(200);

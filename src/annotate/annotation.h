@@ -17,6 +17,9 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// What a text item has behind it for legibility on a busy picture.
+enum class TextBacking { Box, Outline, None };
+
 // One drawn item, in picture pixels. Items are values: editing one makes a changed copy.
 struct Annotation {
     enum class Shape {
@@ -40,10 +43,11 @@ struct Annotation {
     // Redact, pixelate, blur: two opposite corners. Redact brush: the path as drawn.
     std::vector<Point> points;
     Rgba colour;
-    int width = 1;        // stroke width; pixelate: block side; blur: radius; text: unused
-    bool filled = false;  // rectangle and ellipse: filled with the colour
-    int fontSize = 0;     // text: pixel size of the font
-    std::string text;     // text: UTF-8, lines split by '\n'
+    int width = 1;  // stroke width; pixelate: block side; blur: radius; text: unused
+    bool filled = false;                      // rectangle and ellipse: filled with the colour
+    int fontSize = 0;                         // text: pixel size of the font
+    std::string text;                         // text: UTF-8, lines split by '\n'
+    TextBacking backing = TextBacking::None;  // text: a box or an outline behind it
 
     friend bool operator==(const Annotation&, const Annotation&) = default;
 };

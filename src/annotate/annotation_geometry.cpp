@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "annotate/redaction.h"
+#include "annotate/text_backing.h"
 
 namespace quill {
 
@@ -30,7 +31,9 @@ Rect PointsBox(const std::vector<Point>& points) {
 Rect TextBounds(const Annotation& item, const TextMetrics& metrics) {
     const Point at = item.points.empty() ? Point{} : item.points.front();
     const Size measured = metrics.Measure(item.text, item.fontSize);
-    return {at.x, at.y, std::max(measured.width, 1), std::max(measured.height, item.fontSize)};
+    return Inflated(
+        {at.x, at.y, std::max(measured.width, 1), std::max(measured.height, item.fontSize)},
+        BackdropOf(item).margin);
 }
 
 }  // namespace

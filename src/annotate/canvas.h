@@ -9,6 +9,15 @@
 
 namespace quill {
 
+// What sets a text off from a busy picture behind it: a box of `colour` reaching `margin`
+// past the text's lines, or an outline of `colour` `margin` wide around each glyph.
+struct TextBackdrop {
+    TextBacking kind = TextBacking::None;
+    Rgba colour;
+    int margin = 0;
+    friend bool operator==(const TextBackdrop&, const TextBackdrop&) = default;
+};
+
 // Where a document is drawn: the editor's view (scaled, clipped to what changed), a
 // flattened copy of the picture, or a recording fake in tests. Coordinates are picture
 // pixels; a canvas maps them to its own device.
@@ -29,8 +38,9 @@ public:
     virtual void StrokePath(const std::vector<Point>& points, Rgba colour, int width,
                             Blend blend) = 0;
     virtual void FillPolygon(const std::vector<Point>& points, Rgba colour) = 0;
-    // `text`'s lines from the top-left corner `at`.
-    virtual void DrawText(Point at, const std::string& text, Rgba colour, int fontSize) = 0;
+    // `text`'s lines from the top-left corner `at`, over `backdrop`.
+    virtual void DrawText(Point at, const std::string& text, Rgba colour, int fontSize,
+                          const TextBackdrop& backdrop) = 0;
 };
 
 // How large a text is drawn: the core needs it to hit-test and bound text items.
@@ -38,6 +48,11 @@ class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
     virtual Size Measure(const std::string& text, int fontSize) const = 0;
+    // How far one line of text advances: where a caret after it stands, trailing spaces
+    // included.
+    virtual int Advance(const std::string& line, int fontSize) const {
+        return Measure(line, fontSize).width;
+    }
 };
 
 }  // namespace quill

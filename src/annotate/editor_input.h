@@ -13,7 +13,14 @@ struct PointerInput {
 
 // The keys the editor's core acts on; the window handles the rest (Enter, Escape outside
 // text, shortcuts).
-enum class EditorKey { Delete, Backspace, Left, Right, Home, End, Enter, Escape };
+enum class EditorKey { Delete, Backspace, Left, Right, Home, End, Enter, Escape, Up, Down };
+
+// Modifiers of a key while text is typed: Shift extends the selection, Ctrl goes by words
+// (Left, Right, Backspace, Delete) or to the text's ends (Home, End).
+struct KeyModifiers {
+    bool shift = false;
+    bool ctrl = false;
+};
 
 // Which part of an item a handle drags.
 enum class Handle {

@@ -11,6 +11,7 @@
 #include "annotate/item_drag.h"
 #include "annotate/render.h"
 #include "annotate/text_editing.h"
+#include "annotate/typed_text.h"
 
 namespace quill {
 
@@ -19,12 +20,6 @@ namespace {
 int DefaultGripSize(const Bitmap& picture) {
     return std::max(7, std::min(picture.width, picture.height) / 150);
 }
-
-// The text item being typed into.
-struct TextEdit {
-    size_t index = 0;
-    TextEditing text;
-};
 
 // A crop tool drag: where it began and the rectangle so far (empty until it spans some).
 struct CropDrag {
@@ -50,7 +45,7 @@ struct EditorSession::State {
     int drawingWidth = 1;
     std::optional<ItemDrag> itemDrag;
     std::optional<CropDrag> cropDrag;
-    std::optional<TextEdit> textEdit;
+    std::optional<TypedText> textEdit;
     mutable CoveredPicture covered;  // what the view shows of the covers
 
     Size PictureSize() const { return {picture->width, picture->height}; }
@@ -113,6 +108,7 @@ struct EditorSession::State {
         item.colour = style.colour;
         item.width = style.width;
         item.fontSize = style.fontSize;
+        item.backing = style.backing;
         doc.Add(std::move(item));
         OpenText(doc.Items().size() - 1);
     }
@@ -120,23 +116,34 @@ struct EditorSession::State {
     void OpenText(size_t index) {
         doc.Select(index);
         doc.MarkItem(index);  // its grips give way to the caret
-        textEdit = TextEdit{index, TextEditing(ItemAt(index).text)};
+        textEdit = TypedText(index, ItemAt(index).text);
     }
 
-    std::optional<Rect> Caret() const {
+    const Annotation& TypedItem() const { return ItemAt(textEdit->Index()); }
+
+    std::optional<TypingMarks> Marks() const {
         if (!textEdit) {
             return std::nullopt;
         }
-        const Annotation& item = ItemAt(textEdit->index);
-        return CaretRect(textEdit->text, item.points.front(), item.fontSize, doc.Metrics());
+        return textEdit->Marks(TypedItem(), doc.Metrics());
     }
 
+    void MarkTyping() {
+        if (const std::optional<TypingMarks> marks = Marks()) {
+            doc.Mark(marks->caret);
+            for (const Rect& r : marks->selection) {
+                doc.Mark(r);
+            }
+        }
+    }
+
+    // The item shows the text typed so far, with a composition in progress.
     void ApplyText() {
-        doc.Mark(Caret().value_or(Rect{}));
-        Annotation item = ItemAt(textEdit->index);
-        item.text = textEdit->text.Text();
-        doc.Replace(textEdit->index, std::move(item));
-        doc.Mark(Caret().value_or(Rect{}));
+        MarkTyping();
+        Annotation item = TypedItem();
+        item.text = textEdit->Editing().Shown();
+        doc.Replace(textEdit->Index(), std::move(item));
+        MarkTyping();
     }
 
     // Ends typing: an emptied text goes, and what changed is one step.
@@ -144,8 +151,10 @@ struct EditorSession::State {
         if (!textEdit) {
             return;
         }
-        doc.Mark(Caret().value_or(Rect{}));
-        const size_t index = textEdit->index;
+        textEdit->Editing().Compose({});  // a composition not committed is dropped
+        ApplyText();
+        MarkTyping();
+        const size_t index = textEdit->Index();
         textEdit.reset();
         if (ItemAt(index).text.empty()) {
             doc.Erase(index);
@@ -222,6 +231,7 @@ struct EditorSession::State {
         item.colour = style.colour;
         if (item.shape == Annotation::Shape::Text) {
             item.fontSize = style.fontSize;
+            item.backing = style.backing;
         } else {
             item.width = std::max(style.width, 1);
         }
@@ -314,9 +324,10 @@ void EditorSession::Press(const PointerInput& input) {
     s_->CancelGesture();
     const ToolKind tool = s_->GestureTool(input);
     if (s_->textEdit) {
-        const Annotation& typed = s_->ItemAt(s_->textEdit->index);
-        if (tool == ToolKind::Text &&
-            ItemContains(typed, input.at, s_->doc.Tolerance(), s_->doc.Metrics())) {
+        const Annotation& typed = s_->TypedItem();
+        if (ItemContains(typed, input.at, s_->doc.Tolerance(), s_->doc.Metrics())) {
+            s_->textEdit->Press(input.at, input.shift, typed, s_->doc.Metrics());
+            s_->ApplyText();
             return;
         }
         s_->FinishText();
@@ -338,15 +349,34 @@ void EditorSession::Press(const PointerInput& input) {
 }
 
 void EditorSession::Move(const PointerInput& input) {
+    if (s_->textEdit && s_->textEdit->Selecting()) {
+        s_->textEdit->DragTo(input.at, s_->TypedItem(), s_->doc.Metrics());
+        s_->ApplyText();
+        return;
+    }
     s_->DragTo(input);
 }
 
 void EditorSession::Release(const PointerInput& input) {
+    if (s_->textEdit && s_->textEdit->Selecting()) {
+        Move(input);
+        s_->textEdit->Release();
+        return;
+    }
     s_->DragTo(input);
     s_->FinishGesture();
 }
 
 void EditorSession::DoubleClick(const PointerInput& input) {
+    if (s_->textEdit) {
+        const Annotation& typed = s_->TypedItem();
+        if (!typed.text.empty() &&
+            ItemContains(typed, input.at, s_->doc.Tolerance(), s_->doc.Metrics())) {
+            s_->textEdit->SelectWordAt(input.at, typed, s_->doc.Metrics());
+            s_->ApplyText();
+            return;
+        }
+    }
     s_->CancelGesture();
     s_->FinishText();
     const std::optional<size_t> hit = s_->doc.ItemAt(input.at);
@@ -374,12 +404,12 @@ void EditorSession::SetGripSize(int pixels) {
     s_->doc.SetGripSize(pixels);
 }
 
-bool EditorSession::Key(EditorKey key) {
+bool EditorSession::Key(EditorKey key, KeyModifiers modifiers) {
     if (s_->textEdit) {
         if (key == EditorKey::Escape) {
             s_->FinishText();
         } else {
-            s_->textEdit->text.Key(key);
+            s_->textEdit->Key(key, modifiers, s_->TypedItem(), s_->doc.Metrics());
             s_->ApplyText();
         }
         return true;
@@ -400,9 +430,57 @@ bool EditorSession::Key(EditorKey key) {
 
 void EditorSession::Type(const std::string& utf8) {
     if (s_->textEdit) {
-        s_->textEdit->text.Insert(utf8);
+        s_->textEdit->Editing().Insert(utf8);
+        s_->textEdit->Edited();
         s_->ApplyText();
     }
+}
+
+void EditorSession::InsertText(const std::string& utf8) {
+    std::string lines;
+    lines.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r') {
+            lines += '\n';
+            i += i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 1 : 0;
+        } else {
+            lines += utf8[i] == '\t' ? ' ' : utf8[i];
+        }
+    }
+    Type(lines);
+}
+
+bool EditorSession::DeleteSelection() {
+    if (!s_->textEdit || !s_->textEdit->Editing().DeleteSelection()) {
+        return false;
+    }
+    s_->textEdit->Edited();
+    s_->ApplyText();
+    return true;
+}
+
+std::string EditorSession::SelectedText() const {
+    return s_->textEdit ? s_->textEdit->Editing().SelectedText() : std::string();
+}
+
+void EditorSession::Compose(const Composition& step) {
+    if (s_->textEdit) {
+        s_->textEdit->Editing().Compose(step);
+        s_->textEdit->Edited();
+        s_->ApplyText();
+    }
+}
+
+std::optional<Rect> EditorSession::TextCaret() const {
+    const std::optional<TypingMarks> marks = s_->Marks();
+    return marks ? std::optional<Rect>(marks->caret) : std::nullopt;
+}
+
+std::optional<SurroundingText> EditorSession::TextAroundCaret() const {
+    if (!s_->textEdit) {
+        return std::nullopt;
+    }
+    return s_->textEdit->Editing().Surrounding();
 }
 
 bool EditorSession::EditingText() const {
@@ -448,9 +526,11 @@ void EditorSession::Render(Canvas& canvas, const Rect& area, bool decorations) c
         scene.grips = GripsOf(s.ItemAt(*s.doc.Selected()), s.doc.Metrics());
     }
     scene.gripSize = s.doc.GripSize();
-    scene.caret = s.Caret();
-    if (s.textEdit) {
-        scene.caretColour = s.ItemAt(s.textEdit->index).colour;
+    if (const std::optional<TypingMarks> marks = s.Marks()) {
+        scene.caret = marks->caret;
+        scene.textSelection = marks->selection;
+        scene.composing = marks->composing;
+        scene.caretColour = s.TypedItem().colour;
     }
     scene.crop = s.ShownCrop();
     if (decorations) {  // a flattened copy applies the covers on its own pixels

@@ -8,6 +8,7 @@
 #include "annotate/annotation.h"
 #include "annotate/canvas.h"
 #include "annotate/editor_input.h"
+#include "annotate/text_editing.h"
 #include "annotate/tool_kind.h"
 #include "annotate/tool_settings.h"
 #include "support/bitmap.h"
@@ -63,10 +64,23 @@ public:
 
     // Keys and typed text: while editing text they edit it; otherwise Delete and Backspace
     // remove the selected item and Escape drops a drag in progress. Returns whether the
-    // key was used.
-    bool Key(EditorKey key);
+    // key was used. While text is typed, a press in it places the caret (Shift: the
+    // selection runs there), a drag selects and a double click selects a word.
+    bool Key(EditorKey key, KeyModifiers modifiers = {});
     void Type(const std::string& utf8);
     bool EditingText() const;
+
+    // The clipboard's side of the text being typed (the window reaches the clipboard):
+    // the selected text, text put in place of the selection (line ends made '\n', tabs
+    // spaces), and removing the selection. Nothing happens when no text is typed.
+    std::string SelectedText() const;
+    void InsertText(const std::string& utf8);
+    bool DeleteSelection();
+    // An input method's step on the text being typed, and what it asks about it: where the
+    // caret is (picture pixels) and the caret's line.
+    void Compose(const Composition& step);
+    std::optional<Rect> TextCaret() const;
+    std::optional<SurroundingText> TextAroundCaret() const;
 
     std::optional<size_t> Selected() const;
     void ClearSelection();

@@ -4,6 +4,7 @@
 
 #include "annotate/annotation_geometry.h"
 #include "annotate/redaction.h"
+#include "annotate/text_backing.h"
 
 namespace quill {
 
@@ -14,6 +15,7 @@ constexpr Rgba kGripFill{255, 255, 255, 255};
 constexpr Rgba kGripOutline{40, 40, 40, 255};
 constexpr Rgba kCropOutline{255, 255, 255, 255};
 constexpr Rgba kCoverOutline{128, 128, 128, 255};
+constexpr Rgba kTextSelection{40, 120, 255, 100};
 
 void DrawCropShade(Canvas& canvas, const Rect& picture, const Rect& crop, const Rect& area,
                    int lineWidth) {
@@ -70,7 +72,7 @@ void DrawItem(Canvas& canvas, const Annotation& item) {
             return;
         case Annotation::Shape::Text:
             if (!p.empty() && !item.text.empty()) {
-                canvas.DrawText(p[0], item.text, item.colour, item.fontSize);
+                canvas.DrawText(p[0], item.text, item.colour, item.fontSize, BackdropOf(item));
             }
             return;
         case Annotation::Shape::Redact:
@@ -128,6 +130,14 @@ void RenderScene(Canvas& canvas, const Scene& scene, const Rect& area, bool deco
     }
     if (scene.caret) {
         canvas.FillRect(*scene.caret, scene.caretColour);
+    }
+    for (const Rect& r : scene.textSelection) {
+        canvas.FillRect(r, kTextSelection);
+    }
+    // Under the composition, a line as thick as the caret.
+    for (const Rect& r : scene.composing) {
+        const int thickness = scene.caret ? scene.caret->width : 1;
+        canvas.FillRect({r.x, r.Bottom() - thickness, r.width, thickness}, scene.caretColour);
     }
 }
 

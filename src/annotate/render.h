@@ -21,7 +21,9 @@ struct Scene {
     int gripSize = 8;           // a grip's side, also the scale of the other marks
     std::optional<Rect> caret;  // while a text is being typed
     Rgba caretColour;
-    std::optional<Rect> crop;  // shown (dimmed outside) when set
+    std::optional<Rect> crop;         // shown (dimmed outside) when set
+    std::vector<Rect> textSelection;  // the selected part of the text being typed
+    std::vector<Rect> composing;      // an input method's composition, underlined
     // The picture with the covers among the items applied (redaction.h); null when the
     // canvas holds them already (the flattened copy) or there are none.
     const Bitmap* covered = nullptr;
@@ -32,9 +34,8 @@ struct Scene {
 void DrawItem(Canvas& canvas, const Annotation& item);
 
 // The picture within `area`, the covers' pixels from `covered`, the other items meeting
-// `area` in order and the draft; with
-// `decorations` then the dimmed outside of the crop and its outline, the grips and the
-// caret.
+// `area` in order and the draft; with `decorations` then the dimmed outside of the crop and
+// its outline, the grips, the caret, the text's selection and the composition's underline.
 void RenderScene(Canvas& canvas, const Scene& scene, const Rect& area, bool decorations,
                  const TextMetrics& metrics);
 

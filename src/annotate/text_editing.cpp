@@ -2,48 +2,19 @@
 
 #include <algorithm>
 
+#include "annotate/text_boundaries.h"
+#include "annotate/text_layout.h"
+#include "support/text_codec.h"
+
 namespace quill {
 
 namespace {
 
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 character at `i`, 0 when the bytes there are not one.
-size_t CharacterLength(const std::string& s, size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    size_t length = 0;
-    if (lead < 0x80) {
-        length = 1;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-    }
-    if (length == 0 || i + length > s.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if (!IsContinuation(s[i + k])) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-}  // namespace
-
-TextEditing::TextEditing(const std::string& text) {
-    Insert(text);
-}
-
-void TextEditing::Insert(const std::string& utf8) {
+// Well-formed characters only, without control characters other than '\n'.
+std::string Cleaned(const std::string& utf8) {
     std::string clean;
     for (size_t i = 0; i < utf8.size();) {
-        const size_t length = CharacterLength(utf8, i);
+        const size_t length = Utf8SequenceLength(utf8, i);
         if (length == 0) {
             ++i;
             continue;
@@ -54,41 +25,149 @@ void TextEditing::Insert(const std::string& utf8) {
         }
         i += length;
     }
-    text_.insert(caret_, clean);
-    caret_ += clean.size();
+    return clean;
 }
 
-bool TextEditing::Key(EditorKey key) {
+}  // namespace
+
+TextEditing::TextEditing(const std::string& text) {
+    Insert(text);
+}
+
+std::string TextEditing::SelectedText() const {
+    return text_.substr(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+void TextEditing::Insert(const std::string& utf8) {
+    preedit_.clear();
+    preeditCaret_ = 0;
+    const std::string clean = Cleaned(utf8);
+    DeleteSelection();
+    text_.insert(caret_, clean);
+    caret_ += clean.size();
+    anchor_ = caret_;
+}
+
+bool TextEditing::Remove(size_t from, size_t to) {
+    if (from >= to) {
+        return false;
+    }
+    text_.erase(from, to - from);
+    caret_ = from;
+    anchor_ = from;
+    return true;
+}
+
+bool TextEditing::DeleteSelection() {
+    return Remove(SelectionStart(), SelectionEnd());
+}
+
+std::optional<size_t> TextEditing::MoveTarget(EditorKey key, KeyModifiers modifiers) const {
+    switch (key) {
+        case EditorKey::Left:
+            if (HasSelection() && !modifiers.shift) {
+                return SelectionStart();
+            }
+            return modifiers.ctrl ? PreviousWordStart(text_, caret_)
+                                  : PreviousCharacter(text_, caret_);
+        case EditorKey::Right:
+            if (HasSelection() && !modifiers.shift) {
+                return SelectionEnd();
+            }
+            return modifiers.ctrl ? NextWordStart(text_, caret_) : NextCharacter(text_, caret_);
+        case EditorKey::Home:
+            return modifiers.ctrl ? 0 : LineStart(caret_);
+        case EditorKey::End:
+            return modifiers.ctrl ? text_.size() : LineEnd(caret_);
+        default:
+            return std::nullopt;
+    }
+}
+
+bool TextEditing::Key(EditorKey key, KeyModifiers modifiers) {
+    preedit_.clear();
+    preeditCaret_ = 0;
     switch (key) {
         case EditorKey::Backspace:
-            if (caret_ > 0) {
-                const size_t from = PreviousBoundary(caret_);
-                text_.erase(from, caret_ - from);
-                caret_ = from;
+            if (!DeleteSelection()) {
+                Remove(modifiers.ctrl ? PreviousWordStart(text_, caret_)
+                                      : PreviousCharacter(text_, caret_),
+                       caret_);
             }
             return true;
         case EditorKey::Delete:
-            text_.erase(caret_, NextBoundary(caret_) - caret_);
-            return true;
-        case EditorKey::Left:
-            caret_ = PreviousBoundary(caret_);
-            return true;
-        case EditorKey::Right:
-            caret_ = NextBoundary(caret_);
-            return true;
-        case EditorKey::Home:
-            caret_ = LineStart();
-            return true;
-        case EditorKey::End:
-            caret_ = LineEnd();
+            if (!DeleteSelection()) {
+                Remove(caret_, modifiers.ctrl ? NextWordStart(text_, caret_)
+                                              : NextCharacter(text_, caret_));
+            }
             return true;
         case EditorKey::Enter:
             Insert("\n");
             return true;
         case EditorKey::Escape:
+        case EditorKey::Up:
+        case EditorKey::Down:
             return false;
+        default:
+            MoveTo(*MoveTarget(key, modifiers), modifiers.shift);
+            return true;
     }
-    return false;
+}
+
+void TextEditing::MoveTo(size_t offset, bool extend) {
+    offset = std::min(offset, text_.size());
+    // Back to the boundary at or before the offset.
+    size_t boundary = LineStart(offset);
+    while (boundary < offset) {
+        const size_t next = NextCharacter(text_, boundary);
+        if (next > offset) {
+            break;
+        }
+        boundary = next;
+    }
+    caret_ = boundary;
+    if (!extend) {
+        anchor_ = caret_;
+    }
+}
+
+void TextEditing::SelectWordAt(size_t offset) {
+    const ByteRange word = WordAround(text_, offset);
+    anchor_ = word.from;
+    caret_ = word.to;
+}
+
+void TextEditing::Compose(const Composition& step) {
+    preedit_.clear();
+    preeditCaret_ = 0;
+    if (!step.commit.empty() || !step.preedit.empty() || step.replaceLength > 0) {
+        DeleteSelection();
+    }
+    if (step.replaceLength > 0) {
+        const auto from = static_cast<std::ptrdiff_t>(caret_) + step.replaceFrom;
+        const size_t start = static_cast<size_t>(std::max<std::ptrdiff_t>(from, 0));
+        MoveTo(start, false);
+        MoveTo(std::min(caret_ + step.replaceLength, text_.size()), true);
+        DeleteSelection();
+    }
+    if (!step.commit.empty()) {
+        Insert(step.commit);
+    }
+    preedit_ = Cleaned(step.preedit);
+    preeditCaret_ = std::min(step.preeditCaret, preedit_.size());
+}
+
+std::string TextEditing::Shown() const {
+    std::string shown = text_;
+    shown.insert(caret_, preedit_);
+    return shown;
+}
+
+SurroundingText TextEditing::Surrounding() const {
+    const size_t start = LineStart(caret_);
+    const size_t end = LineEnd(caret_);
+    return {text_.substr(start, end - start), caret_ - start,
+            std::clamp(anchor_, start, end) - start};
 }
 
 size_t TextEditing::CaretLine() const {
@@ -96,46 +175,21 @@ size_t TextEditing::CaretLine() const {
 }
 
 std::string TextEditing::LineBeforeCaret() const {
-    return text_.substr(LineStart(), caret_ - LineStart());
+    return text_.substr(LineStart(caret_), caret_ - LineStart(caret_));
 }
 
-size_t TextEditing::PreviousBoundary(size_t from) const {
-    if (from == 0) {
-        return 0;
-    }
-    size_t i = from - 1;
-    while (i > 0 && IsContinuation(text_[i])) {
-        --i;
-    }
-    return i;
-}
-
-size_t TextEditing::NextBoundary(size_t from) const {
-    if (from >= text_.size()) {
-        return text_.size();
-    }
-    size_t i = from + 1;
-    while (i < text_.size() && IsContinuation(text_[i])) {
-        ++i;
-    }
-    return i;
-}
-
-size_t TextEditing::LineStart() const {
-    const size_t newline = caret_ == 0 ? std::string::npos : text_.rfind('\n', caret_ - 1);
+size_t TextEditing::LineStart(size_t at) const {
+    const size_t newline = at == 0 ? std::string::npos : text_.rfind('\n', at - 1);
     return newline == std::string::npos ? 0 : newline + 1;
 }
 
-size_t TextEditing::LineEnd() const {
-    const size_t newline = text_.find('\n', caret_);
+size_t TextEditing::LineEnd(size_t at) const {
+    const size_t newline = text_.find('\n', at);
     return newline == std::string::npos ? text_.size() : newline;
 }
 
 Rect CaretRect(const TextEditing& editing, Point at, int fontSize, const TextMetrics& metrics) {
-    const int lineHeight = std::max(metrics.Measure("X", fontSize).height, 1);
-    const int before = metrics.Measure(editing.LineBeforeCaret(), fontSize).width;
-    const int line = static_cast<int>(editing.CaretLine());
-    return {at.x + before, at.y + line * lineHeight, std::max(1, fontSize / 12), lineHeight};
+    return TextLayout(editing.Shown(), at, fontSize, metrics).CaretBox(editing.ShownCaret());
 }
 
 }  // namespace quill

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "annotate/text_backing.h"
+
 namespace quill {
 
 namespace {
@@ -108,6 +110,8 @@ void LoadField(ToolStyle& style, const std::string& field, const std::string& va
         style.width = ParseNumber(value, kMaxWidth).value_or(style.width);
     } else if (field == "fontSize") {
         style.fontSize = ParseNumber(value, kMaxFontSize).value_or(style.fontSize);
+    } else if (field == "backing") {
+        style.backing = BackingNamed(value).value_or(style.backing);
     } else if (field == "filled") {
         if (const auto flag = ParseNumber(value, 1)) {
             style.filled = *flag == 1;
@@ -156,6 +160,7 @@ std::map<std::string, std::string> ToolSettings::Save() const {
         entries[key("width")] = std::to_string(style.width);
         entries[key("filled")] = std::to_string(style.filled ? 1 : 0);
         entries[key("fontSize")] = std::to_string(style.fontSize);
+        entries[key("backing")] = BackingName(style.backing);
     }
     return entries;
 }

@@ -17,6 +17,7 @@ struct ToolStyle {
     int width = 0;
     bool filled = false;
     int fontSize = 0;
+    TextBacking backing = TextBacking::Box;  // text: what sets it off from the picture
     friend bool operator==(const ToolStyle&, const ToolStyle&) = default;
 };
 

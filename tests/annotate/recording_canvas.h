@@ -28,6 +28,7 @@ struct CanvasCall {
     Canvas::Blend blend = Canvas::Blend::Normal;
     std::string text{};
     int fontSize = 0;
+    TextBackdrop backdrop{};
     friend bool operator==(const CanvasCall&, const CanvasCall&) = default;
 };
 
@@ -43,7 +44,10 @@ inline void PrintTo(const CanvasCall& c, std::ostream* out) {
     *out << "} rgba(" << int{c.colour.r} << "," << int{c.colour.g} << "," << int{c.colour.b} << ","
          << int{c.colour.a} << ") width " << c.width
          << (c.blend == Canvas::Blend::Multiply ? " multiply" : "") << " text '" << c.text
-         << "' size " << c.fontSize;
+         << "' size " << c.fontSize << " backdrop " << static_cast<int>(c.backdrop.kind) << " rgba("
+         << int{c.backdrop.colour.r} << "," << int{c.backdrop.colour.g} << ","
+         << int{c.backdrop.colour.b} << "," << int{c.backdrop.colour.a} << ") margin "
+         << c.backdrop.margin;
 }
 
 // Records every call in order.
@@ -91,12 +95,14 @@ public:
     void FillPolygon(const std::vector<Point>& points, Rgba colour) override {
         calls.push_back({.kind = Kind::FillPolygon, .points = points, .colour = colour});
     }
-    void DrawText(Point at, const std::string& text, Rgba colour, int fontSize) override {
+    void DrawText(Point at, const std::string& text, Rgba colour, int fontSize,
+                  const TextBackdrop& backdrop) override {
         calls.push_back({.kind = Kind::DrawText,
                          .points = {at},
                          .colour = colour,
                          .text = text,
-                         .fontSize = fontSize});
+                         .fontSize = fontSize,
+                         .backdrop = backdrop});
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "annotate/annotation_geometry.h"
 #include "editor_fixture.h"
 #include "recording_canvas.h"
 
@@ -41,12 +42,17 @@ CanvasCall Path(std::vector<Point> points, Rgba colour, int width,
 CanvasCall Polygon(std::vector<Point> points, Rgba colour) {
     return {.kind = Kind::FillPolygon, .points = std::move(points), .colour = colour};
 }
-CanvasCall Text(Point at, std::string text, Rgba colour, int size) {
+// The text tool's default backing behind red 14-pixel text.
+const TextBackdrop kWhiteBox{TextBacking::Box, kWhite, 3};
+
+CanvasCall Text(Point at, std::string text, Rgba colour, int size,
+                TextBackdrop backdrop = kWhiteBox) {
     return {.kind = Kind::DrawText,
             .points = {at},
             .colour = colour,
             .text = std::move(text),
-            .fontSize = size};
+            .fontSize = size,
+            .backdrop = backdrop};
 }
 
 // A rectangle, a highlighter stroke, a text and an arrow (drawn last, so selected).
@@ -160,6 +166,64 @@ TEST(Render, TheCaretFollowsTheTypedText) {
     EXPECT_EQ(canvas.calls,
               (std::vector{Picture({0, 0, 800, 600}), Text({50, 50}, "ab\nc", kRed, 14),
                            Fill({57, 64, 1, 14}, kRed)}));
+}
+
+// While typing: the caret, the selection tinted over the text, and an input method's
+// composition underlined in the text's colour with the caret within it.
+TEST(Render, TheSelectionAndACompositionAreMarked) {
+    const Rgba selection{40, 120, 255, 100};
+    Editor editor;
+    editor.session.SetTool(ToolKind::Text);
+    editor.Click({10, 10});
+    editor.session.Type("abcd\nef");
+    editor.session.Key(EditorKey::Up, {.shift = true});
+    const auto render = [&] {
+        RecordingCanvas canvas;
+        editor.session.Render(canvas, {0, 0, 800, 600}, true);
+        return canvas.calls;
+    };
+    EXPECT_EQ(render(),
+              (std::vector{Picture({0, 0, 800, 600}), Text({10, 10}, "abcd\nef", kRed, 14),
+                           Fill({24, 10, 1, 14}, kRed), Fill({24, 10, 17, 14}, selection),
+                           Fill({10, 24, 14, 14}, selection)}));
+    editor.session.Compose({.preedit = "xyz", .preeditCaret = 1});
+    EXPECT_EQ(render(), (std::vector{Picture({0, 0, 800, 600}), Text({10, 10}, "abxyz", kRed, 14),
+                                     Fill({31, 10, 1, 14}, kRed), Fill({24, 23, 21, 1}, kRed)}));
+    editor.session.Key(EditorKey::Escape);
+    EXPECT_EQ(editor.session.Items().front().text, "ab") << "an uncommitted composition goes";
+}
+
+// Light text gets a dark backing and dark text a white one, reaching further for larger
+// text; the item's bounds take the backing in.
+TEST(Render, TextIsDrawnOverItsBacking) {
+    const Rgba dark{20, 20, 20, 255};
+    struct Case {
+        Rgba colour;
+        int fontSize;
+        TextBacking backing;
+        TextBackdrop backdrop;
+    };
+    const std::vector<Case> cases = {
+        {kRed, 14, TextBacking::Box, kWhiteBox},
+        {kYellow, 50, TextBacking::Box, {TextBacking::Box, dark, 10}},
+        {{0, 0, 0, 255}, 48, TextBacking::Outline, {TextBacking::Outline, kWhite, 4}},
+        {kWhite, 14, TextBacking::Outline, {TextBacking::Outline, dark, 2}},
+        {kRed, 14, TextBacking::None, {}},
+    };
+    testing::FixedWidthMetrics metrics;
+    for (const Case& c : cases) {
+        Annotation item = testing::Item(Annotation::Shape::Text, {{100, 100}}, c.colour);
+        item.text = "ab";
+        item.fontSize = c.fontSize;
+        item.backing = c.backing;
+        RecordingCanvas canvas;
+        DrawItem(canvas, item);
+        EXPECT_EQ(canvas.calls,
+                  std::vector{Text({100, 100}, "ab", c.colour, c.fontSize, c.backdrop)});
+        const int m = c.backdrop.margin;
+        EXPECT_EQ(ItemBounds(item, metrics),
+                  (Rect{100 - m, 100 - m, c.fontSize + 2 * m, c.fontSize + 2 * m}));
+    }
 }
 
 TEST(Render, FilledShapesAndEllipses) {

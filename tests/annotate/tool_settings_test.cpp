@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace quill {
@@ -66,6 +67,24 @@ TEST(ToolSettings, SaveAndLoadRoundTrip) {
     for (const ToolKind tool : kAllTools) {
         EXPECT_EQ(loaded.StyleOf(tool), settings.StyleOf(tool)) << static_cast<int>(tool);
     }
+}
+
+// Text has a box behind it unless the user chose otherwise, and the choice is kept.
+TEST(ToolSettings, TheTextsBackingIsABoxByDefaultAndKept) {
+    ToolSettings settings;
+    EXPECT_EQ(settings.StyleOf(ToolKind::Text).backing, TextBacking::Box);
+    for (const auto& [backing, stored] :
+         {std::pair{TextBacking::Outline, "outline"}, std::pair{TextBacking::None, "none"},
+          std::pair{TextBacking::Box, "box"}}) {
+        ToolStyle style = settings.StyleOf(ToolKind::Text);
+        style.backing = backing;
+        settings.SetStyle(ToolKind::Text, style);
+        const auto entries = settings.Save();
+        EXPECT_EQ(entries.at("text.backing"), stored);
+        EXPECT_EQ(ToolSettings::Load(entries).StyleOf(ToolKind::Text).backing, backing);
+    }
+    EXPECT_EQ(ToolSettings::Load({{"text.backing", "shadow"}}).StyleOf(ToolKind::Text).backing,
+              TextBacking::Box);
 }
 
 TEST(ToolSettings, LoadIgnoresMalformedAndUnknownEntries) {

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -85,6 +86,12 @@ constexpr std::array<PaletteColour, 9> kPalette = {{
     {"Black", 0xff000000},
     {"Grey", 0xff808080},
     {"White", 0xffffffff},
+}};
+
+constexpr std::array<std::pair<TextBacking, const char*>, 3> kBackings = {{
+    {TextBacking::Box, "Box"},
+    {TextBacking::Outline, "Outline"},
+    {TextBacking::None, "No backing"},
 }};
 
 QIcon Swatch(const QColor& colour) {
@@ -186,6 +193,17 @@ void EditorToolBar::AddSettings() {
     fontSize_->setToolTip(QStringLiteral("Text size in picture pixels"));
     fontSizeAction_ = addWidget(fontSize_);
     connect(fontSize_, &QSpinBox::valueChanged, this, &EditorToolBar::SettingsChanged);
+
+    backing_ = new QComboBox(this);
+    backing_->setObjectName(QStringLiteral("textBackingBox"));
+    backing_->setToolTip(
+        QStringLiteral("What sets the text off from the picture: a box behind it, an outline "
+                       "around its letters, or nothing"));
+    for (const auto& [kind, caption] : kBackings) {
+        backing_->addItem(QString::fromLatin1(caption), static_cast<int>(kind));
+    }
+    backingAction_ = addWidget(backing_);
+    connect(backing_, &QComboBox::currentIndexChanged, this, &EditorToolBar::SettingsChanged);
 }
 
 QMenu* EditorToolBar::ColourMenu() {
@@ -225,6 +243,7 @@ void EditorToolBar::SettingsChanged() {
     style_.width = width_->value();
     style_.filled = fill_->isChecked();
     style_.fontSize = fontSize_->value();
+    style_.backing = static_cast<TextBacking>(backing_->currentData().toInt());
     emit styleChanged(style_);
 }
 
@@ -237,6 +256,7 @@ void EditorToolBar::Show(ToolKind tool, const ToolStyle& style) {
     width_->setValue(std::max(style.width, 1));
     fill_->setChecked(style.filled);
     fontSize_->setValue(std::max(style.fontSize, fontSize_->minimum()));
+    backing_->setCurrentIndex(backing_->findData(static_cast<int>(style.backing)));
     colourAction_->setVisible(HasColour(tool));
     widthAction_->setVisible(HasWidth(tool));
     const auto [prefix, tip] = WidthText(tool);
@@ -244,6 +264,7 @@ void EditorToolBar::Show(ToolKind tool, const ToolStyle& style) {
     width_->setToolTip(tip);
     fillAction_->setVisible(HasFill(tool));
     fontSizeAction_->setVisible(HasFontSize(tool));
+    backingAction_->setVisible(HasFontSize(tool));
     showing_ = false;
 }
 

@@ -9,13 +9,14 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QSpinBox;
 class QToolButton;
 
 namespace quill {
 
 // The editor's tools, each with its one-key shortcut, and the current tool's settings:
-// colour (a palette and a custom colour), width, fill, font size.
+// colour (a palette and a custom colour), width, fill, font size, what is behind a text.
 class EditorToolBar : public QToolBar {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ private:
     QSpinBox* width_ = nullptr;
     QCheckBox* fill_ = nullptr;
     QSpinBox* fontSize_ = nullptr;
+    QComboBox* backing_ = nullptr;
+    QAction* backingAction_ = nullptr;
     QAction* widthAction_ = nullptr;
     QAction* fillAction_ = nullptr;
     QAction* fontSizeAction_ = nullptr;

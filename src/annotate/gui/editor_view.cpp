@@ -1,5 +1,9 @@
 #include "annotate/gui/editor_view.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -87,9 +91,36 @@ std::optional<EditorKey> TextKey(int key) {
             return EditorKey::Enter;
         case Qt::Key_Escape:
             return EditorKey::Escape;
+        case Qt::Key_Up:
+            return EditorKey::Up;
+        case Qt::Key_Down:
+            return EditorKey::Down;
         default:
             return std::nullopt;
     }
+}
+
+// Keys with Ctrl that act on the text being typed rather than on the window's shortcuts.
+bool TextShortcut(const QKeyEvent& event) {
+    if (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Cut) ||
+        event.matches(QKeySequence::Paste)) {
+        return true;
+    }
+    const bool onlyCtrlShift = !(event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) &&
+                               event.key() != Qt::Key_Escape && event.key() != Qt::Key_Return &&
+                               event.key() != Qt::Key_Enter;
+    return onlyCtrlShift && TextKey(event.key()).has_value();
+}
+
+// Bytes of UTF-8 in `text`'s first `units` UTF-16 code units.
+size_t BytesOfUnits(const QString& text, qsizetype units) {
+    return static_cast<size_t>(
+        text.left(std::clamp<qsizetype>(units, 0, text.size())).toUtf8().size());
+}
+
+qsizetype UnitsOfBytes(const std::string& utf8, size_t bytes) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(std::min(bytes, utf8.size())))
+        .size();
 }
 
 }  // namespace
@@ -281,6 +312,7 @@ void EditorView::ZoomToFit() {
 }
 
 void EditorView::RepaintChanges() {
+    SyncInputMethod();
     const Rect dirty = session_.TakeDirty();
     if (dirty.Empty()) {
         return;
@@ -456,7 +488,8 @@ bool EditorView::event(QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain =
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if ((session_.EditingText() && plain) || (drawing_ && key->key() == Qt::Key_Escape)) {
+        if ((session_.EditingText() && (plain || TextShortcut(*key))) ||
+            (drawing_ && key->key() == Qt::Key_Escape)) {
             event->accept();
             return true;
         }
@@ -466,15 +499,11 @@ bool EditorView::event(QEvent* event) {
 
 void EditorView::keyPressEvent(QKeyEvent* event) {
     if (session_.EditingText()) {
-        if (const std::optional<EditorKey> key = TextKey(event->key())) {
-            session_.Key(*key);
-        } else if (!event->text().isEmpty() && event->text().front().isPrint()) {
-            session_.Type(event->text().toStdString());
+        if (ClipboardKey(*event) || TypeKey(*event)) {
+            AfterInput();
         } else {
             QAbstractScrollArea::keyPressEvent(event);
-            return;
         }
-        AfterInput();
         return;
     }
     if (event->key() == Qt::Key_Escape && drawing_ && session_.Key(EditorKey::Escape)) {
@@ -493,6 +522,129 @@ void EditorView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->ignore();
+}
+
+bool EditorView::TypeKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if (const std::optional<EditorKey> key = TextKey(event.key())) {
+        session_.Key(*key, {.shift = held.testFlag(Qt::ShiftModifier),
+                            .ctrl = held.testFlag(Qt::ControlModifier)});
+        return true;
+    }
+    if (!event.text().isEmpty() && event.text().front().isPrint()) {
+        session_.Type(event.text().toStdString());
+        return true;
+    }
+    return false;
+}
+
+bool EditorView::ClipboardKey(const QKeyEvent& event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool cut = event.matches(QKeySequence::Cut);
+    if (cut || event.matches(QKeySequence::Copy)) {
+        const std::string selected = session_.SelectedText();
+        if (!selected.empty()) {
+            clipboard->setText(QString::fromStdString(selected));
+        }
+        if (cut) {
+            session_.DeleteSelection();
+        }
+        return true;
+    }
+    if (event.matches(QKeySequence::Paste)) {
+        session_.InsertText(clipboard->text().toStdString());
+        return true;
+    }
+    return false;
+}
+
+void EditorView::SyncInputMethod() {
+    const bool editing = session_.EditingText();
+    if (editing != testAttribute(Qt::WA_InputMethodEnabled)) {
+        setAttribute(Qt::WA_InputMethodEnabled, editing);
+        if (hasFocus()) {
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+        }
+    }
+    if (editing && hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText |
+                                               Qt::ImCursorPosition | Qt::ImAnchorPosition);
+    }
+}
+
+void EditorView::inputMethodEvent(QInputMethodEvent* event) {
+    const std::optional<SurroundingText> around = session_.TextAroundCaret();
+    if (!around) {
+        event->ignore();
+        return;
+    }
+    Composition step;
+    step.commit = event->commitString().toStdString();
+    step.preedit = event->preeditString().toStdString();
+    const QString preedit = event->preeditString();
+    step.preeditCaret = step.preedit.size();
+    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            step.preeditCaret = BytesOfUnits(preedit, a.start);
+        }
+    }
+    if (event->replacementLength() > 0) {
+        // The replacement counts UTF-16 units from the caret within the caret's line.
+        const QString before = QString::fromUtf8(around->line.substr(0, around->caret));
+        const QString after = QString::fromUtf8(around->line.substr(around->caret));
+        const qsizetype start = event->replacementStart();
+        const qsizetype end = start + event->replacementLength();
+        const auto offset = [&](qsizetype units) -> std::ptrdiff_t {
+            if (units < 0) {
+                return -static_cast<std::ptrdiff_t>(
+                    BytesOfUnits(before.right(std::min(-units, before.size())), -units));
+            }
+            return static_cast<std::ptrdiff_t>(BytesOfUnits(after, units));
+        };
+        step.replaceFrom = offset(start);
+        step.replaceLength = static_cast<size_t>(offset(end) - step.replaceFrom);
+    }
+    session_.Compose(step);
+    event->accept();
+    AfterInput();
+}
+
+QVariant EditorView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const std::optional<SurroundingText> around = session_.TextAroundCaret();
+    switch (query) {
+        case Qt::ImEnabled:
+            return around.has_value();
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        default:
+            break;
+    }
+    if (!around) {
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+    switch (query) {
+        case Qt::ImCursorRectangle: {
+            const Rect caret = session_.TextCaret().value_or(Rect{});
+            const QRectF box(ToViewport(QPointF(caret.x, caret.y)),
+                             ToViewport(QPointF(caret.Right(), caret.Bottom())));
+            return QRectF(box.translated(viewport()->pos()));
+        }
+        case Qt::ImSurroundingText:
+            return QString::fromStdString(around->line);
+        case Qt::ImCursorPosition:
+            return static_cast<int>(UnitsOfBytes(around->line, around->caret));
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(UnitsOfBytes(around->line, around->anchor));
+        case Qt::ImCurrentSelection:
+            return QString::fromStdString(session_.SelectedText());
+        case Qt::ImFont: {
+            QFont font =
+                AnnotationFont(std::max(1, qRound(session_.Style().fontSize * zoom_ / Ratio())));
+            return font;
+        }
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
 
 void EditorView::keyReleaseEvent(QKeyEvent* event) {

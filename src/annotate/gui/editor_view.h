@@ -54,6 +54,10 @@ public:
     QPointF ToViewport(QPointF picture) const;
     QPointF ToPicture(QPointF viewport) const;
 
+    // What an input method asks while a text is typed: whether it is on, the caret's place
+    // in the view, the caret's line and the caret and selection in it, the selected text.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     void edited();  // the session took pointer or key input
     void zoomChanged(double zoom);
@@ -70,6 +74,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    // An input method composes text in place while a text is typed.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     double Ratio() const;                       // device pixels per logical pixel
@@ -86,6 +92,12 @@ private:
     PointerInput InputAt(const QMouseEvent& event) const;
     void UpdateCursor(QPointF viewport);
     void AfterInput();
+    // Ctrl+C, Ctrl+X and Ctrl+V on the text being typed; false for other keys.
+    bool ClipboardKey(const QKeyEvent& event);
+    // The editing keys and typed characters; false for other keys.
+    bool TypeKey(const QKeyEvent& event);
+    // The input method on while a text is typed, told where its caret is.
+    void SyncInputMethod();
 
     EditorSession& session_;
     const QImage& picture_;

@@ -1,7 +1,9 @@
 #include "annotate/gui/painter_canvas.h"
 
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QPolygon>
+#include <QStringList>
 
 namespace quill {
 
@@ -25,9 +27,28 @@ QPolygon ToQPolygon(const std::vector<Point>& points) {
     return polygon;
 }
 
-// Large enough for any text item's lines: they are never clipped.
-constexpr int kTextReach = 1 << 20;
-constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+// A text's lines as drawn: each from the left edge, a line spacing below the one before.
+struct TextLines {
+    QStringList lines;
+    QFontMetrics metrics;
+    int width = 0;   // the widest line's advance, or its glyphs' reach when further
+    int height = 0;  // the lines' spacing, the last line's height
+
+    TextLines(const std::string& text, const QFont& font)
+        : lines(QString::fromStdString(text).split(QLatin1Char('\n'))), metrics(font) {
+        for (const QString& line : lines) {
+            const int reach = std::max(metrics.horizontalAdvance(line),
+                                       line.isEmpty() ? 0 : metrics.boundingRect(line).right() + 1);
+            width = std::max(width, reach);
+        }
+        height = static_cast<int>(lines.size() - 1) * metrics.lineSpacing() + metrics.height();
+    }
+
+    QPointF Baseline(Point at, qsizetype line) const {
+        return {static_cast<qreal>(at.x),
+                static_cast<qreal>(at.y + metrics.ascent() + line * metrics.lineSpacing())};
+    }
+};
 
 }  // namespace
 
@@ -106,18 +127,40 @@ void PainterCanvas::FillPolygon(const std::vector<Point>& points, Rgba colour) {
     painter_.drawPolygon(ToQPolygon(points));
 }
 
-void PainterCanvas::DrawText(Point at, const std::string& text, Rgba colour, int fontSize) {
-    painter_.setFont(AnnotationFont(fontSize));
+void PainterCanvas::DrawText(Point at, const std::string& text, Rgba colour, int fontSize,
+                             const TextBackdrop& backdrop) {
+    const QFont font = AnnotationFont(fontSize);
+    const TextLines lines(text, font);
+    if (backdrop.kind == TextBacking::Box) {
+        FillRect({at.x - backdrop.margin, at.y - backdrop.margin, lines.width + 2 * backdrop.margin,
+                  lines.height + 2 * backdrop.margin},
+                 backdrop.colour);
+    }
+    if (backdrop.kind == TextBacking::Outline) {
+        // The glyphs' outlines, stroked twice the margin wide about their edges, then filled.
+        QPainterPath glyphs;
+        for (qsizetype i = 0; i < lines.lines.size(); ++i) {
+            glyphs.addText(lines.Baseline(at, i), font, lines.lines[i]);
+        }
+        painter_.strokePath(glyphs, QPen(ToQColor(backdrop.colour), 2 * backdrop.margin,
+                                         Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter_.fillPath(glyphs, ToQColor(colour));
+        return;
+    }
+    painter_.setFont(font);
     painter_.setPen(ToQColor(colour));
-    painter_.drawText(QRectF(at.x, at.y, kTextReach, kTextReach), kTextFlags,
-                      QString::fromStdString(text));
+    for (qsizetype i = 0; i < lines.lines.size(); ++i) {
+        painter_.drawText(lines.Baseline(at, i), lines.lines[i]);
+    }
 }
 
 Size QtTextMetrics::Measure(const std::string& text, int fontSize) const {
-    const QFontMetrics metrics(AnnotationFont(fontSize));
-    const QRect box = metrics.boundingRect(QRect(0, 0, kTextReach, kTextReach), kTextFlags,
-                                           QString::fromStdString(text));
-    return {box.width(), box.height()};
+    const TextLines lines(text, AnnotationFont(fontSize));
+    return {lines.width, lines.height};
+}
+
+int QtTextMetrics::Advance(const std::string& line, int fontSize) const {
+    return QFontMetrics(AnnotationFont(fontSize)).horizontalAdvance(QString::fromStdString(line));
 }
 
 }  // namespace quill

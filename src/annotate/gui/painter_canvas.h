@@ -26,7 +26,8 @@ public:
     void StrokeEllipse(const Rect& bounds, Rgba colour, int width) override;
     void StrokePath(const std::vector<Point>& points, Rgba colour, int width, Blend blend) override;
     void FillPolygon(const std::vector<Point>& points, Rgba colour) override;
-    void DrawText(Point at, const std::string& text, Rgba colour, int fontSize) override;
+    void DrawText(Point at, const std::string& text, Rgba colour, int fontSize,
+                  const TextBackdrop& backdrop) override;
 
 private:
     void UsePen(Rgba colour, int width);
@@ -40,6 +41,7 @@ private:
 class QtTextMetrics : public TextMetrics {
 public:
     Size Measure(const std::string& text, int fontSize) const override;
+    int Advance(const std::string& line, int fontSize) const override;
 };
 
 }  // namespace quill

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -146,6 +148,65 @@ TEST_F(EditorWindowTest, TypingTextDoesNotSwitchTools) {
     EXPECT_FALSE(finished_);
     ASSERT_EQ(w->Session().Items().size(), 1u);
     EXPECT_EQ(w->Session().Items().front().text, "Run A");
+}
+
+// While text is typed, Ctrl+C, Ctrl+X and Ctrl+V act on the text, not on the picture.
+TEST_F(EditorWindowTest, ClipboardKeysActOnTheTypedText) {
+    QApplication::clipboard()->clear();
+    auto w = Open();
+    Key(*w, Qt::Key_T);
+    QTest::mouseClick(w->View().viewport(), Qt::LeftButton, Qt::NoModifier, At(*w, {30, 40}));
+    QTest::keyClicks(&w->View(), QStringLiteral("hello"));
+    for (int i = 0; i < 3; ++i) {
+        Key(*w, Qt::Key_Left, Qt::ShiftModifier);
+    }
+    Key(*w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("llo"));
+    EXPECT_TRUE(QApplication::clipboard()->image().isNull());
+    Key(*w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(w->Session().Items().front().text, "he");
+    Key(*w, Qt::Key_Left, Qt::ControlModifier);
+    Key(*w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(w->Session().EditingText());
+    Key(*w, Qt::Key_Escape);
+    EXPECT_FALSE(finished_);
+    ASSERT_EQ(w->Session().Items().size(), 1u);
+    EXPECT_EQ(w->Session().Items().front().text, "llohe");
+}
+
+// An input method composes in place: the composition shows in the text at the caret, the
+// view answers where the caret is and what surrounds it, and the committed text takes the
+// composition's place.
+TEST_F(EditorWindowTest, InputMethodComposesInPlace) {
+    auto w = Open();
+    EditorView& view = w->View();
+    EXPECT_FALSE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    Key(*w, Qt::Key_T);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, At(*w, {30, 40}));
+    QTest::keyClicks(&view, QStringLiteral("ab"));
+    EXPECT_TRUE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_TRUE(view.testAttribute(Qt::WA_InputMethodEnabled));
+    const QRectF before = view.inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    EXPECT_GT(before.left(), At(*w, {30, 40}).x());
+    EXPECT_TRUE(view.rect().contains(before.center().toPoint()));
+
+    const QString kana = QString::fromUtf8("\xe3\x81\x8b\xe3\x81\xaa");
+    QInputMethodEvent composing(kana, {{QInputMethodEvent::Cursor, 1, 1, QVariant()}});
+    QApplication::sendEvent(&view, &composing);
+    EXPECT_EQ(w->Session().Items().front().text, "ab\xe3\x81\x8b\xe3\x81\xaa");
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+    EXPECT_GT(view.inputMethodQuery(Qt::ImCursorRectangle).toRectF().left(), before.left())
+        << "the caret within the composition";
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97"));
+    QApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(w->Session().Items().front().text, "ab\xe6\xbc\xa2\xe5\xad\x97");
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 4);
+    Key(*w, Qt::Key_Escape);
+    EXPECT_FALSE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_EQ(w->Session().Items().front().text, "ab\xe6\xbc\xa2\xe5\xad\x97");
 }
 
 // Escape with nothing drawn ends at once with no picture; with a drawing it asks, and

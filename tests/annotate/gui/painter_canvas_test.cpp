@@ -96,6 +96,76 @@ TEST(PainterCanvasTest, HighlighterMultipliesWithThePicture) {
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 0));
 }
 
+constexpr QRgb kBlue = 0xff0000ff;
+
+QImage Blue(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(kBlue);
+    return image;
+}
+
+// A box behind black text: white over the text's bounds and its margin, the glyphs drawn
+// on it, the picture untouched around it.
+TEST(PainterCanvasTest, TextBoxCoversTheTextsBounds) {
+    QImage image = Blue(140, 90);
+    const Point at{20, 15};
+    const std::string text = "Hi\nyou";
+    const Size size = QtTextMetrics().Measure(text, 18);
+    ASSERT_GT(size.width, 10);
+    {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter, {});
+        canvas.DrawText(at, text, {0, 0, 0, 255}, 18, {TextBacking::Box, {255, 255, 255, 255}, 4});
+    }
+    const QRect box(at.x - 4, at.y - 4, size.width + 8, size.height + 8);
+    int glyphPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (!box.contains(x, y)) {
+                ASSERT_EQ(p, kBlue) << x << "," << y;
+                continue;
+            }
+            // Black on white: greys only, nothing of the picture shows through.
+            ASSERT_EQ(qRed(p), qBlue(p)) << x << "," << y;
+            glyphPixels += qRed(p) < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(glyphPixels, 30);
+}
+
+// An outline around black glyphs: along a row through a letter, the picture, then the
+// outline's colour, then the glyph; none of it past the outline's reach.
+TEST(PainterCanvasTest, TextOutlineSurroundsTheGlyphs) {
+    QImage image = Blue(140, 90);
+    const Point at{20, 15};
+    const Size size = QtTextMetrics().Measure("H", 40);
+    {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter, {});
+        canvas.DrawText(at, "H", {0, 0, 0, 255}, 40,
+                        {TextBacking::Outline, {255, 255, 255, 255}, 3});
+    }
+    const int y = at.y + size.height / 2;
+    int firstBlack = -1;
+    for (int x = 0; x < image.width() && firstBlack < 0; ++x) {
+        firstBlack = qRed(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60 ? x : -1;
+    }
+    ASSERT_GT(firstBlack, at.x);
+    for (int x = firstBlack - 2; x < firstBlack; ++x) {
+        EXPECT_GT(qRed(image.pixel(x, y)), 200) << x << ": the outline before the glyph";
+    }
+    EXPECT_EQ(image.pixel(firstBlack - 6, y), kBlue);
+    const QRect reach(at.x - 4, at.y - 4, size.width + 8, size.height + 8);
+    for (int yy = 0; yy < image.height(); ++yy) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!reach.contains(x, yy)) {
+                ASSERT_EQ(image.pixel(x, yy), kBlue) << x << "," << yy;
+            }
+        }
+    }
+}
+
 // Flattening keeps the picture's own pixels exactly outside the items and applies the crop;
 // pictures with transparency keep it.
 TEST(FlattenTest, ItemsOverThePictureWithinTheCrop) {
