@@ -43,10 +43,10 @@ struct Annotation {
     // Redact, pixelate, blur: two opposite corners. Redact brush: the path as drawn.
     std::vector<Point> points;
     Rgba colour;
-    int width = 1;  // stroke width; pixelate: block side; blur: radius; text: unused
-    bool filled = false;                      // rectangle and ellipse: filled with the colour
-    int fontSize = 0;                         // text: pixel size of the font
-    std::string text;                         // text: UTF-8, lines split by '\n'
+    int width = 1;        // stroke width; pixelate: block side; blur: radius; text: unused
+    bool filled = false;  // rectangle and ellipse: filled with the colour
+    int fontSize = 0;     // text: pixel size of the font
+    std::string text;     // text: UTF-8, lines split by '\n'
     TextBacking backing = TextBacking::None;  // text: a box or an outline behind it
 
     friend bool operator==(const Annotation&, const Annotation&) = default;
