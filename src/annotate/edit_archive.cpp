@@ -107,7 +107,7 @@ std::string MakeStagingFolder(const std::string& folder) {
 
 }  // namespace
 
-EditArchive::EditArchive(std::string folder, Clock clock)
+EditArchive::EditArchive(const std::string& folder, Clock clock)
     : folder_(WithTrailingSlash(folder)), clock_(std::move(clock)) {}
 
 // Present, a directory (not a link), this user's and closed to others: true. Absent: false.

@@ -18,7 +18,7 @@ class EditArchive {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    EditArchive(std::string folder, Clock clock);
+    EditArchive(const std::string& folder, Clock clock);
 
     const std::string& Folder() const { return folder_; }
 

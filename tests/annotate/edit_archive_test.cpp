@@ -207,7 +207,7 @@ TEST_P(DamagedEdits, AreRefusedSayingWhy) {
 }
 
 // Rewrites one field of document.json.
-std::function<void(const fs::path&)> SetField(const char* pointer, nlohmann::json value) {
+std::function<void(const fs::path&)> SetField(const char* pointer, const nlohmann::json& value) {
     return [pointer, value](const fs::path& edit) {
         const std::string path = (edit / "document.json").string();
         nlohmann::json document = nlohmann::json::parse(ReadFileBytes(path));

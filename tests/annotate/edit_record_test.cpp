@@ -94,7 +94,7 @@ TEST_P(RefusedDocuments, AreRefusedSayingWhy) {
 }
 
 // Changes one field and writes the document out.
-std::function<std::string(json&)> Set(const json::json_pointer& where, json value) {
+std::function<std::string(json&)> Set(const json::json_pointer& where, const json& value) {
     return [where, value](json& document) {
         document[where] = value;
         return document.dump();
