@@ -83,6 +83,13 @@ bool EditorDocument::Changed() const {
     return state_ != history_.Opening();
 }
 
+void EditorDocument::Reopen(DocumentState opening) {
+    state_ = std::move(opening);
+    history_ = EditHistory(state_);
+    selected_.reset();
+    MarkAll();
+}
+
 void EditorDocument::SetGripSize(int pixels) {
     MarkItemAt(selected_);
     gripSize_ = std::max(pixels, 1);

@@ -39,6 +39,9 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
     bool Changed() const;  // differs from the opening state
+    // Starts over from `opening` (a kept edit's items and crop): undo goes back no further,
+    // nothing is selected and the whole picture is to be repainted.
+    void Reopen(DocumentState opening);
 
     // Grips and hit tests.
     int GripSize() const { return gripSize_; }

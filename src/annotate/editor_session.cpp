@@ -287,6 +287,14 @@ bool EditorSession::Changed() const {
     return s_->doc.Changed();
 }
 
+void EditorSession::Reopen(DocumentState kept) {
+    s_->FinishText();
+    s_->CancelGesture();
+    const Rect cut = Intersection(kept.crop, s_->doc.Whole());
+    kept.crop = cut.Empty() ? s_->doc.Whole() : cut;
+    s_->doc.Reopen(std::move(kept));
+}
+
 ToolKind EditorSession::Tool() const {
     return s_->tool;
 }

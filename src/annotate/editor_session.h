@@ -7,6 +7,7 @@
 
 #include "annotate/annotation.h"
 #include "annotate/canvas.h"
+#include "annotate/edit_history.h"
 #include "annotate/editor_input.h"
 #include "annotate/text_editing.h"
 #include "annotate/tool_kind.h"
@@ -33,6 +34,9 @@ public:
     const std::vector<Annotation>& Items() const;
     Rect Crop() const;     // the whole picture when not cropped
     bool Changed() const;  // something drawn or cropped that undo has not taken back
+    // Opens a kept edit: its items and crop (an empty crop is the whole picture; one reaching
+    // outside is cut to it) become the opening state, every item editable as if just drawn.
+    void Reopen(DocumentState kept);
 
     // Tools and their styles. Changing the style with an item selected changes that item
     // too (one undo step).

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "annotate/edit_document.h"
+#include "app/edit_keeping.h"
 #include "capture/capture_ports.h"
 #include "capture/capture_settings.h"
 #include "capture/capture_tail.h"
@@ -15,13 +17,14 @@
 
 namespace quill {
 
-// The editor window as the file flow sees it: opens on a picture and returns at once;
-// `done` gets the flattened picture, or nothing when the user cancelled.
+// The editor window as the file flow sees it: opens on a picture (with a kept edit's items
+// and crop, or none) and returns at once; `done` gets the flattened picture with the items
+// and crop that made it, or nothing when the user cancelled.
 class PictureEditorPort {
 public:
     virtual ~PictureEditorPort() = default;
-    virtual void Open(std::shared_ptr<const Bitmap> picture, const std::string& name,
-                      std::function<void(std::optional<Bitmap>)> done) = 0;
+    virtual void Open(EditDocument document, const std::string& name,
+                      std::function<void(std::optional<EditOutcome>)> done) = 0;
 };
 
 // Opening a picture file in the editor: the "Edit" entries of the preview, the pending list
@@ -36,6 +39,8 @@ public:
         CaptureTail& tail;
         CaptureUploads& uploads;
         std::function<CaptureSettings()> settings;  // read when the edit is done
+        // Where finished edits are kept to be opened again; by default they are not.
+        EditKeeping keeping = {};
     };
 
     explicit FileEdit(Deps deps) : d_(std::move(deps)) {}
@@ -49,10 +54,19 @@ public:
     // tail (stored with the Capture mode, queued with the Upload mode, previewed otherwise),
     // without the capture editor. The editor holds its own copy: the file may change or go
     // meanwhile, and it is never written.
+    // A file an edit produced, unchanged since, opens as that edit was: its original picture
+    // with every item editable and the crop. A kept edit that cannot be read is told and the
+    // file opens as a plain picture. Done keeps the new edit for the file it produces.
     void Edit(const std::string& path);
 
 private:
-    void Finish(const std::string& label, const Bitmap& picture);
+    struct Opening {
+        EditDocument document;
+        std::string refusal;  // why a kept edit of the file could not be opened
+    };
+    Opening Open(const std::string& path) const;
+    void Finish(const std::string& label, std::shared_ptr<const Bitmap> original,
+                const EditOutcome& edited);
 
     Deps d_;
 };

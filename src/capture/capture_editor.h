@@ -18,6 +18,10 @@ public:
     // Done: the file holding the edited picture (any format the processing reads; `raw`
     // itself may be rewritten). Cancel: nullopt, and the capture ends as a cancelled one.
     virtual std::optional<std::string> EditCapture(const std::string& raw) = 0;
+
+    // The file the capture last edited became once processed, before it is stored or sent:
+    // the editor may keep what it needs to open that file's edit again.
+    virtual void EditProduced(const std::string& /*processed*/) {}
 };
 
 }  // namespace quill

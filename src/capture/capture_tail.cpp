@@ -12,9 +12,6 @@ void RemoveQuietly(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> CaptureTail::Edited(const std::string& raw) {
-    if (d_.editor == nullptr || !d_.editor->EditsCaptures()) {
-        return raw;
-    }
     std::optional<std::string> edited = d_.editor->EditCapture(raw);
     if (!edited || *edited != raw) {
         RemoveQuietly(raw);
@@ -24,6 +21,9 @@ std::optional<std::string> CaptureTail::Edited(const std::string& raw) {
 
 std::string CaptureTail::Run(const std::string& raw, const std::function<void()>& bringWindowBack,
                              const std::optional<CaptureMode>& then) {
+    if (d_.editor == nullptr || !d_.editor->EditsCaptures()) {
+        return RunEdited(raw, bringWindowBack, then);
+    }
     const std::optional<std::string> picture = Edited(raw);
     if (!picture) {
         if (bringWindowBack) {
@@ -31,12 +31,14 @@ std::string CaptureTail::Run(const std::string& raw, const std::function<void()>
         }
         return {};
     }
-    return RunEdited(*picture, bringWindowBack, then);
+    return RunEdited(*picture, bringWindowBack, then,
+                     [this](const std::string& processed) { d_.editor->EditProduced(processed); });
 }
 
 std::string CaptureTail::RunEdited(const std::string& raw,
                                    const std::function<void()>& bringWindowBack,
-                                   const std::optional<CaptureMode>& then) {
+                                   const std::optional<CaptureMode>& then,
+                                   const Produced& produced) {
     const ResizeOutcome resized = d_.processor.ProcessResize(raw, true, true);
     if (!resized.ok()) {
         const bool endsCapture = resized.shown == ResizeOutcome::Shown::Error;
@@ -49,6 +51,9 @@ std::string CaptureTail::RunEdited(const std::string& raw,
         }
     }
     const std::string& processed = resized.path;
+    if (!processed.empty() && produced) {
+        produced(processed);
+    }
     const CaptureMode mode = then ? *then : d_.window.Mode();
     if (!processed.empty() && mode.capture) {
         const StoreOutcome stored = d_.store.StoreCapture(processed, d_.capturesFolder());

@@ -46,14 +46,19 @@ public:
     std::string Run(const std::string& raw, const std::function<void()>& bringWindowBack = {},
                     const std::optional<CaptureMode>& then = std::nullopt);
 
+    // Told the processed file's path as soon as it is made, before it is stored, previewed
+    // or queued (so before an upload can take it away).
+    using Produced = std::function<void(const std::string& processed)>;
+
     // The same for a picture that was edited already (a file opened in the editor): the
     // editor is not asked again.
     std::string RunEdited(const std::string& raw, const std::function<void()>& bringWindowBack = {},
-                          const std::optional<CaptureMode>& then = std::nullopt);
+                          const std::optional<CaptureMode>& then = std::nullopt,
+                          const Produced& produced = {});
 
 private:
-    // The file to go on with: `raw`, or the editor's result; nothing when the edit was
-    // cancelled. The raw file goes unless it is the one to go on with.
+    // With the editor on: the file to go on with, the editor's result; nothing when the edit
+    // was cancelled. The raw file goes unless it is the one to go on with.
     std::optional<std::string> Edited(const std::string& raw);
 
     Deps d_;

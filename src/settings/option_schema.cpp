@@ -135,6 +135,7 @@ const std::vector<OptionField<SettingsOptions>>& SettingsFields() {
         QUILL_RADIO(UseAppFolder, "Folder"),
         QUILL_RADIO(UseCustomFolder, "Folder"),
         QUILL_EDIT(FolderEdit),
+        QUILL_VALUE(EditHistoryDays, 0, kMaxEditHistoryDays),
     };
     return fields;
 }

@@ -34,6 +34,10 @@ struct OptionSpec {
 inline constexpr int kMinUploadTimeout = 1;
 inline constexpr int kMaxUploadTimeout = 24 * 60 * 60;
 
+// The longest finished edits may be kept to be opened again (SettingsOptions::EditHistoryDays),
+// in days: ten years.
+inline constexpr int kMaxEditHistoryDays = 3650;
+
 // The kinds of field each typed snapshot has.
 template <typename Options>
 struct OptionMembers;

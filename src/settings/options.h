@@ -54,6 +54,9 @@ struct SettingsOptions {
     bool UseAppFolder = true;
     bool UseCustomFolder = false;
     std::string FolderEdit = "screenshot";
+    // How many days finished edits are kept to be opened again (0 to kMaxEditHistoryDays; 0
+    // keeps none).
+    int EditHistoryDays = 30;
 
     friend bool operator==(const SettingsOptions&, const SettingsOptions&) = default;
 };

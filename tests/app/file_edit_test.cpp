@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "../capture/processing_fixture.h"
+#include "annotate/edit_archive.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "support/file_io.h"
+#include "support/paths.h"
 
 namespace quill {
 namespace {
@@ -18,15 +20,25 @@ namespace fs = std::filesystem;
 // Holds what the editor was opened on; the test finishes or cancels it.
 struct FakeEditorPort : PictureEditorPort {
     std::shared_ptr<const Bitmap> picture;
+    DocumentState state;
     std::string name;
-    std::function<void(std::optional<Bitmap>)> done;
+    std::function<void(std::optional<EditOutcome>)> finish;
     int opened = 0;
-    void Open(std::shared_ptr<const Bitmap> shown, const std::string& title,
-              std::function<void(std::optional<Bitmap>)> finish) override {
+    void Open(EditDocument document, const std::string& title,
+              std::function<void(std::optional<EditOutcome>)> whenDone) override {
         ++opened;
-        picture = std::move(shown);
+        picture = std::move(document.original);
+        state = std::move(document.state);
         name = title;
-        done = std::move(finish);
+        finish = std::move(whenDone);
+    }
+    // Done with `flattened` made from `drawn`, or a cancel.
+    void done(const std::optional<Bitmap>& flattened, DocumentState drawn = {}) {
+        if (flattened) {
+            finish(EditOutcome{*flattened, std::move(drawn)});
+        } else {
+            finish(std::nullopt);
+        }
     }
 };
 
@@ -65,10 +77,40 @@ protected:
         return names;
     }
 
+    // The edits kept, and the document folders among them.
+    std::vector<fs::path> KeptEdits() const {
+        std::vector<fs::path> kept;
+        if (fs::exists(archive_.Folder())) {
+            for (const auto& entry : fs::directory_iterator(archive_.Folder())) {
+                if (entry.is_directory()) {
+                    kept.push_back(entry.path());
+                }
+            }
+        }
+        return kept;
+    }
+
     FakeEditorPort editor_;
-    FileEdit edit_{
-        {editor_, prompts_, waiter_, namer_, tail_, uploads_, [this] { return settings_; }}};
+    EditArchive archive_{dirs_.dataHome() + "/Quillet Uploader/Edits/",
+                         [] { return std::chrono::system_clock::now(); }};
+    FileEdit edit_{{editor_, prompts_, waiter_, namer_, tail_, uploads_,
+                    [this] { return settings_; }, EditKeeping{&archive_, [] { return 30; }}}};
 };
+
+// What a user drew on a 3 x 2 picture: an arrow and a text, and a crop.
+DocumentState Drawn(const std::string& words) {
+    Annotation arrow;
+    arrow.shape = Annotation::Shape::Arrow;
+    arrow.points = {{0, 0}, {2, 1}};
+    arrow.colour = {200, 10, 10, 255};
+    arrow.width = 2;
+    Annotation text;
+    text.shape = Annotation::Shape::Text;
+    text.points = {{1, 1}};
+    text.fontSize = 12;
+    text.text = words;
+    return {{arrow, text}, {1, 0, 2, 2}};
+}
 
 // A file is taken by what it holds, whatever its name says.
 TEST_F(FileEditTest, OpensEachKindOfPictureByItsContent) {
@@ -188,6 +230,60 @@ TEST_F(FileEditTest, CancelLeavesEverythingAsItWas) {
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(uploads_.lastFileName, "");
     EXPECT_EQ(PixelsOf(DecodePng(ReadFileBytes(source))), PixelsOf(Picture(3, 7)));
+}
+
+// Done keeps the edit for the file it made: Edit on that file, or on a copy of it, opens the
+// picture as it was before the edit with the same items and crop, and finishing again keeps
+// the new items over that same picture. A file changed since opens as a plain picture.
+TEST_F(FileEditTest, AProducedFileReopensWithItsItemsUntilItChanges) {
+    window_.mode = {true, false};
+    const Bitmap original = Picture(3, 7);
+    edit_.Edit(Source("holiday.png", EncodePng(original)));
+    editor_.done(Picture(3, 50), Drawn("first"));
+    ASSERT_EQ(Stored().size(), 1u);
+    ASSERT_EQ(preview_.shown.size(), 1u);
+    const std::string stored = settings_.capturesFolder + Stored()[0];
+    for (const std::string& path : {stored, preview_.shown[0]}) {
+        SCOPED_TRACE(path);
+        editor_.picture.reset();
+        edit_.Edit(path);
+        ASSERT_NE(editor_.picture, nullptr);
+        EXPECT_EQ(PixelsOf(*editor_.picture), PixelsOf(original));
+        EXPECT_EQ(editor_.state, Drawn("first"));
+    }
+
+    editor_.done(Picture(3, 60), Drawn("second"));
+    ASSERT_EQ(preview_.shown.size(), 2u);
+    edit_.Edit(preview_.shown[1]);
+    EXPECT_EQ(PixelsOf(*editor_.picture), PixelsOf(original));
+    EXPECT_EQ(editor_.state, Drawn("second"));
+
+    WriteFileAtomic(stored, EncodePng(Picture(3, 90)));
+    edit_.Edit(stored);
+    EXPECT_EQ(PixelsOf(*editor_.picture), PixelsOf(Picture(3, 90)));
+    EXPECT_EQ(editor_.state, DocumentState{});
+    EXPECT_TRUE(prompts_.messages.empty() && prompts_.errors.empty());
+}
+
+// A kept edit that cannot be read is told, and the file opens as the picture it holds.
+TEST_F(FileEditTest, AKeptEditThatCannotBeReadIsToldAndTheFileOpensPlain) {
+    window_.mode = {true, false};
+    edit_.Edit(Source("holiday.png", EncodePng(Picture(3, 7))));
+    const Bitmap flattened = Picture(3, 50);
+    editor_.done(flattened, Drawn("words"));
+    const std::vector<fs::path> kept = KeptEdits();
+    ASSERT_EQ(kept.size(), 1u);
+    WriteFileAtomic((kept[0] / "document.json").string(), "{\"format\": \"quill-up");
+
+    const std::string produced = preview_.shown.at(0);
+    edit_.Edit(produced);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    const std::string opening =
+        "The edit kept for " + FileNameOf(produced) + " cannot be opened again (";
+    EXPECT_EQ(prompts_.messages[0].rfind(opening, 0), 0u) << prompts_.messages[0];
+    EXPECT_NE(prompts_.messages[0].find("not a JSON object"), std::string::npos);
+    EXPECT_EQ(PixelsOf(*editor_.picture), PixelsOf(flattened));
+    EXPECT_EQ(editor_.state, DocumentState{});
 }
 
 }  // namespace

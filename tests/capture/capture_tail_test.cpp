@@ -136,8 +136,9 @@ TEST_F(CaptureTailTest, FailedStoreIsShownAndTheCaptureGoesOn) {
     EXPECT_EQ(uploads_.pumpStarts, 1);
 }
 
-// With the editor on, the edited picture takes the capture's way and the raw file goes; with
-// it off the editor is never asked.
+// With the editor on, the edited picture takes the capture's way and the raw file goes, and
+// the editor learns the file it became before that is queued; with it off the editor is never
+// asked.
 TEST_F(CaptureTailTest, EditedPictureGoesOnInPlaceOfTheRawOne) {
     Bitmap drawn = MakeBitmap(2, 1, 3);
     drawn.pixels = {255, 0, 0, 0, 0, 255};
@@ -154,7 +155,7 @@ TEST_F(CaptureTailTest, EditedPictureGoesOnInPlaceOfTheRawOne) {
          {Case{false, {"process:" + raw + " delete force", "queue:" + Png(), "pump"}, "shot.png"},
           Case{true,
                {"edit:" + raw, "process:" + dirs_.tempDir() + "/shot-edited.bmp delete force",
-                "queue:" + edited, "pump"},
+                "produced:" + edited, "queue:" + edited, "pump"},
                "shot-edited.png"}}) {
         SCOPED_TRACE(c.edits);
         log_.calls.clear();

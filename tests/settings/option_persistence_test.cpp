@@ -45,13 +45,15 @@ TEST(OptionPersistenceTest, SavesEveryValueInSchemaOrderWithDefaults) {
     ASSERT_EQ(store.writeOrder.size(), SettingsSchema().size());
     EXPECT_EQ(store.writeOrder.front(), "QuilletUploader/ContextQuillet_Checked");
     EXPECT_EQ(store.writeOrder[7], "QuilletUploader/SizeResizeKB_Text");
-    EXPECT_EQ(store.writeOrder.back(), "QuilletUploader/FolderEdit_Text");
+    EXPECT_EQ(store.writeOrder[store.writeOrder.size() - 2], "QuilletUploader/FolderEdit_Text");
+    EXPECT_EQ(store.writeOrder.back(), "QuilletUploader/EditHistoryDays_Value");
     EXPECT_EQ(Stored(store, "OptEnableLogging_Checked"), "FALSE");
     EXPECT_EQ(Stored(store, "OptCheckNewVersion_Checked"), "TRUE");
     EXPECT_EQ(Stored(store, "OptUseAlphaShort_Checked"), "TRUE");
     EXPECT_EQ(Stored(store, "DateSeparator_Text"), "-");
     EXPECT_EQ(Stored(store, "FolderEdit_Text"), "screenshot");
     EXPECT_EQ(Stored(store, "UploadTimeout_Value"), "300");
+    EXPECT_EQ(Stored(store, "EditHistoryDays_Value"), "30");
 
     fake::FakeKeyValueStore mainStore;
     SaveOptions(mainStore, OptionValues(MainWindowSchema()));

@@ -14,12 +14,13 @@ TEST(OptionSchema, EachOptionIsNamedOnceWithItsFieldsDefault) {
     for (const OptionSpec& spec : SettingsSchema()) {
         EXPECT_TRUE(names.insert(spec.control).second) << spec.control;
     }
-    EXPECT_EQ(names.size(), 38u);
+    EXPECT_EQ(names.size(), 39u);
     EXPECT_EQ(SettingsOptionsFrom(OptionValues(SettingsSchema())), SettingsOptions{});
     EXPECT_EQ(MainWindowOptionsFrom(OptionValues(MainWindowSchema())), MainWindowOptions{});
     EXPECT_EQ(OptionName(&SettingsOptions::OptUsePrimaryMonitor), "OptUsePrimaryMonitor");
     EXPECT_EQ(OptionName(&SettingsOptions::FolderEdit), "FolderEdit");
     EXPECT_EQ(OptionName(&SettingsOptions::UploadTimeout), "UploadTimeout");
+    EXPECT_EQ(OptionName(&SettingsOptions::EditHistoryDays), "EditHistoryDays");
     EXPECT_EQ(EntryName(SettingsSchema().at(0)), "ContextQuillet_Checked");
     EXPECT_EQ(EntryName(MainWindowSchema().at(0)), "ComboBox1_ItemIndex");
 }
@@ -34,6 +35,7 @@ TEST(OptionSchema, TypedOptionsRoundTripThroughStoredValues) {
     options.OptNotify = false;  // on by default: switching it off must be stored
     options.UploadTimeout = 45;
     options.OptEditCaptures = true;
+    options.EditHistoryDays = 0;  // keeps none
     const OptionValues values = ValuesOf(options);
     EXPECT_TRUE(values.Flag("OptEditCaptures"));
     EXPECT_FALSE(values.Flag("OptNotify"));

@@ -8,25 +8,38 @@ namespace quill {
 
 namespace {
 
-EditorWindow* NewEditor(std::shared_ptr<const Bitmap> picture, const std::string& name,
-                        KeyValueStore& store, Waiter& waiter) {
+EditorWindow* NewEditor(EditDocument document, const std::string& name, KeyValueStore& store,
+                        Waiter& waiter) {
     auto* window =
-        new EditorWindow(std::move(picture), QString::fromStdString(name), store, waiter);
+        new EditorWindow(std::move(document.original), QString::fromStdString(name), store, waiter);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!document.state.items.empty() || !document.state.crop.Empty()) {
+        window->Session().Reopen(std::move(document.state));
+    }
     window->PrepareToShow();
     return window;
 }
 
+// Once finished(): the flattened picture with the items and crop it came from.
+std::optional<EditOutcome> OutcomeOf(EditorWindow& window) {
+    std::optional<Bitmap> flattened = window.TakeResult();
+    if (!flattened) {
+        return std::nullopt;
+    }
+    return EditOutcome{std::move(*flattened),
+                       DocumentState{window.Session().Items(), window.Session().Crop()}};
+}
+
 }  // namespace
 
-std::optional<Bitmap> RunPictureEditor(std::shared_ptr<const Bitmap> picture,
-                                       const std::string& name, KeyValueStore& store,
-                                       Waiter& waiter) {
-    EditorWindow* window = NewEditor(std::move(picture), name, store, waiter);
-    std::optional<Bitmap> result;
+std::optional<EditOutcome> RunPictureEditor(std::shared_ptr<const Bitmap> picture,
+                                            const std::string& name, KeyValueStore& store,
+                                            Waiter& waiter) {
+    EditorWindow* window = NewEditor({std::move(picture), {}}, name, store, waiter);
+    std::optional<EditOutcome> result;
     QEventLoop loop;
     QObject::connect(window, &EditorWindow::finished, &loop, [&] {
-        result = window->TakeResult();
+        result = OutcomeOf(*window);
         loop.quit();
     });
     window->show();
@@ -36,13 +49,12 @@ std::optional<Bitmap> RunPictureEditor(std::shared_ptr<const Bitmap> picture,
     return result;
 }
 
-void OpenPictureEditor(std::shared_ptr<const Bitmap> picture, const std::string& name,
-                       KeyValueStore& store, Waiter& waiter,
-                       std::function<void(std::optional<Bitmap>)> done) {
-    EditorWindow* window = NewEditor(std::move(picture), name, store, waiter);
+void OpenPictureEditor(EditDocument document, const std::string& name, KeyValueStore& store,
+                       Waiter& waiter, std::function<void(std::optional<EditOutcome>)> done) {
+    EditorWindow* window = NewEditor(std::move(document), name, store, waiter);
     QObject::connect(window, &EditorWindow::finished, window, [window, done = std::move(done)] {
         if (done) {
-            done(window->TakeResult());
+            done(OutcomeOf(*window));
         }
     });
     window->show();

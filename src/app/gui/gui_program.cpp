@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "annotate/edit_archive.h"
 #include "app/app_info.h"
 #include "app/file_edit.h"
 #include "app/gui/main_window.h"
@@ -121,6 +122,7 @@ GuiProgram::GuiProgram(bool extraInstance, std::vector<std::string> arguments,
     versionChecker_ = std::make_unique<VersionChecker>(versionHttp_, endpoints_, prompts_, shell_,
                                                        *view_, [] { QApplication::quit(); });
     BuildFollowUps(extraInstance);
+    BuildEditArchive();
     BuildCapture();
     BuildEditing();
     BuildUploaders();
@@ -164,7 +166,8 @@ void GuiProgram::BuildFollowUps(bool extraInstance) {
 void GuiProgram::BuildCapture() {
     captureWindow_ = std::make_unique<MainWindowCaptureWindow>(*form_);
     captureEditor_ = std::make_unique<WindowCaptureEditor>(
-        [this] { return settings_.Current().OptEditCaptures; }, store_, waiter_);
+        [this] { return settings_.Current().OptEditCaptures; }, store_, waiter_, prompts_,
+        Keeping());
     capture_ = std::make_unique<CaptureStack>(
         CaptureStack::Ports{prompts_, clipboard_, waiter_, locale_, capturePorts_.Ports()},
         CaptureStack::Collaborators{
@@ -186,6 +189,19 @@ void GuiProgram::BuildCapture() {
         });
 }
 
+void GuiProgram::BuildEditArchive() {
+    editArchive_ = std::make_unique<EditArchive>(folders_.appDataFolder + "Edits/",
+                                                 [] { return std::chrono::system_clock::now(); });
+    const int days = settings_.Current().EditHistoryDays;
+    Guarded(prompts_, [&] { waiter_.RunOffThread([&] { editArchive_->Expire(days); }); });
+    settings_.SetEditHistoryForgetting(
+        [this] { waiter_.RunOffThread([this] { editArchive_->ForgetAll(); }); });
+}
+
+EditKeeping GuiProgram::Keeping() {
+    return {editArchive_.get(), [this] { return settings_.Current().EditHistoryDays; }};
+}
+
 void GuiProgram::BuildEditing() {
     pictureEditor_ = std::make_unique<WindowPictureEditor>(store_, waiter_);
     fileEdit_ = std::make_unique<FileEdit>(FileEdit::Deps{
@@ -200,6 +216,7 @@ void GuiProgram::BuildEditing() {
                 return CaptureSettingsFrom(settings_.Current(), settings_.CaptureDatePattern(),
                                            settings_.CapturesFolder());
             },
+        .keeping = Keeping(),
     });
 }
 

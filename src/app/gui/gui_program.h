@@ -8,6 +8,7 @@
 #include "app/app_folders.h"
 #include "app/command_router.h"
 #include "app/command_states.h"
+#include "app/edit_keeping.h"
 #include "app/gui/capture_ports_for_session.h"
 #include "app/upload_adapters.h"
 #include "capture/capture_ports.h"
@@ -37,6 +38,7 @@ namespace quill {
 
 class CaptureStack;
 class DesktopNotifier;
+class EditArchive;
 class FileEdit;
 class LauncherEntryProgress;
 class MainWindowCaptureWindow;
@@ -84,6 +86,10 @@ private:
     void StartPump() override;
 
     void BuildCapture();
+    // The finished edits kept to be opened again: expired at start-up, forgotten from the
+    // settings window.
+    void BuildEditArchive();
+    EditKeeping Keeping();
     // The editor: on captures (when the option says so) and on files (EditFile).
     void BuildEditing();
     // Opens a picture file in the editor; its result goes the capture's way.
@@ -140,6 +146,7 @@ private:
     HttpClient versionHttp_;
     std::unique_ptr<VersionChecker> versionChecker_;
     std::unique_ptr<MainWindowCaptureWindow> captureWindow_;
+    std::unique_ptr<EditArchive> editArchive_;
     std::unique_ptr<WindowCaptureEditor> captureEditor_;
     std::unique_ptr<CaptureStack> capture_;
     std::unique_ptr<WindowPictureEditor> pictureEditor_;

@@ -1,6 +1,7 @@
 #include "app/gui/picture_editing.h"
 
 #include "annotate/gui/picture_editor.h"
+#include "app/edit_keeping.h"
 #include "imaging/bmp_codec.h"
 #include "support/file_io.h"
 #include "support/paths.h"
@@ -8,20 +9,28 @@
 namespace quill {
 
 std::optional<std::string> WindowCaptureEditor::EditCapture(const std::string& raw) {
+    lastEdit_.reset();
     auto picture =
         waiter_.RunOffThread([&] { return std::make_shared<const Bitmap>(DecodeBmpFile(raw)); });
-    const std::optional<Bitmap> edited =
-        RunPictureEditor(std::move(picture), FileNameOf(raw), store_, waiter_);
+    std::optional<EditOutcome> edited = RunPictureEditor(picture, FileNameOf(raw), store_, waiter_);
     if (!edited) {
         return std::nullopt;
     }
-    waiter_.RunOffThread([&] { WriteFileAtomic(raw, EncodeBmp(*edited), 0600); });
+    waiter_.RunOffThread([&] { WriteFileAtomic(raw, EncodeBmp(edited->flattened), 0600); });
+    lastEdit_ = EditDocument{std::move(picture), std::move(edited->state)};
     return raw;
 }
 
-void WindowPictureEditor::Open(std::shared_ptr<const Bitmap> picture, const std::string& name,
-                               std::function<void(std::optional<Bitmap>)> done) {
-    OpenPictureEditor(std::move(picture), name, store_, waiter_, std::move(done));
+void WindowCaptureEditor::EditProduced(const std::string& processed) {
+    if (lastEdit_) {
+        KeepEdit(keeping_, *lastEdit_, processed, waiter_, prompts_);
+    }
+    lastEdit_.reset();
+}
+
+void WindowPictureEditor::Open(EditDocument document, const std::string& name,
+                               std::function<void(std::optional<EditOutcome>)> done) {
+    OpenPictureEditor(std::move(document), name, store_, waiter_, std::move(done));
 }
 
 }  // namespace quill

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -190,13 +191,36 @@ void BuildUploadTimeLimit(SettingsControls& c, QWidget& form) {
     spin->setToolTip(QString::fromUtf8(hint));
     spin->setGeometry(552, 274, 90, 20);
 }
-// Below the designed area, across the whole width: the caption is longer than any column.
+// Below the designed area: the caption is longer than any column.
 void BuildEditingRow(SettingsControls& c, QWidget& form) {
     Add<QCheckBox>(c, &form, &SettingsOptions::OptEditCaptures,
                    "Edit each capture before it is stored or sent", 14, kDesignedSettingsHeight,
-                   kSettingsWidth - 28, false,
+                   290, false,
                    "Open every capture in the editor first: mark it up or crop it, then Done "
                    "stores or sends it as the Capture and Upload buttons say; Cancel drops it");
+}
+// Beside it, the edits kept for opening again.
+void BuildEditHistoryRow(SettingsControls& c, QWidget& form) {
+    const std::string& name = OptionName(&SettingsOptions::EditHistoryDays);
+    const char* hint =
+        "How long a finished edit is kept on this computer, so that Edit on the picture it made "
+        "opens it again with every item editable. 0 keeps none.";
+    Label(&form, "Keep edits to re-open:", 312, kDesignedSettingsHeight)
+        ->setToolTip(QString::fromUtf8(hint));
+    auto* spin = new QSpinBox(&form);
+    spin->setObjectName(QString::fromStdString(name));
+    c.spins[name] = spin;
+    spin->setRange(0, kMaxEditHistoryDays);
+    spin->setSuffix(QStringLiteral(" days"));
+    spin->setValue(SettingsOptions{}.EditHistoryDays);
+    spin->setToolTip(QString::fromUtf8(hint));
+    spin->setGeometry(440, kDesignedSettingsHeight, 76, 20);
+    auto* forget = new QPushButton(QStringLiteral("Forget edit history"), &form);
+    forget->setObjectName(QStringLiteral("ForgetEditHistory"));
+    forget->setToolTip(QStringLiteral(
+        "Remove every kept edit now: the pictures they made stay and open as plain pictures"));
+    forget->setGeometry(534, kDesignedSettingsHeight - 1, 150, 22);
+    c.forgetEditHistory = forget;
 }
 }  // namespace
 
@@ -207,6 +231,7 @@ SettingsControls BuildSettingsControls(QWidget& form) {
     BuildNamingColumn(c, form);
     BuildUploadTimeLimit(c, form);
     BuildEditingRow(c, form);
+    BuildEditHistoryRow(c, form);
     return c;
 }
 

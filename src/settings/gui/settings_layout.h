@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
@@ -21,15 +22,16 @@ struct SettingsControls {
     std::map<std::string, QSpinBox*> spins;
     QLineEdit* FolderEdit = nullptr;
     QRadioButton* UseCustomFolder = nullptr;
-    QToolButton* folderPicker = nullptr;  // the captures-folder picker
-    QLabel* TrayNote = nullptr;           // shown while the desktop shows no tray
+    QToolButton* folderPicker = nullptr;       // the captures-folder picker
+    QLabel* TrayNote = nullptr;                // shown while the desktop shows no tray
+    QPushButton* forgetEditHistory = nullptr;  // removes the edits kept to be opened again
 };
 
 inline constexpr const char* kNoTrayNote =
     "This desktop shows no system tray: the window stays on the taskbar when minimised.";
 
 // The window's client area: the designed one, and below it one row across the whole width
-// for the editor's option.
+// for the editor's options.
 inline constexpr int kSettingsWidth = 701;
 inline constexpr int kDesignedSettingsHeight = 296;
 inline constexpr int kSettingsHeight = kDesignedSettingsHeight + 22;

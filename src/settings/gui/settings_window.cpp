@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -49,6 +50,11 @@ SettingsWindow::SettingsWindow(KeyValueStore& store, Prompts& prompts, std::stri
     controls_ = BuildSettingsControls(*this);
     connect(controls_.folderPicker, &QToolButton::clicked, this,
             [this] { Guarded(prompts_, [this] { PickFolder(); }); });
+    connect(controls_.forgetEditHistory, &QPushButton::clicked, this, [this] {
+        if (forget_) {
+            Guarded(prompts_, forget_);
+        }
+    });
 
     OptionValues values(SettingsSchema());
     Guarded(prompts_, [&] { storage_.Restore(values); });

@@ -43,6 +43,9 @@ public:
         trayAvailable_ = std::move(available);
     }
 
+    // What "Forget edit history" does (another part of the program keeps the edits).
+    void SetEditHistoryForgetting(std::function<void()> forget) { forget_ = std::move(forget); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -63,6 +66,7 @@ private:
     std::string capturesFolder_;
     bool placed_ = false;
     std::function<bool()> trayAvailable_;
+    std::function<void()> forget_;
 };
 
 }  // namespace quill

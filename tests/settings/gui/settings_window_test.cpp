@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -138,6 +139,45 @@ TEST_F(SettingsFormTest, UploadTimeLimitIsASpinBoxKeptWithTheOtherOptions) {
     form.show();
     form.close();
     EXPECT_EQ(store_.Read("QuilletUploader", "UploadTimeout_Value"), "120");
+}
+
+// How long edits are kept to be opened again: 30 days unless stored otherwise, 0 keeping
+// none; beside it the button that forgets them all now, through whoever keeps them.
+TEST_F(SettingsFormTest, EditHistoryDaysAndForgetSitBesideTheEditorsOption) {
+    store_.Write("QuilletUploader", "EditHistoryDays_Value", "0");
+    SettingsWindow form(store_, prompts_, "/d/");
+    auto* days = Find<QSpinBox>(&form, "EditHistoryDays");
+    EXPECT_EQ(days->value(), 0);
+    EXPECT_EQ(days->minimum(), 0);
+    EXPECT_EQ(days->maximum(), 3650);
+    EXPECT_EQ(days->suffix(), " days");
+    days->setValue(7);
+    EXPECT_EQ(form.Current().EditHistoryDays, 7);
+    form.show();
+    form.close();
+    EXPECT_EQ(store_.Read("QuilletUploader", "EditHistoryDays_Value"), "7");
+    EXPECT_EQ(SettingsWindow(store_, prompts_, "/d/").Current().EditHistoryDays, 7);
+    fake::FakeKeyValueStore fresh;
+    EXPECT_EQ(SettingsWindow(fresh, prompts_, "/d/").Current().EditHistoryDays, 30);
+
+    auto* forget = Find<QPushButton>(&form, "ForgetEditHistory");
+    EXPECT_EQ(forget->text(), "Forget edit history");
+    forget->click();  // nobody keeps edits: nothing happens
+    int forgotten = 0;
+    form.SetEditHistoryForgetting([&] { ++forgotten; });
+    forget->click();
+    EXPECT_EQ(forgotten, 1);
+    form.SetEditHistoryForgetting([] { throw QuillError("cannot remove"); });
+    forget->click();
+    EXPECT_EQ(prompts_.errors, std::vector<std::string>{"cannot remove"});
+
+    const QRect editing = Find<QCheckBox>(&form, "OptEditCaptures")->geometry();
+    for (const QWidget* control : std::initializer_list<const QWidget*>{days, forget}) {
+        EXPECT_TRUE(form.rect().contains(control->geometry()));
+        EXPECT_FALSE(control->geometry().intersects(editing));
+        EXPECT_GE(control->geometry().top(), 295) << "in the editor's row";
+    }
+    EXPECT_FALSE(days->geometry().intersects(forget->geometry()));
 }
 
 // Without a tray nothing is hidden to it, and the window says where the minimised main

@@ -84,7 +84,7 @@ private:
 };
 
 // The editor, answering as the test set it: the user's picture written into a new bitmap
-// file beside the raw one (NAME-edited.bmp), or a cancel.
+// file beside the raw one (NAME-edited.bmp), or a cancel. Logs the file the edit produced.
 class FakeCaptureEditor : public CaptureEditor {
 public:
     explicit FakeCaptureEditor(CallLog& log) : log_(log) {}
@@ -100,6 +100,7 @@ public:
         WriteFileAtomic(edited, EncodeBmp(*result));
         return edited;
     }
+    void EditProduced(const std::string& processed) override { log_.Add("produced:" + processed); }
 
 private:
     CallLog& log_;
