@@ -260,6 +260,37 @@ TEST_F(EditorE2eTest, EditedFileIsStoredWithTheDrawingAndTheCrop) {
     EXPECT_EQ(ReadFileBytes(source_), before);
 }
 
+// A redaction dragged with X over a part of the picture, then Enter: the stored file is black
+// there, holds none of the covered pixels, and is the source's pixels exactly elsewhere.
+TEST_F(EditorE2eTest, RedactedAreaIsBlackInTheStoredFileAndTheRestUntouched) {
+    StartProgram(kCaptureOnly);
+    auto edit = StartApp({"--edit", source_});
+    ASSERT_EQ(edit->WaitForExit(), 0) << edit->Errors();
+    ASSERT_TRUE(WaitForEditor()) << ReadText(state_);
+    const Box secret = Drag("x", 40, 30, 180, 90);
+    RunAndCapture("xdotool", {"key", "Return"});
+    const std::string stored = WaitForStored();
+    ASSERT_FALSE(stored.empty());
+    const Bitmap saved = DecodePng(ReadFileBytes(stored));
+    ASSERT_EQ(saved.width, kWidth);
+    ASSERT_EQ(saved.height, kHeight);
+    size_t uncovered = 0;
+    size_t changed = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside =
+                x > secret.left && x < secret.right - 1 && y > secret.top && y < secret.bottom - 1;
+            if (inside) {
+                uncovered += RgbAt(saved, x, y) != 0 ? 1 : 0;
+            } else if (!secret.Near(x, y, 2)) {
+                changed += RgbAt(saved, x, y) != RgbAt(picture_, x, y) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(uncovered, 0u) << "covered pixels are not black";
+    EXPECT_EQ(changed, 0u) << "pixels away from the redaction differ from the source";
+}
+
 // With "Edit each capture" on, a capture (here the clipboard's picture) opens in the editor
 // before it is stored.
 TEST_F(EditorE2eTest, CaptureGoesThroughTheEditorWhenTheOptionIsOn) {
