@@ -83,10 +83,17 @@ void RedactStroke(const Target& target, const Rect& within, const Annotation& it
 class RingSide {
 public:
     // The pixels from `start`, `count` of them, a step of `step` apart; none when outside
-    // `within`.
-    RingSide(const Target& target, const Rect& within, Point start, Point step, int count) {
+    // `within`, or when any of them lies in an area of `unread` (another cover's, whose
+    // pixels are still the picture's own).
+    RingSide(const Target& target, const Rect& within, const std::vector<Rect>& unread, Point start,
+             Point step, int count) {
         if (start.x < within.x || start.y < within.y || start.x >= within.Right() ||
             start.y >= within.Bottom()) {
+            return;
+        }
+        const Rect side{start.x, start.y, step.x != 0 ? count : 1, step.y != 0 ? count : 1};
+        if (std::any_of(unread.begin(), unread.end(),
+                        [&](const Rect& area) { return !Intersection(area, side).Empty(); })) {
             return;
         }
         sums_.resize(static_cast<size_t>(count) + 1);
@@ -173,12 +180,14 @@ std::array<uint8_t, 4> BlockColour(const RingSide& top, const RingSide& bottom,
     return colour;
 }
 
-// Blocks coloured from the ring just outside `r`: the region's own pixels are never read.
-void Pixelate(const Target& target, const Rect& within, const Rect& r, int blockSize) {
-    const RingSide top(target, within, {r.x, r.y - 1}, {1, 0}, r.width);
-    const RingSide bottom(target, within, {r.x, r.Bottom()}, {1, 0}, r.width);
-    const RingSide left(target, within, {r.x - 1, r.y}, {0, 1}, r.height);
-    const RingSide right(target, within, {r.Right(), r.y}, {0, 1}, r.height);
+// Blocks coloured from the ring just outside `r`: the region's own pixels are never read,
+// nor those of `unread`.
+void Pixelate(const Target& target, const Rect& within, const std::vector<Rect>& unread,
+              const Rect& r, int blockSize) {
+    const RingSide top(target, within, unread, {r.x, r.y - 1}, {1, 0}, r.width);
+    const RingSide bottom(target, within, unread, {r.x, r.Bottom()}, {1, 0}, r.width);
+    const RingSide left(target, within, unread, {r.x - 1, r.y}, {0, 1}, r.height);
+    const RingSide right(target, within, unread, {r.Right(), r.y}, {0, 1}, r.height);
     const int channels = target.Channels();
     const int block = std::max(blockSize, 2);
     std::vector<uint8_t> row(static_cast<size_t>(r.width) * static_cast<size_t>(channels));
@@ -238,7 +247,8 @@ void Blur(const Target& target, const Rect& r, int radius) {
     }
 }
 
-void ApplyCover(const Target& target, const Rect& within, const Annotation& item) {
+void ApplyCover(const Target& target, const Rect& within, const std::vector<Rect>& unread,
+                const Annotation& item) {
     const Rect r = Intersection(CoverRegion(item), within);
     if (r.Empty()) {
         return;
@@ -251,7 +261,7 @@ void ApplyCover(const Target& target, const Rect& within, const Annotation& item
             RedactStroke(target, within, item);
             return;
         case Shape::Pixelate:
-            Pixelate(target, within, r, item.width);
+            Pixelate(target, within, unread, r, item.width);
             return;
         case Shape::Blur:
             Blur(target, r, item.width);
@@ -289,9 +299,36 @@ Rect CoverRegion(const Annotation& item) {
 void ApplyCovers(Bitmap& pixels, Point origin, const Rect& within,
                  const std::vector<Annotation>& items) {
     const Target target{pixels, origin};
+    // Redactions first: they read nothing, and under them the others read only their colour.
+    const auto redacts = [](const Annotation& item) {
+        return item.shape == Shape::Redact || item.shape == Shape::RedactBrush;
+    };
     for (const Annotation& item : items) {
-        if (IsCover(item.shape)) {
-            ApplyCover(target, within, item);
+        if (redacts(item)) {
+            ApplyCover(target, within, {}, item);
+        }
+    }
+    // Then pixelations and blurs in order. A pixelation does not read a ring side that
+    // reaches into a blur (made from the pixels it covers) or into a pixelation still to
+    // come (the picture's own pixels until then).
+    std::vector<Rect> blurs;
+    std::vector<Rect> pixelationsToCome;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->shape == Shape::Blur) {
+            blurs.push_back(CoverRegion(*it));
+        } else if (it->shape == Shape::Pixelate) {
+            pixelationsToCome.push_back(CoverRegion(*it));  // the last first: taken from the back
+        }
+    }
+    std::vector<Rect> unread;
+    for (const Annotation& item : items) {
+        if (item.shape == Shape::Pixelate) {
+            pixelationsToCome.pop_back();
+            unread = blurs;
+            unread.insert(unread.end(), pixelationsToCome.begin(), pixelationsToCome.end());
+            ApplyCover(target, within, unread, item);
+        } else if (item.shape == Shape::Blur) {
+            ApplyCover(target, within, {}, item);
         }
     }
 }

@@ -18,9 +18,11 @@ bool IsCoverRectangle(Annotation::Shape shape);
 // The pixels a cover may change, in picture coordinates (empty for other items).
 Rect CoverRegion(const Annotation& item);
 
-// Applies, in order, the covers among `items` to `pixels`, whose pixel (0, 0) is the
-// picture's pixel `origin`. Each cover changes only pixels inside both its region and
-// `within` (picture coordinates, inside the bitmap), and reads no pixel outside `within`:
+// Applies the covers among `items` to `pixels`, whose pixel (0, 0) is the picture's pixel
+// `origin`: the redactions first, then the others in order; a pixelation reads no ring side
+// that reaches into a blur or into a pixelation after it. Each cover changes only pixels inside
+// both its region and `within` (picture coordinates, inside the bitmap), and reads no pixel outside
+// `within`:
 // - redact writes its colour, made opaque, and reads nothing;
 // - pixelate reads only the one-pixel ring just outside its region (the sides of the ring
 //   inside `within`), never a pixel inside the region: two pictures that differ only
