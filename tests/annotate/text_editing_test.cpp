@@ -340,8 +340,9 @@ TEST_P(SessionTypingCases, KeysPointerAndClipboard) {
         } else if (const auto* paste = std::get_if<Paste>(&step)) {
             editor.session.InsertText(paste->text);
         } else if (std::holds_alternative<Cut>(step)) {
-            cut += editor.session.SelectedText();
-            EXPECT_EQ(editor.session.DeleteSelection(), !editor.session.SelectedText().empty());
+            const std::string selected = editor.session.SelectedText();
+            cut += selected;
+            EXPECT_EQ(editor.session.DeleteSelection(), !selected.empty());
         } else if (const auto* click = std::get_if<Click>(&step)) {
             editor.session.Press({click->at, click->shift});
             editor.session.Release({click->at, click->shift});
